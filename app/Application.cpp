@@ -1,0 +1,90 @@
+#include "app/Application.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyleFactory>
+#include <vector>
+
+#include "app/ApplicationTitle.h"
+#include "app/FullStop.h"
+#include "base/Exception.h"
+
+namespace {
+
+// The form names the fonts its layout was drawn with; these are the nearest
+// ones installed here (Liberation Sans has Arial's metrics).
+void SubstituteDesignFonts() {
+  const QStringList sans{"Liberation Sans", "Arimo", "DejaVu Sans"};
+  QFont::insertSubstitutions("MS Sans Serif", sans);
+  QFont::insertSubstitutions("System", sans);
+  QFont::insertSubstitutions("Arial", sans);
+}
+
+// What a cancel-mode message does: any press or drag in progress ends.
+void CancelMouseCapture() {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isDown()) button->setDown(false);
+  }
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  title_ = QString::fromStdString(ApplicationTitleFromPath(applicationFilePath().toStdString()));
+  setApplicationName(title_);
+  setApplicationDisplayName(title_);
+  setWindowIcon(QIcon(":/MAINICON.ico"));
+  setStyle(QStyleFactory::create("Fusion"));
+  SubstituteDesignFonts();
+}
+
+TApplication* Application() { return static_cast<TApplication*>(QCoreApplication::instance()); }
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    HandleException(std::current_exception());
+    return false;
+  }
+}
+
+void TApplication::HandleException(std::exception_ptr failure) {
+  CancelMouseCapture();
+  try {
+    std::rethrow_exception(failure);
+  } catch (const EAbort&) {
+    return;
+  } catch (...) {
+    ShowException(FailureMessage(std::current_exception()));
+  }
+}
+
+void TApplication::ShowException(const std::string& message) {
+  QPointer<QWidget> active = activeWindow();
+  QPointer<QWidget> focus = focusWidget();
+  std::vector<QPointer<QWidget>> disabled;
+  for (QWidget* window : topLevelWidgets()) {
+    if (window->isVisible() && window->isEnabled()) {
+      window->setEnabled(false);
+      disabled.emplace_back(window);
+    }
+  }
+
+  QMessageBox box(QMessageBox::Critical, title_, QString::fromStdString(WithFullStop(message)), QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setTextFormat(Qt::PlainText);  // a file name in the text is shown, never interpreted
+  if (active) box.setScreen(active->screen());
+  QMetaObject::invokeMethod(this, [this, &box] { emit errorBoxShown(&box); }, Qt::QueuedConnection);
+  box.exec();
+
+  for (const auto& window : disabled) {
+    if (window) window->setEnabled(true);
+  }
+  if (active) active->activateWindow();
+  if (focus) focus->setFocus();
+}

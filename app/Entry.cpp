@@ -1,0 +1,54 @@
+#include "app/Entry.h"
+
+#include <memory>
+
+#include "app/Application.h"
+#include "base/Exception.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// The window is made in place so that Form1 refers to it before its
+// constructor runs, and is set back to null when the constructor fails.
+QWidget* CreateForm1() {
+  void* memory = ::operator new(sizeof(TForm1));
+  Form1 = static_cast<TForm1*>(memory);
+  try {
+    return new (memory) TForm1();
+  } catch (...) {
+    Form1 = nullptr;
+    ::operator delete(memory);
+    throw;
+  }
+}
+
+}  // namespace
+
+int RunProgram(TApplication& application) {
+  const int result = RunProgram(application, CreateForm1);
+  Form1 = nullptr;
+  return result;
+}
+
+int RunProgram(TApplication& application, const std::function<QWidget*()>& createWindow) {
+  std::unique_ptr<QWidget> mainWindow;
+  try {
+    try {
+      // Initialise: no hook is installed, so there is nothing to run.
+      mainWindow.reset(createWindow());
+      // This system gives a program no start-up show request, so the window
+      // opens in its designed state.
+      mainWindow->show();
+      application.exec();
+    } catch (const Exception&) {
+      throw;
+    } catch (const std::exception&) {
+      throw Exception(FailureMessage(std::current_exception()));
+    } catch (...) {
+      throw Exception("");
+    }
+  } catch (const Exception& e) {
+    application.ShowException(e.Message());
+  }
+  return 0;
+}

@@ -1,0 +1,60 @@
+#include "graphics/FileFormats.h"
+
+#include <algorithm>
+#include <ranges>
+
+#include "graphics/Bitmap.h"
+#include "graphics/Icon.h"
+#include "graphics/Metafile.h"
+
+namespace {
+
+template <typename Graphic>
+std::unique_ptr<TGraphic> Make() {
+  return std::make_unique<Graphic>();
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsLowerCase(std::string_view name, std::string_view lowerCase) {
+  return name.size() == lowerCase.size() &&
+         std::ranges::equal(name, lowerCase, [](char a, char b) { return LowerAscii(a) == b; });
+}
+
+}  // namespace
+
+TFileFormatsList::TFileFormatsList()
+    : entries_{{"wmf", "Metafiles", Make<TMetafile>},
+               {"emf", "Enhanced Metafiles", Make<TMetafile>},
+               {"ico", "Icons", Make<TIcon>},
+               {"bmp", "Bitmaps", Make<TBitmap>}} {}
+
+const TFileFormatsList& TFileFormatsList::Instance() {
+  static const TFileFormatsList registry;
+  return registry;
+}
+
+const TFileFormat* TFileFormatsList::Find(std::string_view extension) const {
+  for (const auto& entry : std::views::reverse(entries_)) {
+    if (EqualsLowerCase(extension, entry.extension)) return &entry;
+  }
+  return nullptr;
+}
+
+std::string TFileFormatsList::Filter() const {
+  std::string descriptions;
+  std::string masks;
+  int count = 0;
+  for (const auto& entry : std::views::reverse(entries_)) {
+    if (entry.extension.empty()) continue;
+    if (count > 0) {
+      descriptions += '|';
+      masks += ';';
+    }
+    descriptions += entry.description + " (*." + entry.extension + ")|*." + entry.extension;
+    masks += "*." + entry.extension;
+    ++count;
+  }
+  if (count > 1) descriptions = "All (" + masks + ")|" + masks + "|" + descriptions;
+  return descriptions;
+}

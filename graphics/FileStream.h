@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A picture file opened for reading: an existing regular file only, closed
+// when the stream goes. Reads go straight into the caller's buffer so that
+// pixel data land in their final place without a second copy.
+class FileStream {
+ public:
+  // Throws EFOpenError with the name as passed when the file is missing, is
+  // not a regular file or cannot be read.
+  explicit FileStream(const std::string& fileName);
+  ~FileStream();
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  std::uint64_t Size() const { return size_; }
+  std::uint64_t Position() const { return position_; }
+  std::uint64_t Remaining() const { return size_ - position_; }
+
+  // Reads up to `count` bytes; fewer only at the end of the file.
+  std::size_t ReadSome(void* buffer, std::size_t count);
+  // Reads exactly `count` bytes or throws EReadError.
+  void ReadExact(void* buffer, std::size_t count);
+  // Reads the rest of the file, at most `limit` bytes (EReadError past it is
+  // not raised: the caller decides what a longer file means).
+  std::vector<std::uint8_t> ReadRest(std::uint64_t limit);
+  // Moves to an absolute offset within the file; EReadError past its end.
+  void Seek(std::uint64_t offset);
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::uint64_t position_ = 0;
+};

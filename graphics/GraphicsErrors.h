@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "base/Exception.h"
+
+// Failures of loading, converting and accessing pictures, with the texts the
+// user is shown.
+class EInvalidGraphic : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EInvalidGraphicOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EFOpenError : public Exception {
+ public:
+  explicit EFOpenError(const std::string& fileName)
+      : Exception("Cannot open file " + fileName) {}
+};
+
+class EReadError : public Exception {
+ public:
+  EReadError() : Exception("Stream read error") {}
+};
+
+class EOSError : public Exception {
+ public:
+  EOSError(int code, const std::string& systemText);
+};
+
+class EOutOfResources : public Exception {
+ public:
+  // An empty system text gives the generic message.
+  explicit EOutOfResources(const std::string& systemText = {});
+};
+
+namespace graphics_messages {
+inline constexpr const char* kBitmapInvalid = "Bitmap image is not valid";
+inline constexpr const char* kIconInvalid = "Icon image is not valid";
+inline constexpr const char* kMetafileInvalid = "Metafile is not valid";
+inline constexpr const char* kScanLineOutOfRange = "Scan line index out of range";
+inline constexpr const char* kInvalidPixelFormat = "Invalid pixel format";
+inline constexpr const char* kOutOfResources = "Out of system resources";
+}  // namespace graphics_messages
+
+// "Unknown picture file extension (.%s)", the extension as written.
+EInvalidGraphic UnknownExtension(const std::string& extension);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/Dib.h"
+#include "histogram/ChannelCounts.h"
+
+// Accumulates channel counts row by row for any bitmap layout, with the
+// counts a conversion to 24 bits per pixel would give, without converting
+// whole rows where a cheaper road exists: 24- and plain 32-bit rows are
+// counted in place, palette rows count their indices and map them through the
+// colour table once at the end, 16-bit rows count pixel values and map each
+// distinct value once.
+class ChannelCounter {
+ public:
+  explicit ChannelCounter(const DibLayout& layout);
+
+  // One row of the layout's width, laid out as the layout says.
+  void AddRow(const std::uint8_t* row);
+  TChannelCounts Result() const;
+
+ private:
+  enum class Road { Bgr24, Bgrx32, PaletteIndices, Values16, Convert };
+
+  void AddBgr(const std::uint8_t* pixels, int width, std::size_t step);
+  void AddPaletteRow(const std::uint8_t* row);
+
+  DibLayout layout_;
+  Road road_;
+  // Several sub-tables per channel so that neighbouring pixels with equal
+  // values do not wait on each other's stores.
+  static constexpr int kLanes = 4;
+  std::array<std::array<std::array<std::uint32_t, 256>, kLanes>, 3> lanes_{};
+  std::vector<std::uint64_t> values_;  // palette bytes or 16-bit values seen
+  std::array<std::uint64_t, 256> tailIndices_{};  // palette pixels outside whole bytes
+  std::vector<std::uint8_t> scratch_;
+  int rowsSeen_ = 0;
+};

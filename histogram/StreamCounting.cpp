@@ -1,0 +1,64 @@
+#include "histogram/StreamCounting.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "graphics/Bitmap.h"
+#include "graphics/DibReader.h"
+#include "graphics/FileFormats.h"
+#include "graphics/FileStream.h"
+#include "graphics/GraphicsErrors.h"
+#include "graphics/Picture.h"
+#include "histogram/ChannelCounter.h"
+
+namespace {
+
+// Hands the reader one scratch row and counts it as soon as it is filled.
+class CountingSink : public DibRowSink {
+ public:
+  void Begin(const DibLayout& layout) override {
+    counter_.emplace(layout);
+    row_.assign(layout.stride, 0);
+    width_ = layout.width;
+    height_ = layout.height;
+  }
+  std::uint8_t* Row(int) override { return row_.data(); }
+  void RowDone(int) override { counter_->AddRow(row_.data()); }
+  void End() override {}
+
+  TChannelCounts Result() const { return counter_ ? counter_->Result() : TChannelCounts{}; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  std::optional<ChannelCounter> counter_;
+  std::vector<std::uint8_t> row_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace
+
+FileCounts CountFile(const std::string& fileName) {
+  const std::string extension = FileExtension(fileName);
+  const TFileFormat* format = TFileFormatsList::Instance().Find(extension);
+  if (format == nullptr) throw UnknownExtension(extension);
+
+  FileCounts result;
+  std::unique_ptr<TGraphic> graphic = format->create();
+  FileStream file(fileName);
+  if (dynamic_cast<TBitmap*>(graphic.get()) == nullptr) {
+    // Loaded in full so that a broken icon or metafile fails as in the window;
+    // then, like the window, it counts as an empty bitmap.
+    graphic->LoadFromStream(file);
+    result.isBitmap = false;
+    return result;
+  }
+  CountingSink sink;
+  ReadBmpFile(file, sink);
+  result.counts = sink.Result();
+  result.width = sink.Width();
+  result.height = sink.Height();
+  return result;
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs that are not there yet.
+# Usage: scripts/install-deps.sh build|test|run|bench
+set -euo pipefail
+
+build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev
+       fonts-liberation fonts-dejavu-core)
+test=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
+run=(libqt6gui6 xauth)
+bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time)
+
+wanted=("${build[@]}")
+for set in "$@"; do
+  case "$set" in
+    build) ;;
+    test) wanted+=("${test[@]}") ;;
+    run) wanted+=("${run[@]}") ;;
+    bench) wanted+=("${test[@]}" "${bench[@]}") ;;
+    *) echo "install-deps: unknown set '$set'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install ${missing[*]}" >&2; exit 1; }
+  as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

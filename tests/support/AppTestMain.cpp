@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+
+// The shell's tests run under the program's own application object, whose
+// event guard and error box they exercise.
+int main(int argc, char** argv) {
+  TApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

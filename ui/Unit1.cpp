@@ -1,0 +1,96 @@
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "chart/Chart.h"
+#include "chart/LineSeries.h"
+#include "graphics/Picture.h"
+#include "ui/Image.h"
+#include "ui/OpenPictureDialog.h"
+#include "ui_Unit1.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr QRgb kBlue = 0x0000FF;  // as QRgb: 0xRRGGBB
+constexpr QRgb kGreen = 0x008000;
+constexpr QRgb kRed = 0xFF0000;
+
+void AddTable(TLineSeries& series, const TCountTable& table, QColor colour) {
+  for (int i = 0; i < 256; ++i) series.AddY(table[static_cast<std::size_t>(i)], QString::number(i), colour);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1>()) {
+  ui_->setupUi(this);
+  Button1 = ui_->Button1;
+  Image1 = ui_->Image1;
+  Chart1 = ui_->Chart1;
+  Chart2 = ui_->Chart2;
+  Chart3 = ui_->Chart3;
+  OpenPictureDialog1 = new TOpenPictureDialog(this);
+  Button2 = ui_->Button2;
+  Series1 = &Chart1->Series();
+  Series2 = &Chart2->Series();
+  Series3 = &Chart3->Series();
+
+  // The form's geometry is the outer frame; the client area is what the
+  // window manager leaves inside it, known once the window is shown.
+  designedFrame_ = geometry();
+  setBackgroundRole(QPalette::Button);
+
+  // The focused button is drawn as the default one, and Enter clicks it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    for (QPushButton* button : {Button1, Button2}) button->setDefault(button == now);
+  });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button1Click() {
+  if (!OpenPictureDialog1->Execute()) return;
+  Image1->SetStretch(true);
+  Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName().toStdString());
+}
+
+void TForm1::Button2Click() { PlotChannelCounts(CountChannels(Image1->Picture())); }
+
+void TForm1::PlotChannelCounts(const TChannelCounts& counts) {
+  AddTable(*Series3, counts.Blue, QColor::fromRgb(kBlue));
+  AddTable(*Series2, counts.Green, QColor::fromRgb(kGreen));
+  AddTable(*Series1, counts.Red, QColor::fromRgb(kRed));
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  // Outside a dialog a push button does not take Enter itself.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+      button->click();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!frameFitted_) {
+    FitOuterFrame();
+    // The window manager reports its frame a moment after mapping.
+    QTimer::singleShot(50, this, &TForm1::FitOuterFrame);
+    QTimer::singleShot(300, this, &TForm1::FitOuterFrame);
+  }
+}
+
+void TForm1::FitOuterFrame() {
+  if (frameFitted_ || isMaximized() || isMinimized()) return;
+  const QSize frameExtra = frameGeometry().size() - geometry().size();
+  resize(designedFrame_.size() - frameExtra);
+  move(designedFrame_.topLeft());
+  frameFitted_ = !frameExtra.isEmpty() || windowHandle() == nullptr || QGuiApplication::platformName() == "offscreen";
+}

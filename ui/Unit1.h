@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "histogram/ChannelCounts.h"
+
+class QPushButton;
+class TChart;
+class TImage;
+class TLineSeries;
+class TOpenPictureDialog;
+
+namespace Ui {
+class TForm1;
+}
+
+// The main window. Its layout and every control's settings come from its
+// form; the code adds the two click handlers and the charting step.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* owner = nullptr);
+  ~TForm1() override;
+
+  QPushButton* Button1 = nullptr;
+  TImage* Image1 = nullptr;
+  TChart* Chart1 = nullptr;
+  TChart* Chart2 = nullptr;
+  TChart* Chart3 = nullptr;
+  TOpenPictureDialog* OpenPictureDialog1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  TLineSeries* Series1 = nullptr;
+  TLineSeries* Series2 = nullptr;
+  TLineSeries* Series3 = nullptr;
+
+  // Appends the three tables to the charts: blue, then green, then red.
+  void PlotChannelCounts(const TChannelCounts& counts);
+
+ public slots:
+  void Button1Click();
+  void Button2Click();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FitOuterFrame();
+
+  std::unique_ptr<Ui::TForm1> ui_;
+  QRect designedFrame_;
+  bool frameFitted_ = false;
+};
+
+extern TForm1* Form1;
