@@ -10,6 +10,7 @@
 
 #include "app/ApplicationTitle.h"
 #include "app/FullStop.h"
+#include "base/EventGuard.h"
 #include "base/Exception.h"
 
 namespace {
@@ -40,10 +41,15 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setWindowIcon(QIcon(":/MAINICON.ico"));
   setStyle(QStyleFactory::create("Fusion"));
   SubstituteDesignFonts();
+  SetFailureDisplay([this](std::exception_ptr failure) { HandleException(failure); });
 }
+
+TApplication::~TApplication() { SetFailureDisplay(nullptr); }
 
 TApplication* Application() { return static_cast<TApplication*>(QCoreApplication::instance()); }
 
+// The last line of defence, for a failure in an event handler that did not
+// run inside RunGuarded.
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);

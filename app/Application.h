@@ -12,6 +12,7 @@ class TApplication : public QApplication {
 
  public:
   TApplication(int& argc, char** argv);
+  ~TApplication() override;
 
   const QString& Title() const { return title_; }
 

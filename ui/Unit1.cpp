@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "base/EventGuard.h"
 #include "chart/Chart.h"
 #include "chart/LineSeries.h"
 #include "graphics/Picture.h"
@@ -41,24 +42,31 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1
 
   // The form's geometry is the outer frame; the client area is what the
   // window manager leaves inside it, known once the window is shown.
-  designedFrame_ = geometry();
+  designedFrame_ = QRect(property("designedPosition").toPoint(), size());
+  move(designedFrame_.topLeft());
   setBackgroundRole(QPalette::Button);
 
   // The focused button is drawn as the default one, and Enter clicks it.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     for (QPushButton* button : {Button1, Button2}) button->setDefault(button == now);
   });
 }
 
-TForm1::~TForm1() = default;
+// The focus moves while the controls are torn down; by then the buttons must
+// no longer be touched.
+TForm1::~TForm1() { disconnect(focusWatch_); }
 
 void TForm1::Button1Click() {
-  if (!OpenPictureDialog1->Execute()) return;
-  Image1->SetStretch(true);
-  Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName().toStdString());
+  RunGuarded([this] {
+    if (!OpenPictureDialog1->Execute()) return;
+    Image1->SetStretch(true);
+    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName().toStdString());
+  });
 }
 
-void TForm1::Button2Click() { PlotChannelCounts(CountChannels(Image1->Picture())); }
+void TForm1::Button2Click() {
+  RunGuarded([this] { PlotChannelCounts(CountChannels(Image1->Picture())); });
+}
 
 void TForm1::PlotChannelCounts(const TChannelCounts& counts) {
   AddTable(*Series3, counts.Blue, QColor::fromRgb(kBlue));

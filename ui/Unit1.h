@@ -39,6 +39,7 @@ class TForm1 : public QWidget {
   void PlotChannelCounts(const TChannelCounts& counts);
 
  public slots:
+  // Bound to the buttons by the form; each runs inside the event loop's guard.
   void Button1Click();
   void Button2Click();
 
@@ -50,6 +51,7 @@ class TForm1 : public QWidget {
   void FitOuterFrame();
 
   std::unique_ptr<Ui::TForm1> ui_;
+  QMetaObject::Connection focusWatch_;
   QRect designedFrame_;
   bool frameFitted_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "app/Entry.h"
+#include "base/EventGuard.h"
 #include "base/Exception.h"
 
 namespace {
@@ -53,12 +54,13 @@ class BoxWatcher {
   QMetaObject::Connection connection_;
 };
 
-// A small window whose button's click handler runs `handler`.
+// A small window whose button's click handler runs `handler`, bound the way
+// the main window binds its handlers.
 struct FailingWindow {
   explicit FailingWindow(std::function<void()> handler) {
     button = new QPushButton("Fail", &window);
     button->resize(80, 30);
-    QObject::connect(button, &QPushButton::clicked, std::move(handler));
+    QObject::connect(button, &QPushButton::clicked, [handler = std::move(handler)] { RunGuarded(handler); });
     window.resize(200, 100);
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -120,6 +122,24 @@ TEST(ErrorBox, StandardFailuresShowTheirText) {
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].text, c.shown);
   }
+}
+
+// An object whose own event handling fails, outside any guarded handler.
+class FailingReceiver : public QObject {
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) throw Exception("Late failure");
+    return QObject::event(event);
+  }
+};
+
+TEST(ErrorBox, TheEventLoopCatchesWhatNoHandlerGuarded) {
+  FailingReceiver receiver;
+  BoxWatcher watcher;
+  QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(watcher.boxes.size(), 1u);
+  EXPECT_EQ(watcher.boxes[0].text, "Late failure.");
 }
 
 TEST(StartUp, FailureWhileBuildingTheWindowShowsABoxAndEndsWithZero) {

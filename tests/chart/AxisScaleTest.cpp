@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "chart/AxisScale.h"
+
+namespace {
+
+TEST(AxisScale, AutomaticSpanRunsFromTheSmallestToTheLargestValue) {
+  EXPECT_EQ(AutomaticSpan({3, -2, 7, 5}), (AxisSpan{-2, 7}));
+  EXPECT_EQ(AutomaticSpan({0, 1234}), (AxisSpan{0, 1234}));
+  // Without width the span is widened so the axis still has a scale.
+  EXPECT_EQ(AutomaticSpan({}), (AxisSpan{0, 1}));
+  EXPECT_EQ(AutomaticSpan({0, 0, 0}), (AxisSpan{0, 1}));
+  EXPECT_EQ(AutomaticSpan({42}), (AxisSpan{42, 43}));
+}
+
+TEST(AxisScale, MapsTheSpanOntoThePixelInterval) {
+  const AxisMap vertical(AxisSpan{0, 100}, 90, 10);  // values grow upwards
+  EXPECT_DOUBLE_EQ(vertical.ToPixel(0), 90);
+  EXPECT_DOUBLE_EQ(vertical.ToPixel(100), 10);
+  EXPECT_DOUBLE_EQ(vertical.ToPixel(25), 70);
+}
+
+TEST(AxisScale, TickStepIsTheSmallestRoundStepThatLeavesEnoughRoom) {
+  struct Case {
+    AxisSpan span;
+    double pixels, spacing, step;
+  };
+  const std::vector<Case> cases = {
+      {{0, 100}, 100, 20, 20},      // five intervals of 20
+      {{0, 100}, 100, 30, 50},      // three intervals: 33.3 rounds to 50
+      {{0, 1}, 80, 15, 0.2},        // five intervals of 0.2
+      {{0, 5000}, 70, 15, 2000},    // four intervals: 1250 rounds to 2000
+      {{0, 255}, 120, 25, 100},     // four intervals: 63.75 rounds to 100
+      {{0, 100}, 10, 20, 100},      // no room: one interval
+      {{5, 5}, 100, 20, 1},         // no width
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(TickStep(c.span, c.pixels, c.spacing), c.step)
+        << c.span.min << ".." << c.span.max << " over " << c.pixels;
+  }
+}
+
+TEST(AxisScale, TickValuesAreTheMultiplesOfTheStepInsideTheSpan) {
+  EXPECT_EQ(TickValues({0, 5000}, 2000), (std::vector<double>{0, 2000, 4000}));
+  EXPECT_EQ(TickValues({-3, 7}, 5), (std::vector<double>{0, 5}));
+  const std::vector<double> fifths = TickValues({0, 1}, 0.2);
+  ASSERT_EQ(fifths.size(), 6u);  // both ends included despite rounding
+  for (std::size_t k = 0; k < fifths.size(); ++k) {
+    EXPECT_NEAR(fifths[k], 0.2 * static_cast<double>(k), 1e-12);
+  }
+  EXPECT_TRUE(TickValues({0, 1}, 0).empty());
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/Application.h"
+#include "chart/LineSeries.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Icon.h"
+#include "ui/Image.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// A 24-bit bitmap of two pixels: (blue 10, green 20, red 30) and (10, 40, 250).
+std::unique_ptr<TBitmap> TwoPixels() {
+  DibImage image;
+  image.layout.width = 2;
+  image.layout.height = 1;
+  image.layout.bitCount = 24;
+  image.layout.stride = 8;
+  image.pixels = {10, 20, 30, 10, 40, 250, 0xEE, 0xEE};
+  return std::make_unique<TBitmap>(std::move(image));
+}
+
+class HistogramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(HistogramRun, AppendsBlueGreenRedWithByteLabelsAndSeriesColours) {
+  form->Image1->Picture().SetGraphic(TwoPixels());
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+
+  struct Expected {
+    TLineSeries* series;
+    std::vector<int> ones;  // byte values counted once; 10 in blue twice
+    QColor colour;
+  };
+  const std::vector<Expected> expected{{form->Series3, {}, QColor(0, 0, 255)},
+                                       {form->Series2, {20, 40}, QColor(0, 128, 0)},
+                                       {form->Series1, {30, 250}, QColor(255, 0, 0)}};
+  for (const auto& [series, ones, colour] : expected) {
+    ASSERT_EQ(series->Count(), 512);
+    for (int i = 0; i < 512; ++i) {
+      const int value = i % 256;
+      double count = std::find(ones.begin(), ones.end(), value) != ones.end() ? 1 : 0;
+      if (series == form->Series3 && value == 10) count = 2;
+      EXPECT_EQ(series->XValues()[static_cast<std::size_t>(i)], i);
+      EXPECT_EQ(series->YValues()[static_cast<std::size_t>(i)], count) << i;
+      EXPECT_EQ(series->Labels()[static_cast<std::size_t>(i)], QString::number(value));
+      EXPECT_EQ(series->PointColor(i), colour);
+    }
+  }
+}
+
+TEST_F(HistogramRun, AnIconCountsAsZerosAndLeavesAnEmptyBitmap) {
+  auto icon = std::make_unique<TIcon>();
+  form->Image1->Picture().SetGraphic(std::move(icon));
+  form->Button2Click();
+  auto* bitmap = dynamic_cast<TBitmap*>(form->Image1->Picture().Graphic());
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_TRUE(bitmap->Empty());
+  for (TLineSeries* series : {form->Series1, form->Series2, form->Series3}) {
+    ASSERT_EQ(series->Count(), 256);
+    EXPECT_TRUE(std::all_of(series->YValues().begin(), series->YValues().end(), [](double y) { return y == 0; }));
+  }
+}
+
+TEST_F(HistogramRun, RunningOutOfMemoryWhileFeedingGreenStopsThereAndIsShown) {
+  form->Image1->Picture().SetGraphic(TwoPixels());
+  form->Series2->SetPointLimitForTesting(100);
+  QStringList shown;
+  auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&shown](QWidget* box) {
+    shown << static_cast<QMessageBox*>(box)->text();
+    static_cast<QMessageBox*>(box)->accept();
+  });
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QObject::disconnect(connection);
+
+  EXPECT_EQ(shown, QStringList{"Out of memory."});
+  EXPECT_EQ(form->Series3->Count(), 256);
+  EXPECT_EQ(form->Series2->Count(), 100);
+  EXPECT_EQ(form->Series1->Count(), 0);
+}
+
+}  // namespace
