@@ -37,7 +37,6 @@ void CancelMouseCapture() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   title_ = QString::fromStdString(ApplicationTitleFromPath(applicationFilePath().toStdString()));
   setApplicationName(title_);
-  setApplicationDisplayName(title_);
   setWindowIcon(QIcon(":/MAINICON.ico"));
   setStyle(QStyleFactory::create("Fusion"));
   SubstituteDesignFonts();
