@@ -1,0 +1,72 @@
+// Repainting the image box with a large stretched bitmap, as the window
+// shows it (329 x 241). The first paint scales; later ones reuse the result.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWindow>
+#include <memory>
+
+#include "graphics/Bitmap.h"
+#include "ui/Image.h"
+
+namespace {
+
+const TBitmap& LargeBitmap() {
+  static const TBitmap bitmap = [] {
+    DibImage dib;
+    dib.layout.width = 8000;
+    dib.layout.height = 6000;
+    dib.layout.bitCount = 24;
+    dib.layout.stride = 8000 * 3;
+    dib.pixels.resize(dib.layout.stride * 6000);
+    for (std::size_t i = 0; i < dib.pixels.size(); ++i) dib.pixels[i] = static_cast<std::uint8_t>(i * 7 / 5);
+    return TBitmap(std::move(dib));
+  }();
+  return bitmap;
+}
+
+std::unique_ptr<TBitmap> SharedCopy() {
+  auto copy = std::make_unique<TBitmap>();
+  copy->Assign(LargeBitmap());
+  return copy;
+}
+
+struct ShownBox {
+  ShownBox() {
+    box.resize(329, 241);
+    box.SetStretch(true);
+    box.Picture().SetGraphic(SharedCopy());
+    box.show();
+    // Paints reach only a window the platform has exposed.
+    while (!box.windowHandle()->isExposed()) QApplication::processEvents();
+    box.repaint();
+  }
+  TImage box;
+};
+
+void BM_RepaintAfterTheFirst(benchmark::State& state) {
+  ShownBox shown;
+  for (auto _ : state) shown.box.repaint();
+}
+BENCHMARK(BM_RepaintAfterTheFirst)->Unit(benchmark::kMillisecond);
+
+void BM_FirstPaintOfANewPicture(benchmark::State& state) {
+  ShownBox shown;
+  for (auto _ : state) {
+    shown.box.Picture().SetGraphic(SharedCopy());
+    shown.box.repaint();
+  }
+}
+BENCHMARK(BM_FirstPaintOfANewPicture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

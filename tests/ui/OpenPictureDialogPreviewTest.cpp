@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "graphics/Bitmap.h"
+#include "graphics/MetafileTestBuilder.h"
+#include "support/TempDir.h"
+#include "ui/PictureFiles.h"
+#include "ui/QStringPrinter.h"
+#include "ui/PicturePreviewArea.h"
+#include "ui/PicturePreviewPane.h"
+#include "ui/PicturePreviewWindow.h"
+#include "ui/WaitUntil.h"
+
+namespace {
+
+QRgb Red(int, int) { return qRgb(255, 0, 0); }
+
+class PreviewPane : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    good = QString::fromStdString(folder.Write("good.bmp", picture_files::Bmp24(2, 3, Red)));
+    std::filesystem::create_directory(folder.Path() / "sub");
+  }
+
+  // Shows a good picture first, so that each case has something to clear.
+  void ShowAfterAGoodOne(const QString& path) {
+    pane.ShowFile(good);
+    ASSERT_TRUE(WaitUntil([&] { return pane.PreviewEnabled(); }));
+    pane.ShowFile(path);
+    RunEventsFor(3 * TPicturePreviewPane::kLoadDelayMs);
+  }
+
+  QString InFolder(const char* name) const { return QString::fromStdString((folder.Path() / name).string()); }
+
+  TempDir folder;
+  TPicturePreviewPane pane;
+  QString good;
+};
+
+TEST_F(PreviewPane, StartsWithNothing) {
+  EXPECT_EQ(pane.Caption(), "Picture:");
+  EXPECT_FALSE(pane.PreviewEnabled());
+  EXPECT_EQ(pane.Area().Notice(), "(None)");
+}
+
+TEST_F(PreviewPane, ShowsTheSizeOfAPictureThatLoads) {
+  const QString icon = QString::fromStdString(
+      folder.Write("i.ICO", picture_files::Ico32(16, [](int, int) { return qRgba(0, 0, 255, 255); })));
+  const QString metafile = QString::fromStdString(folder.Write("m.emf", mftest::EmfBuilder().Build()));
+  for (const auto& [path, caption] : std::vector<std::pair<QString, QString>>{
+           {good, "Picture: (2x3)"}, {icon, "Picture: (16x16)"}, {metafile, "Picture: (96x96)"}}) {
+    SCOPED_TRACE(caption.toStdString());
+    pane.ShowFile(path);
+    ASSERT_TRUE(WaitUntil([&] { return pane.Caption() == caption; }));
+    EXPECT_TRUE(pane.PreviewEnabled());
+    EXPECT_EQ(pane.Area().Notice(), "");
+  }
+}
+
+TEST_F(PreviewPane, ShowsNothingForWhatCannotBeLoaded) {
+  // A file past the preview limit is not even read; sparse, so it costs no disk.
+  const std::string huge = folder.Write("huge.bmp", picture_files::Bmp24(2, 3, Red));
+  std::filesystem::resize_file(huge, TPicturePreviewPane::kMaxPreviewBytes + 1);
+  folder.Write("bad.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'});
+  folder.Write("good.gif", picture_files::Bmp24(2, 3, Red));
+  for (const char* name : {"sub", "missing.bmp", "bad.bmp", "good.gif", "huge.bmp", ""}) {
+    SCOPED_TRACE(name);
+    ShowAfterAGoodOne(*name != '\0' ? InFolder(name) : QString());
+    EXPECT_EQ(pane.Caption(), "Picture:");
+    EXPECT_FALSE(pane.PreviewEnabled());
+    EXPECT_EQ(pane.Area().Notice(), "(None)");
+    EXPECT_EQ(pane.Picture().Graphic(), nullptr);
+  }
+}
+
+TEST_F(PreviewPane, PreviewButtonOpensAModalWindowAtThePicturesSize) {
+  pane.ShowFile(good);
+  ASSERT_TRUE(WaitUntil([&] { return pane.PreviewEnabled(); }));
+  QString title;
+  QSize size;
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = QApplication::activeModalWidget();
+    if (window == nullptr) return;
+    title = window->windowTitle();
+    size = window->size();
+    modal = window->isModal();
+    window->close();
+  });
+  pane.findChild<QPushButton*>("previewButton")->click();
+  EXPECT_EQ(title, "Preview");
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(size, QSize(2, 3));
+}
+
+TEST(PicturePreviewWindow, ScalesDownOnlyWhatExceedsThreeQuartersOfTheScreen) {
+  const QSize screen(1600, 1200);  // three quarters: 1200 x 900
+  for (const auto& [picture, shown] : std::vector<std::pair<QSize, QSize>>{{{640, 480}, {640, 480}},
+                                                                           {{1200, 900}, {1200, 900}},
+                                                                           {{2400, 900}, {1200, 450}},
+                                                                           {{1000, 1800}, {500, 900}},
+                                                                           {{16, 16}, {16, 16}}}) {
+    EXPECT_EQ(TPicturePreviewWindow::ShownSize(picture, screen), shown) << picture.width() << "x" << picture.height();
+  }
+}
+
+TEST(PicturePreviewArea, FitsThePictureWithItsProportionsCentred) {
+  struct Case {
+    QSize picture;
+    QRect area, fitted;
+  };
+  for (const auto& [picture, area, fitted] : std::vector<Case>{{{3, 1}, {0, 0, 90, 90}, {0, 30, 90, 30}},
+                                                               {{1, 1}, {10, 20, 100, 50}, {35, 20, 50, 50}},
+                                                               {{2, 3}, {0, 0, 20, 30}, {0, 0, 20, 30}},
+                                                               {{0, 0}, {0, 0, 20, 30}, {}}}) {
+    EXPECT_EQ(TPicturePreviewArea::FittedRect(picture, area), fitted) << picture.width() << "x" << picture.height();
+  }
+}
+
+TEST(PicturePreviewArea, DrawsThePictureInItsFittedRectangle) {
+  TPicture picture;
+  TPicturePreviewArea area(picture);
+  area.setFrameStyle(QFrame::NoFrame);
+  area.resize(100, 100);
+  DibImage dib;
+  dib.layout = {2, 1, 24, 8, {}, {}};
+  dib.pixels = {0, 0, 255, 255, 0, 0, 0, 0};  // red, blue
+  picture.SetGraphic(std::make_unique<TBitmap>(std::move(dib)));
+  area.PictureChanged();
+  const QImage shown = area.grab().toImage();
+  EXPECT_EQ(shown.pixel(10, 50), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(90, 50), qRgb(0, 0, 255));
+  for (const QPoint outside : {QPoint(50, 10), QPoint(50, 90)}) {
+    EXPECT_NE(shown.pixel(outside), qRgb(255, 0, 0));
+    EXPECT_NE(shown.pixel(outside), qRgb(0, 0, 255));
+  }
+  EXPECT_EQ(area.Notice(), "");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "ui/GraphicRenderer.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include "graphics/Bitmap.h"
+#include "graphics/GraphicsErrors.h"
+#include "graphics/Icon.h"
+#include "graphics/Metafile.h"
+#include "paint/GraphicImage.h"
+#include "paint/MetafilePlayer.h"
+
+namespace {
+
+QImage SourceImage(const TGraphic& graphic) {
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic)) return ToQImage(*bitmap);
+  if (const auto* icon = dynamic_cast<const TIcon*>(&graphic)) return ToQImage(*icon);
+  return {};
+}
+
+QSize DeviceSize(const QSize& logical, qreal pixelRatio) {
+  return QSize(qRound(logical.width() * pixelRatio), qRound(logical.height() * pixelRatio));
+}
+
+QRect DeviceRect(const QRect& logical, qreal pixelRatio) {
+  return QRect(QPoint(qRound(logical.x() * pixelRatio), qRound(logical.y() * pixelRatio)),
+               DeviceSize(logical.size(), pixelRatio));
+}
+
+}  // namespace
+
+void TGraphicRenderer::Reset() {
+  graphic_ = nullptr;
+  pixels_ = QPixmap();
+}
+
+void TGraphicRenderer::Draw(QPainter& painter, const TGraphic& graphic, const QRect& placement,
+                            const QRect& visible) {
+  if (graphic.Empty() || placement.isEmpty()) return;
+  if (const auto* metafile = dynamic_cast<const TMetafile*>(&graphic)) {
+    // Vector drawing, played afresh each time: where it paints nothing, what
+    // is under it stays.
+    PlayMetafile(painter, *metafile, QRectF(placement));
+    return;
+  }
+  const qreal pixelRatio = painter.device()->devicePixelRatioF();
+  if (&graphic != graphic_ || placement != placement_ || visible != visible_ || pixelRatio != pixelRatio_) {
+    Reset();
+    Prepare(graphic, placement, visible, pixelRatio);
+  }
+  if (!pixels_.isNull()) painter.drawPixmap(origin_, pixels_);
+}
+
+void TGraphicRenderer::Prepare(const TGraphic& graphic, const QRect& placement, const QRect& visible,
+                               qreal pixelRatio) {
+  const QRect shown = placement.intersected(visible);
+  if (shown.isEmpty()) return;
+  QImage source = SourceImage(graphic);
+  if (source.isNull()) return;
+
+  // Scale only when the device size differs; at its own size a large bitmap
+  // is just cut to what is visible.
+  const QSize deviceSize = DeviceSize(placement.size(), pixelRatio);
+  if (source.size() != deviceSize) {
+    source = source.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (source.isNull()) throw EOutOfResources();
+  }
+  const QRect part = DeviceRect(shown.translated(-placement.topLeft()), pixelRatio).intersected(source.rect());
+  QPixmap pixels = QPixmap::fromImage(part == source.rect() ? source : source.copy(part));
+  if (pixels.isNull()) throw EOutOfResources();
+  pixels.setDevicePixelRatio(pixelRatio);
+
+  graphic_ = &graphic;
+  placement_ = placement;
+  visible_ = visible;
+  pixelRatio_ = pixelRatio;
+  pixels_ = std::move(pixels);
+  origin_ = shown.topLeft();
+}

@@ -1,0 +1,59 @@
+#include "ui/PicturePreviewArea.h"
+
+#include <QPainter>
+#include <exception>
+
+#include "graphics/Picture.h"
+
+TPicturePreviewArea::TPicturePreviewArea(const TPicture& picture, QWidget* parent)
+    : QFrame(parent), picture_(picture) {
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setMinimumSize(100, 100);
+}
+
+void TPicturePreviewArea::PictureChanged() {
+  renderer_.Reset();
+  drawFailed_ = false;
+  update();
+}
+
+QString TPicturePreviewArea::Notice() const {
+  if (!HasPicture()) return tr("(None)");
+  return drawFailed_ ? tr("Invalid image") : QString();
+}
+
+QRect TPicturePreviewArea::FittedRect(const QSize& picture, const QRect& area) {
+  if (picture.isEmpty() || area.isEmpty()) return {};
+  QRect fitted(QPoint(), picture.scaled(area.size(), Qt::KeepAspectRatio));
+  fitted.moveCenter(area.center());
+  return fitted;
+}
+
+QSize TPicturePreviewArea::sizeHint() const { return {160, 160}; }
+
+bool TPicturePreviewArea::HasPicture() const {
+  const TGraphic* graphic = picture_.Graphic();
+  return graphic != nullptr && !graphic->Empty();
+}
+
+void TPicturePreviewArea::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  if (HasPicture() && !drawFailed_) {
+    const TGraphic& graphic = *picture_.Graphic();
+    try {
+      renderer_.Draw(painter, graphic, FittedRect({graphic.Width(), graphic.Height()}, contentsRect()), contentsRect());
+      return;
+    } catch (const std::exception&) {
+      // Shown, never reported: the text below says it.
+      drawFailed_ = true;
+    }
+  }
+  painter.drawText(contentsRect(), Qt::AlignCenter, Notice());
+}
+
+void TPicturePreviewArea::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  // A new size may fit where the old one failed.
+  drawFailed_ = false;
+}

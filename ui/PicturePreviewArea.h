@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include "ui/GraphicRenderer.h"
+
+class TPicture;
+
+// Shows a picture fitted into its contents with its proportions kept and
+// centred, "(None)" when there is nothing to show and "Invalid image" when
+// the picture cannot be drawn. It watches no picture itself: its owner calls
+// PictureChanged.
+class TPicturePreviewArea : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit TPicturePreviewArea(const TPicture& picture, QWidget* parent = nullptr);
+
+  void PictureChanged();
+
+  // The text the area shows instead of a picture: "(None)", "Invalid image"
+  // after a failed paint, or nothing while a picture is drawn.
+  QString Notice() const;
+
+  // The largest rectangle of `picture`'s proportions inside `area`, centred.
+  static QRect FittedRect(const QSize& picture, const QRect& area);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool HasPicture() const;
+
+  const TPicture& picture_;
+  TGraphicRenderer renderer_;
+  bool drawFailed_ = false;
+};

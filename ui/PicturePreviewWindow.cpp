@@ -1,0 +1,28 @@
+#include "ui/PicturePreviewWindow.h"
+
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "graphics/Picture.h"
+#include "ui/PicturePreviewArea.h"
+
+TPicturePreviewWindow::TPicturePreviewWindow(const TPicture& picture, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(tr("Preview"));
+  auto* area = new TPicturePreviewArea(picture, this);
+  area->setFrameStyle(QFrame::NoFrame);
+  area->setMinimumSize(1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(area);
+
+  const TGraphic* graphic = picture.Graphic();
+  const QScreen* shownOn = parent != nullptr ? parent->screen() : screen();
+  if (graphic != nullptr && shownOn != nullptr)
+    resize(ShownSize({graphic->Width(), graphic->Height()}, shownOn->geometry().size()));
+}
+
+QSize TPicturePreviewWindow::ShownSize(const QSize& picture, const QSize& screen) {
+  const QSize limit(screen.width() * 3 / 4, screen.height() * 3 / 4);
+  if (picture.width() <= limit.width() && picture.height() <= limit.height()) return picture;
+  return picture.scaled(limit, Qt::KeepAspectRatio);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+#include <QSize>
+
+class TPicture;
+
+// The modal "Preview" window: the picture at its own size, scaled down with
+// its proportions kept only when it would not fit three quarters of the screen.
+class TPicturePreviewWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  TPicturePreviewWindow(const TPicture& picture, QWidget* parent = nullptr);
+
+  // The size the picture is shown at on a screen of `screen` pixels.
+  static QSize ShownSize(const QSize& picture, const QSize& screen);
+};
