@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Application.h"
+#include "graphics/Bitmap.h"
+#include "support/TempDir.h"
+#include "ui/Image.h"
+#include "ui/OpenPictureDialog.h"
+#include "ui/PictureFiles.h"
+#include "ui/QStringPrinter.h"
+#include "ui/Unit1.h"
+#include "ui/WaitUntil.h"
+
+namespace {
+
+QRgb Teal(int, int) { return qRgb(0, 128, 128); }
+
+// A Windows metafile without the placeable header: a valid META_HEADER and
+// META_EOF, nothing else.
+const std::vector<std::uint8_t> kPlainWmf = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x0C, 0x00, 0x00,
+                                             0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                             0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+// Plays the user at the picture dialog: once it is up, types `name` and
+// confirms, or cancels when `name` is empty.
+void AnswerDialog(const QString& name) {
+  QTimer::singleShot(0, [name] {
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
+    if (name.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    dialog->activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }));
+    edit->setText(name);
+    dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open)->click();
+  });
+}
+
+class OpenFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    boxWatch = QObject::connect(Application(), &TApplication::errorBoxShown, [this](QWidget* box) {
+      shown << static_cast<QMessageBox*>(box)->text();
+      static_cast<QMessageBox*>(box)->accept();
+    });
+  }
+  void TearDown() override { QObject::disconnect(boxWatch); }
+
+  // Clicks OpenFile and answers the dialog with `name`.
+  void Open(const QString& name) {
+    AnswerDialog(name);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+  }
+
+  QString InDir(const char* name) const { return QString::fromStdString((dir.Path() / name).string()); }
+
+  TempDir dir;
+  std::unique_ptr<TForm1> form;
+  QStringList shown;
+  QMetaObject::Connection boxWatch;
+};
+
+TEST_F(OpenFile, CancelAtFirstUseChangesNothing) {
+  Open("");
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_EQ(form->Image1->Picture().Graphic(), nullptr);
+  EXPECT_FALSE(form->Image1->Stretch());
+  EXPECT_EQ(form->OpenPictureDialog1->FileName(), "");
+  EXPECT_EQ(form->OpenPictureDialog1->FilterIndex(), 1);
+}
+
+TEST_F(OpenFile, ConfirmedBitmapIsShownStretchedAndCancelKeepsIt) {
+  const QString path = QString::fromStdString(dir.Write("photo.BMP", picture_files::Bmp24(4, 3, Teal)));
+  Open(path);
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_TRUE(form->Image1->Stretch());
+  TGraphic* loaded = form->Image1->Picture().Graphic();
+  ASSERT_NE(dynamic_cast<TBitmap*>(loaded), nullptr);
+  EXPECT_EQ(loaded->Width(), 4);
+  EXPECT_EQ(form->OpenPictureDialog1->FileName(), path);
+
+  Open("");
+  EXPECT_EQ(form->Image1->Picture().Graphic(), loaded);
+  EXPECT_EQ(form->OpenPictureDialog1->FileName(), path);
+}
+
+TEST_F(OpenFile, FailuresReachTheErrorBoxAndLeaveThePreviousPicture) {
+  Open(QString::fromStdString(dir.Write("first.bmp", picture_files::Bmp24(2, 2, Teal))));
+  TGraphic* first = form->Image1->Picture().Graphic();
+  ASSERT_NE(first, nullptr);
+  dir.Write("notes.bmp", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'});
+  dir.Write("plain.wmf", kPlainWmf);
+  dir.Write("PHOTO.JPG", {0xFF, 0xD8, 0xFF});
+
+  struct Case {
+    QString typed;
+    QString shown;
+  };
+  const std::vector<Case> cases{
+      {InDir("PHOTO.JPG"), "Unknown picture file extension (.JPG)"},
+      {InDir("photo"), "Unknown picture file extension (.)"},
+      {InDir("missing.bmp"), "Cannot open file " + InDir("missing.bmp") + "."},
+      {InDir("notes.bmp"), "Bitmap image is not valid."},
+      {InDir("plain.wmf"), "Metafile is not valid."},
+  };
+  for (const auto& c : cases) {
+    shown.clear();
+    Open(c.typed);
+    EXPECT_EQ(shown, QStringList{c.shown}) << c.typed.toStdString();
+    EXPECT_EQ(form->Image1->Picture().Graphic(), first);
+    EXPECT_EQ(form->OpenPictureDialog1->FileName(), c.typed);
+  }
+}
+
+}  // namespace
