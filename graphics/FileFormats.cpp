@@ -1,7 +1,6 @@
 #include "graphics/FileFormats.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "graphics/Bitmap.h"
 #include "graphics/Icon.h"
@@ -35,8 +34,8 @@ const TFileFormatsList& TFileFormatsList::Instance() {
 }
 
 const TFileFormat* TFileFormatsList::Find(std::string_view extension) const {
-  for (const auto& entry : std::views::reverse(entries_)) {
-    if (EqualsLowerCase(extension, entry.extension)) return &entry;
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+    if (EqualsLowerCase(extension, entry->extension)) return &*entry;
   }
   return nullptr;
 }
@@ -45,7 +44,8 @@ std::string TFileFormatsList::Filter() const {
   std::string descriptions;
   std::string masks;
   int count = 0;
-  for (const auto& entry : std::views::reverse(entries_)) {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    const TFileFormat& entry = *it;
     if (entry.extension.empty()) continue;
     if (count > 0) {
       descriptions += '|';

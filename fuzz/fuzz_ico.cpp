@@ -1,0 +1,13 @@
+// Feeds arbitrary bytes to the icon reader, from memory.
+#include <cstdint>
+
+#include "base/Exception.h"
+#include "graphics/IconReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    DecodeIcon({data, size});
+  } catch (const Exception&) {
+  }
+  return 0;
+}
