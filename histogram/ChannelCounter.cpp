@@ -1,5 +1,7 @@
 #include "histogram/ChannelCounter.h"
 
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "graphics/GraphicsErrors.h"
@@ -21,6 +23,14 @@ bool IsPlainBgrx(const DibLayout& layout) {
   throw EInvalidGraphicOperation("Picture has too many pixels to count");
 }
 
+// Eight bytes as a little-endian word: byte k of memory is bits 8k..8k+7.
+std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
 }  // namespace
 
 ChannelCounter::ChannelCounter(const DibLayout& layout) : layout_(layout) {
@@ -37,16 +47,16 @@ ChannelCounter::ChannelCounter(const DibLayout& layout) : layout_(layout) {
     case 4:
     case 8:
       road_ = Road::PaletteIndices;
-      values_.assign(256, 0);
       break;
     case 16:
       road_ = Road::Values16;
-      values_.assign(65536, 0);
+      values16_.assign(65536, 0);
       break;
     default:
       road_ = Road::Convert;
       break;
   }
+  if (road_ == Road::Bgr24 || road_ == Road::Bgrx32 || road_ == Road::Convert) blueGreen_.assign(65536, 0);
   if (road_ == Road::Convert) scratch_.resize(static_cast<std::size_t>(layout.width) * 3);
 }
 
@@ -55,43 +65,78 @@ void ChannelCounter::AddRow(const std::uint8_t* row) {
   ++rowsSeen_;
   switch (road_) {
     case Road::Bgr24:
-      AddBgr(row, layout_.width, 3);
+      AddBgr24(row);
       break;
     case Road::Bgrx32:
-      AddBgr(row, layout_.width, 4);
+      AddBgrx32(row);
       break;
     case Road::PaletteIndices:
       AddPaletteRow(row);
       break;
     case Road::Values16:
-      for (int x = 0; x < layout_.width; ++x) {
-        ++values_[static_cast<std::size_t>(row[2 * x] | (row[2 * x + 1] << 8))];
-      }
+      AddValues16(row);
       break;
     case Road::Convert:
       ConvertRowToBgr24(layout_, row, scratch_.data());
-      AddBgr(scratch_.data(), layout_.width, 3);
+      AddBgr24(scratch_.data());
       break;
   }
 }
 
-void ChannelCounter::AddBgr(const std::uint8_t* pixels, int width, std::size_t step) {
-  auto& blue = lanes_[0];
-  auto& green = lanes_[1];
-  auto& red = lanes_[2];
-  const std::uint8_t* p = pixels;
+void ChannelCounter::AddBgr24(const std::uint8_t* p) {
+  std::uint32_t* blueGreen = blueGreen_.data();
+  auto& red = lanes_;
+  const int width = layout_.width;
   int x = 0;
-  for (; x + kLanes <= width; x += kLanes) {
-    for (int lane = 0; lane < kLanes; ++lane) {
-      ++blue[lane][p[0]];
-      ++green[lane][p[1]];
-      ++red[lane][p[2]];
-      p += step;
-    }
+  // Eight pixels are three words:
+  //   a: b0 g0 r0 b1 g1 r1 b2 g2   b: r2 b3 g3 r3 b4 g4 r4 b5   c: g5 r5 b6 g6 r6 b7 g7 r7
+  for (; x + 8 <= width; x += 8, p += 24) {
+    const std::uint64_t a = Load64(p);
+    const std::uint64_t b = Load64(p + 8);
+    const std::uint64_t c = Load64(p + 16);
+    ++blueGreen[a & 0xFFFF];
+    ++red[0][(a >> 16) & 0xFF];
+    ++blueGreen[(a >> 24) & 0xFFFF];
+    ++red[1][(a >> 40) & 0xFF];
+    ++blueGreen[a >> 48];
+    ++red[2][b & 0xFF];
+    ++blueGreen[(b >> 8) & 0xFFFF];
+    ++red[3][(b >> 24) & 0xFF];
+    ++blueGreen[(b >> 32) & 0xFFFF];
+    ++red[0][(b >> 48) & 0xFF];
+    ++blueGreen[(b >> 56) | ((c & 0xFF) << 8)];
+    ++red[1][(c >> 8) & 0xFF];
+    ++blueGreen[(c >> 16) & 0xFFFF];
+    ++red[2][(c >> 32) & 0xFF];
+    ++blueGreen[(c >> 40) & 0xFFFF];
+    ++red[3][c >> 56];
   }
-  for (; x < width; ++x, p += step) {
-    ++blue[0][p[0]];
-    ++green[0][p[1]];
+  for (; x < width; ++x, p += 3) {
+    ++blueGreen[p[0] | (p[1] << 8)];
+    ++red[0][p[2]];
+  }
+}
+
+void ChannelCounter::AddBgrx32(const std::uint8_t* p) {
+  std::uint32_t* blueGreen = blueGreen_.data();
+  auto& red = lanes_;
+  const int width = layout_.width;
+  int x = 0;
+  // Four pixels are two words: b0 g0 r0 x0 b1 g1 r1 x1, the fourth bytes unused.
+  for (; x + 4 <= width; x += 4, p += 16) {
+    const std::uint64_t a = Load64(p);
+    const std::uint64_t b = Load64(p + 8);
+    ++blueGreen[a & 0xFFFF];
+    ++red[0][(a >> 16) & 0xFF];
+    ++blueGreen[(a >> 32) & 0xFFFF];
+    ++red[1][(a >> 48) & 0xFF];
+    ++blueGreen[b & 0xFFFF];
+    ++red[2][(b >> 16) & 0xFF];
+    ++blueGreen[(b >> 32) & 0xFFFF];
+    ++red[3][(b >> 48) & 0xFF];
+  }
+  for (; x < width; ++x, p += 4) {
+    ++blueGreen[p[0] | (p[1] << 8)];
     ++red[0][p[2]];
   }
 }
@@ -101,10 +146,10 @@ void ChannelCounter::AddPaletteRow(const std::uint8_t* row) {
   // only the pixels of a last, partly used byte are taken one by one.
   const int perByte = 8 / layout_.bitCount;
   const int wholeBytes = layout_.width / perByte;
-  auto& bytes = lanes_[0];
+  auto& bytes = lanes_;
   int i = 0;
-  for (; i + kLanes <= wholeBytes; i += kLanes) {
-    for (int lane = 0; lane < kLanes; ++lane) ++bytes[lane][row[i + lane]];
+  for (; i + static_cast<int>(kLanes) <= wholeBytes; i += static_cast<int>(kLanes)) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) ++bytes[lane][row[i + static_cast<int>(lane)]];
   }
   for (; i < wholeBytes; ++i) ++bytes[0][row[i]];
   const int tail = layout_.width - wholeBytes * perByte;
@@ -116,6 +161,11 @@ void ChannelCounter::AddPaletteRow(const std::uint8_t* row) {
       ++tailIndices_[(last >> shift) & mask];
     }
   }
+}
+
+void ChannelCounter::AddValues16(const std::uint8_t* row) {
+  std::uint32_t* values = values16_.data();
+  for (int x = 0; x < layout_.width; ++x) ++values[row[2 * x] | (row[2 * x + 1] << 8)];
 }
 
 TChannelCounts ChannelCounter::Result() const {
@@ -132,7 +182,7 @@ TChannelCounts ChannelCounter::Result() const {
     const unsigned mask = (1u << layout_.bitCount) - 1;
     for (unsigned byte = 0; byte < 256; ++byte) {
       std::uint64_t count = 0;
-      for (const auto& lane : lanes_[0]) count += lane[byte];
+      for (const auto& lane : lanes_) count += lane[byte];
       if (count == 0) continue;
       for (int k = 0; k < perByte; ++k) indices[(byte >> (8 - layout_.bitCount * (k + 1))) & mask] += count;
     }
@@ -142,24 +192,32 @@ TChannelCounts ChannelCounter::Result() const {
       addColour(index < layout_.colorTable.size() ? layout_.colorTable[index] : RgbQuad{}, indices[index]);
     }
   } else if (road_ == Road::Values16) {
-    // Every possible value converted once, by the same conversion as a row.
-    DibLayout all = layout_;
-    all.width = 65536;
-    std::vector<std::uint8_t> source(65536 * 2);
-    for (std::size_t v = 0; v < 65536; ++v) {
-      source[2 * v] = static_cast<std::uint8_t>(v);
-      source[2 * v + 1] = static_cast<std::uint8_t>(v >> 8);
+    // Each value seen is converted once, by the same conversion as a row.
+    std::vector<std::uint8_t> seen;
+    std::vector<std::uint32_t> counts;
+    for (std::size_t v = 0; v < values16_.size(); ++v) {
+      if (values16_[v] == 0) continue;
+      seen.push_back(static_cast<std::uint8_t>(v));
+      seen.push_back(static_cast<std::uint8_t>(v >> 8));
+      counts.push_back(values16_[v]);
     }
-    std::vector<std::uint8_t> bgr(65536 * 3);
-    ConvertRowToBgr24(all, source.data(), bgr.data());
-    for (std::size_t v = 0; v < 65536; ++v) {
-      if (values_[v] != 0) addColour(RgbQuad{bgr[3 * v], bgr[3 * v + 1], bgr[3 * v + 2], 0}, values_[v]);
+    DibLayout row = layout_;
+    row.width = static_cast<int>(counts.size());
+    std::vector<std::uint8_t> bgr(counts.size() * 3);
+    ConvertRowToBgr24(row, seen.data(), bgr.data());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      addColour({bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2], 0}, counts[i]);
     }
   } else {
-    for (std::size_t channel = 0; channel < 3; ++channel) {
-      for (const auto& lane : lanes_[channel]) {
-        for (std::size_t v = 0; v < 256; ++v) totals[channel][v] += lane[v];
+    for (std::size_t green = 0; green < 256; ++green) {
+      for (std::size_t blue = 0; blue < 256; ++blue) {
+        const std::uint32_t count = blueGreen_[blue | (green << 8)];
+        totals[0][blue] += count;
+        totals[1][green] += count;
       }
+    }
+    for (const auto& lane : lanes_) {
+      for (std::size_t v = 0; v < 256; ++v) totals[2][v] += lane[v];
     }
   }
 

@@ -24,16 +24,23 @@ class ChannelCounter {
  private:
   enum class Road { Bgr24, Bgrx32, PaletteIndices, Values16, Convert };
 
-  void AddBgr(const std::uint8_t* pixels, int width, std::size_t step);
+  void AddBgr24(const std::uint8_t* pixels);
+  void AddBgrx32(const std::uint8_t* pixels);
   void AddPaletteRow(const std::uint8_t* row);
+  void AddValues16(const std::uint8_t* row);
 
   DibLayout layout_;
   Road road_;
-  // Several sub-tables per channel so that neighbouring pixels with equal
-  // values do not wait on each other's stores.
-  static constexpr int kLanes = 4;
-  std::array<std::array<std::array<std::uint32_t, 256>, kLanes>, 3> lanes_{};
-  std::vector<std::uint64_t> values_;  // palette bytes or 16-bit values seen
+  // For the direct-colour roads: blue and green of a pixel counted as one
+  // 16-bit value (blue in the low byte), so that a pixel costs two counter
+  // updates instead of three; updates, not reads, bound the counting.
+  std::vector<std::uint32_t> blueGreen_;
+  // Red on the direct-colour roads, whole palette bytes on the palette road.
+  // Neighbouring pixels go to different lanes so that equal values do not
+  // wait on each other's stores.
+  static constexpr std::size_t kLanes = 4;
+  std::array<std::array<std::uint32_t, 256>, kLanes> lanes_{};
+  std::vector<std::uint32_t> values16_;            // 16-bit pixel values seen
   std::array<std::uint64_t, 256> tailIndices_{};  // palette pixels outside whole bytes
   std::vector<std::uint8_t> scratch_;
   int rowsSeen_ = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DibBuilder.h"
+#include "support/DibBuilder.h"
 #include "graphics/Bitmap.h"
 #include "graphics/DibReader.h"
 #include "graphics/Icon.h"

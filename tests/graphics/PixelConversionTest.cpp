@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DibBuilder.h"
+#include "support/DibBuilder.h"
 #include "GraphicsTestSupport.h"
 #include "graphics/PixelConversion.h"
 

@@ -1,4 +1,4 @@
-#include "DibBuilder.h"
+#include "support/DibBuilder.h"
 
 #include <png.h>
 

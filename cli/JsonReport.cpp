@@ -1,0 +1,87 @@
+#include <array>
+
+#include "cli/ChannelStats.h"
+#include "cli/NumberText.h"
+#include "cli/Report.h"
+#include "cli/TextEscaping.h"
+
+namespace {
+
+// One array, one object a line: {"file":..,"width":..,"height":.., then
+// "red", "green" and "blue" as the subclass renders a channel}.
+class JsonReport : public Report {
+ public:
+  void Begin(std::string& out) override { out += '['; }
+
+  void File(std::string& out, const std::string& name, const FileCounts& counts) override {
+    out += first_ ? "\n" : ",\n";
+    first_ = false;
+    out += "{\"file\":";
+    AppendJsonString(out, name);
+    out += ",\"width\":";
+    AppendInteger(out, counts.width);
+    out += ",\"height\":";
+    AppendInteger(out, counts.height);
+    out += ",\"red\":";
+    Channel(out, counts.counts.Red);
+    out += ",\"green\":";
+    Channel(out, counts.counts.Green);
+    out += ",\"blue\":";
+    Channel(out, counts.counts.Blue);
+    out += '}';
+  }
+
+  void End(std::string& out) override { out += "\n]\n"; }
+
+ protected:
+  virtual void Channel(std::string& out, const TCountTable& table) = 0;
+
+ private:
+  bool first_ = true;
+};
+
+class JsonCountsReport : public JsonReport {
+  void Channel(std::string& out, const TCountTable& table) override {
+    out += '[';
+    for (std::size_t v = 0; v < table.size(); ++v) {
+      if (v > 0) out += ',';
+      AppendInteger(out, table[v]);
+    }
+    out += ']';
+  }
+};
+
+class JsonStatsReport : public JsonReport {
+  void Channel(std::string& out, const TCountTable& table) override {
+    const ChannelStats stats = ComputeStats(table);
+    out += "{\"pixels\":";
+    AppendInteger(out, stats.pixels);
+    // A channel without pixels has null for the values it has none of.
+    if (stats.values) {
+      out += ",\"min\":";
+      AppendInteger(out, stats.values->min);
+      out += ",\"max\":";
+      AppendInteger(out, stats.values->max);
+      out += ",\"mean\":";
+      AppendDecimal(out, stats.values->mean);
+      out += ",\"median\":";
+      AppendInteger(out, stats.values->median);
+      out += ",\"stddev\":";
+      AppendDecimal(out, stats.values->stddev);
+    } else {
+      out += ",\"min\":null,\"max\":null,\"mean\":null,\"median\":null,\"stddev\":null";
+    }
+    out += ",\"at0\":";
+    AppendInteger(out, stats.at0);
+    out += ",\"at255\":";
+    AppendInteger(out, stats.at255);
+    out += '}';
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Report> MakeJsonReport(bool stats) {
+  if (stats) return std::make_unique<JsonStatsReport>();
+  return std::make_unique<JsonCountsReport>();
+}

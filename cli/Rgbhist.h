@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+// The whole tool: `args` are the arguments after the program name; the report
+// goes to `out`, notices and failures to `err`. Returns the exit status: 0
+// when every file was counted, 1 when a file failed or `out` could not be
+// written, 2 for a usage error.
+int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+// The text that --help prints.
+const char* RgbhistUsage();

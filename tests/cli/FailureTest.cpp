@@ -1,0 +1,185 @@
+// Files that do not load, pictures that are not bitmaps, output that cannot
+// be written, and arguments that make no sense.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "base/Exception.h"
+#include "cli/FdStreamBuf.h"
+#include "cli/JsonParser.h"
+#include "cli/RunHelpers.h"
+#include "graphics/Picture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// What the window's error box would say on opening the file.
+std::string WindowMessage(const std::string& file) {
+  try {
+    TPicture picture;
+    picture.LoadFromFile(file);
+  } catch (...) {
+    return FailureMessage(std::current_exception());
+  }
+  return {};
+}
+
+struct BadFileCase {
+  const char* name;
+  const char* fileName;
+  std::vector<std::uint8_t> bytes;  // none: the file is not made
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
+class BadFile : public testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadFile, IsReportedAndTheOthersStillCounted) {
+  TempDir dir;
+  const BadFileCase& c = GetParam();
+  const std::string bad = c.bytes.empty() ? (dir.Path() / c.fileName).string() : dir.Write(c.fileName, c.bytes);
+  const std::string good = dir.Write("good.bmp", OneByOneBmp());
+  const std::string message = WindowMessage(bad);
+  ASSERT_NE(message, "");
+
+  const RunResult r = RunTool({bad, good});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "rgbhist: " + bad + ": " + message + "\n");
+  EXPECT_EQ(RunTool({good}).out, r.out);  // nothing at all for the bad file
+
+  const RunResult json = RunTool({"--format=json", good, bad});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(JsonParser::Parse(json.out).items.size(), 1u);
+}
+
+std::vector<std::uint8_t> TruncatedBmp() {
+  std::vector<std::uint8_t> bytes = Bmp24(4, 4, std::vector<std::uint32_t>(16, 0x123456));
+  bytes.erase(bytes.end() - 40, bytes.end());  // more than half the pixels
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFile,
+    testing::Values(BadFileCase{"Missing", "missing.bmp", {}}, BadFileCase{"UnknownExtension", "picture.png", {1}},
+                    BadFileCase{"NoExtension", "picture", {1}},
+                    BadFileCase{"NotABitmap", "text.bmp", {'h', 'e', 'l', 'l', 'o'}},
+                    BadFileCase{"Truncated", "short.bmp", TruncatedBmp()},
+                    BadFileCase{"BrokenIcon", "broken.ico", {0, 0, 1, 0}}),
+    [](const testing::TestParamInfo<BadFileCase>& param) { return std::string(param.param.name); });
+
+TEST(BadFile, MissingFileGivesTheOpenMessage) {
+  const RunResult r = RunTool({"/nonexistent/x.bmp"});
+  EXPECT_EQ(r.err, "rgbhist: /nonexistent/x.bmp: Cannot open file /nonexistent/x.bmp\n");
+}
+
+struct NonBitmapCase {
+  const char* fileName;
+  std::vector<std::uint8_t> bytes;
+};
+
+void PrintTo(const NonBitmapCase& c, std::ostream* os) { *os << c.fileName; }
+
+class NonBitmapFile : public testing::TestWithParam<NonBitmapCase> {};
+
+TEST_P(NonBitmapFile, CountsAsEmptyWithANotice) {
+  TempDir dir;
+  const std::string file = dir.Write(GetParam().fileName, GetParam().bytes);
+  const std::string notice = "rgbhist: " + file + ": not a bitmap, counted as an empty picture\n";
+
+  const RunResult csv = RunTool({file});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.err, notice);
+  const auto lines = Lines(csv.out);
+  ASSERT_EQ(lines.size(), 257u);
+  for (std::size_t v = 0; v < 256; ++v) EXPECT_EQ(lines[v + 1], file + "," + std::to_string(v) + ",0,0,0");
+
+  const RunResult stats = RunTool({"--stats", file});
+  EXPECT_EQ(Lines(stats.out)[1], file + ",red,0,,,,,,0,0");
+
+  const JsonValue json = JsonParser::Parse(RunTool({"--format=json", "--stats", file}).out);
+  const JsonValue& entry = json.items.at(0);
+  EXPECT_EQ(entry["width"].number, 0);
+  EXPECT_EQ(entry["height"].number, 0);
+  EXPECT_EQ(entry["blue"]["pixels"].number, 0);
+  EXPECT_EQ(entry["blue"]["median"].kind, JsonValue::Kind::Null);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NonBitmapFile,
+                         testing::Values(NonBitmapCase{"icon.ico", OnePixelIcon()},
+                                         NonBitmapCase{"drawing.WMF", EmptyPlaceableWmf()}));
+
+// An output that takes nothing, like a full disk.
+class RefusingBuf : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(OutputFailure, GivesAMessageAndStatus1) {
+  TempDir dir;
+  const std::string file = dir.Write("one.bmp", OneByOneBmp());
+  RefusingBuf refusing;
+  const int devFull = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(devFull, 0);
+  FdStreamBuf full(devFull);
+  for (std::streambuf* buffer : {static_cast<std::streambuf*>(&refusing), static_cast<std::streambuf*>(&full)}) {
+    std::ostream out(buffer);
+    std::ostringstream err;
+    EXPECT_EQ(RunRgbhist(std::vector<std::string>{file, file}, out, err), 1);
+    EXPECT_EQ(err.str(), "rgbhist: cannot write the output\n");
+  }
+  ::close(devFull);
+}
+
+// A report without any file counted is still a valid, empty table.
+constexpr const char* kCsvHeader = "file,value,red,green,blue\n";
+
+struct UsageCase {
+  std::vector<std::string> args;
+  int status;
+  std::string out;  // prefix of standard output
+  std::string err;  // prefix of standard error
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << "rgbhist";
+  for (const std::string& arg : c.args) *os << " " << arg;
+}
+
+class Usage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, ExitsWithItsStatus) {
+  const UsageCase& c = GetParam();
+  const RunResult r = RunTool(c.args);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+  EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+  if (c.out.empty()) {
+    EXPECT_EQ(r.out, "");
+  }
+  if (c.err.empty()) {
+    EXPECT_EQ(r.err, "");
+  }
+  if (c.status == 2) {
+    // A usage error shows the usage after its message.
+    EXPECT_NE(r.err.find(RgbhistUsage()), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Usage,
+    testing::Values(UsageCase{{}, 2, "", "rgbhist: no FILE given\n"},
+                    UsageCase{{"--stats"}, 2, "", "rgbhist: no FILE given\n"},
+                    UsageCase{{"--bogus", "a.bmp"}, 2, "", "rgbhist: unknown option '--bogus'\n"},
+                    UsageCase{{"-x", "a.bmp"}, 2, "", "rgbhist: unknown option '-x'\n"},
+                    UsageCase{{"--format=xml", "a.bmp"}, 2, "", "rgbhist: unknown format 'xml' (csv or json)\n"},
+                    UsageCase{{"a.bmp", "--format"}, 2, "", "rgbhist: option '--format' needs a value"},
+                    UsageCase{{"--help"}, 0, RgbhistUsage(), ""},
+                    UsageCase{{"-h", "--bogus"}, 0, "Usage: rgbhist", ""},
+                    UsageCase{{"--version"}, 0, "rgbhist " RGBHIST_VERSION "\n", ""},
+                    // After "--" everything is a file name, here a missing one.
+                    UsageCase{{"--", "--help"}, 1, kCsvHeader, "rgbhist: --help: Unknown picture file extension"},
+                    UsageCase{{"-"}, 1, kCsvHeader, "rgbhist: -: "}));
+
+}  // namespace

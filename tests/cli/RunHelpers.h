@@ -1,0 +1,57 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Rgbhist.h"
+#include "graphics/MetafileTestBuilder.h"
+#include "histogram/BmpFixtures.h"
+
+struct RunResult {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+inline RunResult RunTool(const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunRgbhist(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// 24-bit pixels 0xRRGGBB in one row.
+inline std::vector<std::uint8_t> Bmp24(int width, int height, const std::vector<std::uint32_t>& pixels) {
+  bmp_fixtures::BmpSpec spec;
+  spec.width = width;
+  spec.height = height;
+  for (int y = 0; y < height; ++y) {
+    spec.rows.emplace_back(pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
+  }
+  return bmp_fixtures::BuildBmp(spec);
+}
+
+// Blue 10, green 20, red 30.
+inline std::vector<std::uint8_t> OneByOneBmp() { return Bmp24(1, 1, {0x1E140A}); }
+
+// Red 0, 10, 20, 255; green 7 throughout; blue 255, 255, 0, 1.
+inline std::vector<std::uint8_t> StatsBmp() { return Bmp24(4, 1, {0x0007FF, 0x0A07FF, 0x140700, 0xFF0701}); }
+
+// An icon file with one opaque 1 x 1 image of 32 bits per pixel.
+inline std::vector<std::uint8_t> OnePixelIcon() {
+  DibSpec color;
+  color.bitCount = 32;
+  color.pixels = {0x30, 0x20, 0x10, 0xFF};
+  return IconFile({{1, 1, IconDib(color, {0, 0, 0, 0})}});
+}
+
+// A placeable Windows metafile holding nothing but its end record.
+inline std::vector<std::uint8_t> EmptyPlaceableWmf() { return mftest::WmfBuilder().Build(); }
