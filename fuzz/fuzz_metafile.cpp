@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the metafile reader, in memory, as the whole
 // file: an enhanced metafile, a placeable Windows metafile or neither. What
-// it decodes is walked once, the way the player walks it, so that a slice or
-// id the reader let through outside its pool shows.
+// it decodes is walked once, the way the player walks it: a slice or id the
+// reader let through outside its pool throws std::out_of_range, which is no
+// Exception and so ends the run as a finding.
 #include <cstdint>
 #include <span>
 #include <variant>

@@ -1,16 +1,41 @@
 #pragma once
 
-#include "graphics/Graphic.h"
+#include <cstdint>
+#include <memory>
+#include <span>
 
-// An enhanced or placeable Windows metafile, validated and parsed at load.
+#include "graphics/Graphic.h"
+#include "graphics/MetafileRecords.h"
+
+// An enhanced or placeable Windows metafile, validated and decoded once at
+// load. The content decides which, whatever the file's extension. Copies
+// share the decoded records, which never change after loading.
 class TMetafile : public TGraphic {
  public:
+  // The picture's size in pixels at 96 dpi: the EMF frame (0.01 mm) or the
+  // placeable bounding box (at its units per inch).
   int Width() const override { return width_; }
   int Height() const override { return height_; }
-  bool Empty() const override { return width_ == 0 && height_ == 0; }
+  // True until a metafile has been loaded.
+  bool Empty() const override { return content_ == nullptr; }
   void LoadFromStream(FileStream& file) override;
+  // The same from bytes in memory: the whole file.
+  void LoadFromMemory(std::span<const std::uint8_t> data);
+
+  bool Enhanced() const { return content_ && content_->kind == metafile::MetafileKind::Enhanced; }
+  // The EMF frame (0.01 mm) or the placeable bounding box (metafile units).
+  metafile::Rect Frame() const { return content_ ? content_->frame : metafile::Rect{}; }
+  // The decoded records for playing; null while empty.
+  const std::shared_ptr<const metafile::MetafileContent>& Content() const { return content_; }
 
  private:
+  std::shared_ptr<const metafile::MetafileContent> content_;
   int width_ = 0;
   int height_ = 0;
 };
+
+// Decodes a whole metafile file: an enhanced metafile, or a Windows metafile
+// with the placeable header. Anything else, a Windows metafile without that
+// header included, is EInvalidGraphic "Metafile is not valid"; a file cut
+// short inside a header is EReadError.
+metafile::MetafileContent ReadMetafile(std::span<const std::uint8_t> data);

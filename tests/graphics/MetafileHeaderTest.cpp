@@ -87,8 +87,7 @@ const std::vector<HeaderCase>& Cases() {
        Outcome::kReadError},
       {"EmfBytesBelowHeader", EmfWith([](auto& d) { PutU32(d, B::kBytesOffset, 100); }), Outcome::kNotValid},
       {"EmfNoRecords", EmfWith([](auto& d) { PutU32(d, B::kRecordsOffset, 0); }), Outcome::kNotValid},
-      {"EmfMoreRecordsThanBytesHold", EmfWith([](auto& d) { PutU32(d, B::kRecordsOffset, 1000); }),
-       Outcome::kNotValid},
+      {"EmfMoreRecordsThanBytesHold", EmfWith([](auto& d) { PutU32(d, B::kRecordsOffset, 1000); }), Outcome::kNotValid},
       {"EmfNoHandles", EmfWith([](auto& d) { PutU16(d, B::kHandlesOffset, 0); }), Outcome::kNotValid},
       {"EmfFrameInverted", EmfWith([](auto& d) { PutU32(d, B::kFrameOffset + 8, 0xFFFFFF00); }), Outcome::kNotValid},
       {"EmfCutBeforeSignature", [] { return Cut(Emf(), 30); }, Outcome::kReadError},
@@ -110,8 +109,7 @@ const std::vector<HeaderCase>& Cases() {
       {"WmfMetaHeaderSize8", WmfWith([](auto& d) { PutU16(d, W::kMetaHeaderOffset + 2, 8); }), Outcome::kNotValid},
       {"WmfVersion0200", WmfWith([](auto& d) { PutU16(d, W::kMetaHeaderOffset + 4, 0x0200); }), Outcome::kNotValid},
       {"WmfVersion0100", WmfWith([](auto& d) { PutU16(d, W::kMetaHeaderOffset + 4, 0x0100); }), Outcome::kLoads},
-      {"WmfSizeBeyondFile", WmfWith([](auto& d) { PutU32(d, W::kMetaHeaderOffset + 6, 4096); }),
-       Outcome::kReadError},
+      {"WmfSizeBeyondFile", WmfWith([](auto& d) { PutU32(d, W::kMetaHeaderOffset + 6, 4096); }), Outcome::kReadError},
       {"WmfCutInsidePlaceableHeader", [] { return Cut(Wmf(), 12); }, Outcome::kReadError},
       {"WmfCutInsideMetaHeader", [] { return Cut(Wmf(), 30); }, Outcome::kReadError},
       {"WmfWithoutPlaceableHeader",
@@ -122,7 +120,11 @@ const std::vector<HeaderCase>& Cases() {
        Outcome::kNotValid},
 
       {"Empty", [] { return std::vector<std::uint8_t>{}; }, Outcome::kNotValid},
-      {"TwoBytes", [] { return std::vector<std::uint8_t>{0xD7, 0xCD}; }, Outcome::kNotValid},
+      {"TwoBytes",
+       [] {
+         return std::vector<std::uint8_t>{0xD7, 0xCD};
+       },
+       Outcome::kNotValid},
       {"Text",
        [] {
          const std::string text = "Not a picture, just some text in a file.\n";
@@ -130,9 +132,7 @@ const std::vector<HeaderCase>& Cases() {
        },
        Outcome::kNotValid},
       {"Bitmap",
-       [] {
-         return Bytes().Ansi("BM").U32(70).U32(0).U32(54).U32(40).I32(1).I32(1).U16(1).U16(24).Zeros(40).Data();
-       },
+       [] { return Bytes().Ansi("BM").U32(70).U32(0).U32(54).U32(40).I32(1).I32(1).U16(1).U16(24).Zeros(40).Data(); },
        Outcome::kNotValid},
   };
   return cases;
@@ -153,6 +153,7 @@ TEST(MetafileSizeTest, EnhancedSizeComesFromTheFrameAt96Dpi) {
   TMetafile metafile;
   metafile.LoadFromMemory(EmfBuilder(5292, 3969).Build());  // 200 x 150 px in 0.01 mm
   EXPECT_TRUE(metafile.Enhanced());
+  EXPECT_EQ(metafile.Frame().right, 5292);
   EXPECT_EQ(metafile.Width(), 200);
   EXPECT_EQ(metafile.Height(), 150);
 }
@@ -161,6 +162,7 @@ TEST(MetafileSizeTest, PlaceableSizeComesFromTheBoxAndUnitsPerInch) {
   TMetafile metafile;
   metafile.LoadFromMemory(WmfBuilder(2880, 720, 1440).Build());  // 2 x 0.5 inch
   EXPECT_FALSE(metafile.Enhanced());
+  EXPECT_EQ(metafile.Frame().bottom, 720);
   EXPECT_EQ(metafile.Width(), 192);
   EXPECT_EQ(metafile.Height(), 48);
 }

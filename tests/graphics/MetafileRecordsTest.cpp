@@ -67,14 +67,14 @@ INSTANTIATE_TEST_SUITE_P(Records, MetafileLyingSizeTest, ::testing::ValuesIn(Lyi
 // ---- Records whose contents do not fit their size are dropped, the rest kept.
 
 TEST(MetafileRecordsTest, DropsRecordsWhoseCountsOverrunThem) {
-  const auto content =
-      Read(EmfBuilder()
-               .Record(86, Bytes().RectL(0, 0, 0, 0).U32(1000).I16(1).I16(2).I16(3).I16(4))  // EMR_POLYGON16, 2 of 1000
-               .Record(8, Bytes().RectL(0, 0, 0, 0).U32(2).U32(6).U32(3).U32(4))  // EMR_POLYPOLYGON: 3 + 4 != 6
-               .Record(43, Bytes().I32(1).I32(2))                                  // EMR_RECTANGLE without its bottom
-               .Record(84, Bytes().RectL(0, 0, 0, 0).U32(1).F32(0).F32(0).I32(0).I32(0).U32(50).U32(4000))  // text outside
-               .Rectangle(1, 2, 3, 4)
-               .Build());
+  const auto content = Read(
+      EmfBuilder()
+          .Record(86, Bytes().RectL(0, 0, 0, 0).U32(1000).I16(1).I16(2).I16(3).I16(4))  // EMR_POLYGON16, 2 of 1000
+          .Record(8, Bytes().RectL(0, 0, 0, 0).U32(2).U32(6).U32(3).U32(4))             // EMR_POLYPOLYGON: 3 + 4 != 6
+          .Record(43, Bytes().I32(1).I32(2))  // EMR_RECTANGLE without its bottom
+          .Record(84, Bytes().RectL(0, 0, 0, 0).U32(1).F32(0).F32(0).I32(0).I32(0).U32(50).U32(4000))  // text outside
+          .Rectangle(1, 2, 3, 4)
+          .Build());
   ASSERT_EQ(content.records.size(), 1u);
   const auto boxes = RecordsOf<Box>(content);
   ASSERT_EQ(boxes.size(), 1u);
@@ -146,7 +146,7 @@ TEST(MetafileObjectsTest, EmfIgnoresIndicesOutsideTheTableAndEmptySlots) {
                                 .CreateBrush(0, 0xFF0000)  // the metafile's own slot
                                 .SelectObject(1)
                                 .SelectObject(4)
-                                .SelectObject(2)  // never created
+                                .SelectObject(2)                // never created
                                 .SelectObject(0x80000000 | 4)   // BLACK_BRUSH
                                 .SelectObject(0x80000000 | 99)  // no such stock object
                                 .DeleteObject(1)
@@ -217,10 +217,10 @@ TEST(MetafileSaveTest, DeepSavesAreCountedButOnlyTheCapIsKept) {
 
 TEST(MetafileSaveTest, WmfRestoreUsesTheSameRules) {
   const auto content = Read(WmfBuilder()
-                                .Record(0x001E)                        // META_SAVEDC
+                                .Record(0x001E)  // META_SAVEDC
                                 .Record(0x001E)
-                                .Record(0x0127, Bytes().I16(-2))       // META_RESTOREDC: pops 2
-                                .Record(0x0127, Bytes().I16(-1))       // nothing saved
+                                .Record(0x0127, Bytes().I16(-2))  // META_RESTOREDC: pops 2
+                                .Record(0x0127, Bytes().I16(-1))  // nothing saved
                                 .Build());
   EXPECT_EQ(Pops(content), (std::vector<std::uint32_t>{2}));
 }

@@ -119,8 +119,8 @@ class EmfBuilder {
     return Record(type, params);
   }
   // EMR_EXTTEXTOUTW with its EmrText, the string and an optional spacing array.
-  EmfBuilder& TextOutW(std::int32_t x, std::int32_t y, const std::string& text, const std::vector<std::int32_t>& dx = {},
-                       std::uint32_t options = 0) {
+  EmfBuilder& TextOutW(std::int32_t x, std::int32_t y, const std::string& text,
+                       const std::vector<std::int32_t>& dx = {}, std::uint32_t options = 0) {
     const std::uint32_t fixed = 8 + 16 + 4 + 8 + 8 + 4 + 4 + 4 + 16 + 4;  // up to and with offDx
     const std::uint32_t stringBytes = static_cast<std::uint32_t>((text.size() * 2 + 3) / 4 * 4);
     Bytes params;
@@ -155,10 +155,10 @@ class EmfBuilder {
     header.RectL(0, 0, frameRight_ * 96 / 2540, frameBottom_ * 96 / 2540);  // Bounds, device pixels
     header.RectL(0, 0, frameRight_, frameBottom_);                          // Frame, 0.01 mm
     header.U32(0x464D4520).U32(0x10000).U32(total).U32(count).U16(handles_).U16(0);
-    header.U32(0).U32(0).U32(0);   // nDescription, offDescription, nPalEntries
-    header.I32(960).I32(960);      // Device: 96 dpi ...
-    header.I32(254).I32(254);      // ... over 254 mm
-    header.U32(0).U32(0).U32(0);   // cbPixelFormat, offPixelFormat, bOpenGL
+    header.U32(0).U32(0).U32(0);     // nDescription, offDescription, nPalEntries
+    header.I32(960).I32(960);        // Device: 96 dpi ...
+    header.I32(254).I32(254);        // ... over 254 mm
+    header.U32(0).U32(0).U32(0);     // cbPixelFormat, offPixelFormat, bOpenGL
     header.I32(254000).I32(254000);  // Micrometers
     header.Append(records);
     return header.Data();

@@ -1,0 +1,117 @@
+// Repainting a metafile of 100,000 records into the image box's 329 x 241
+// pixels: the records are decoded once, as at load, and every repaint plays
+// them. The metafiles are built in memory: small polygons under a few
+// brushes, or short lines under a few pens.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdint>
+#include <vector>
+
+#include "../tests/graphics/MetafileTestBuilder.h"
+#include "graphics/Metafile.h"
+#include "paint/MetafilePlayer.h"
+
+namespace {
+
+constexpr int kRecords = 100000;
+constexpr int kWidth = 329;
+constexpr int kHeight = 241;
+// The frame in 0.01 mm that is 329 x 241 pixels at 96 dpi.
+constexpr std::int32_t kFrameRight = kWidth * 2540 / 96;
+constexpr std::int32_t kFrameBottom = kHeight * 2540 / 96;
+
+enum : std::uint32_t { EMR_POLYGON16 = 86, EMR_MOVETOEX = 27, EMR_LINETO = 54 };
+
+// One brush (or pen) change every tenth record, the rest drawing. Filled
+// without an outline, as drawing programs write their fills, or outlined by
+// the default one-pixel pen, which costs QPainter as much again.
+std::vector<std::uint8_t> Polygons(bool outlined) {
+  mftest::EmfBuilder emf(kFrameRight, kFrameBottom, 8);
+  if (!outlined) emf.SelectObject(0x80000000 | 8);  // NULL_PEN
+  for (std::uint8_t slot = 1; slot <= 4; ++slot)
+    emf.CreateBrush(slot,
+                    mftest::Rgb(static_cast<std::uint8_t>(60 * slot), 200, static_cast<std::uint8_t>(255 - 50 * slot)));
+  for (int i = 8; i < kRecords; ++i) {
+    if (i % 10 == 0) {
+      emf.SelectObject(1 + (i / 10) % 4);
+      continue;
+    }
+    const auto x = static_cast<std::int16_t>((i * 7) % (kWidth - 8));
+    const auto y = static_cast<std::int16_t>((i * 13 / kWidth) % (kHeight - 8));
+    emf.Poly16(EMR_POLYGON16, {x, y, static_cast<std::int16_t>(x + 6), static_cast<std::int16_t>(y + 1),
+                               static_cast<std::int16_t>(x + 5), static_cast<std::int16_t>(y + 7), x,
+                               static_cast<std::int16_t>(y + 5)});
+  }
+  return emf.Build();
+}
+
+std::vector<std::uint8_t> Lines() {
+  mftest::EmfBuilder emf(kFrameRight, kFrameBottom, 8);
+  for (std::uint8_t slot = 1; slot <= 4; ++slot)
+    emf.CreatePen(slot, 0, 0, mftest::Rgb(0, static_cast<std::uint8_t>(50 * slot), 100));
+  for (int i = 8; i < kRecords; ++i) {
+    if (i % 10 == 0) {
+      emf.SelectObject(1 + (i / 10) % 4);
+      continue;
+    }
+    const std::int32_t x = (i * 7) % kWidth;
+    const std::int32_t y = (i * 13 / kWidth) % kHeight;
+    if (i % 2 == 0) {
+      emf.Record(EMR_MOVETOEX, mftest::Bytes().I32(x).I32(y));
+    } else {
+      emf.Record(EMR_LINETO, mftest::Bytes().I32((x + 9) % kWidth).I32((y + 4) % kHeight));
+    }
+  }
+  return emf.Build();
+}
+
+void Repaint(benchmark::State& state, const std::vector<std::uint8_t>& file, bool antialiased) {
+  TMetafile metafile;
+  metafile.LoadFromMemory(file);
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    PlayMetafile(painter, metafile, QRectF(0, 0, kWidth, kHeight));
+  }
+  state.counters["records"] = static_cast<double>(metafile.Content()->records.size());
+}
+
+void BM_RepaintPolygons(benchmark::State& state) { Repaint(state, Polygons(false), false); }
+BENCHMARK(BM_RepaintPolygons)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintPolygonsAntialiased(benchmark::State& state) { Repaint(state, Polygons(false), true); }
+BENCHMARK(BM_RepaintPolygonsAntialiased)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintOutlinedPolygons(benchmark::State& state) { Repaint(state, Polygons(true), false); }
+BENCHMARK(BM_RepaintOutlinedPolygons)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintLines(benchmark::State& state) { Repaint(state, Lines(), false); }
+BENCHMARK(BM_RepaintLines)->Unit(benchmark::kMillisecond);
+
+// For comparison: what the load costs once.
+void BM_DecodePolygons(benchmark::State& state) {
+  const auto file = Polygons(false);
+  for (auto _ : state) {
+    TMetafile metafile;
+    metafile.LoadFromMemory(file);
+    benchmark::DoNotOptimize(metafile.Content().get());
+  }
+}
+BENCHMARK(BM_DecodePolygons)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

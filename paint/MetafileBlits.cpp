@@ -1,0 +1,113 @@
+#include <QLinearGradient>
+#include <QPolygonF>
+
+#include "graphics/GdiConstants.h"
+#include "paint/MetafileGdiObjects.h"
+#include "paint/MetafileGeometry.h"
+#include "paint/MetafilePlayback.h"
+
+using namespace metafile;
+using namespace metafile_geometry;
+
+// Bit-block transfers and gradient fills.
+
+void MetafilePlayback::operator()(const StretchBlt& r) {
+  if (inPath_) return;
+  const BltDrawing op = TernaryRop(r.rop, r.bitmap >= 0);
+  if (op.kind == BltDrawing::Kind::Nothing || !PrepareRaster()) return;
+  const QTransform& full = Full();
+  const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
+  if (!Afford(DeviceArea(dest))) return;
+  painter_.setCompositionMode(op.mode);
+  if (op.kind != BltDrawing::Kind::Source) {
+    // The brush as it is: bit-block transfers ignore SetROP2.
+    QBrush brush(op.color);
+    if (op.kind == BltDrawing::Kind::Brush) {
+      const auto* logBrush = std::get_if<LogBrush>(&content_.objects[dc_.brush]);
+      brush = logBrush ? MakeBrush(*logBrush, content_, full) : QBrush(Qt::NoBrush);
+    }
+    UseTransform(full);
+    painter_.fillRect(dest, brush);
+    return;
+  }
+  if (r.source.cx == 0 || r.source.cy == 0) return;
+  const MetafileBitmap& bitmap = content_.bitmaps[r.bitmap];
+  const QImage image = BitmapImage(bitmap, bitmap.alpha);
+  const QRect source = QRect(r.source.x, r.source.y, r.source.cx, r.source.cy).normalized() & image.rect();
+  if (source.isEmpty()) return;
+  // Source pixels to logical units, mirroring where an extent is negative.
+  const QTransform sourceToLogical =
+      QTransform::fromTranslate(-r.source.x, -r.source.y) *
+      QTransform::fromScale(double(r.dest.cx) / r.source.cx, double(r.dest.cy) / r.source.cy) *
+      QTransform::fromTranslate(r.dest.x, r.dest.y);
+  UseTransform(sourceToLogical * full);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, dc_.stretchBltMode == gdi::HALFTONE);
+  painter_.drawImage(source.topLeft(), image, source);
+}
+
+void MetafilePlayback::operator()(const metafile::AlphaBlend& r) {
+  if (inPath_) return;
+  if (r.source.cx == 0 || r.source.cy == 0 || !PrepareRaster()) return;
+  const QTransform& full = Full();
+  const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
+  if (!Afford(DeviceArea(dest))) return;
+  const MetafileBitmap& bitmap = content_.bitmaps[r.bitmap];
+  const QImage image = BitmapImage(bitmap, bitmap.alpha);
+  const QRect source = QRect(r.source.x, r.source.y, r.source.cx, r.source.cy).normalized() & image.rect();
+  if (source.isEmpty()) return;
+  const QTransform sourceToLogical =
+      QTransform::fromTranslate(-r.source.x, -r.source.y) *
+      QTransform::fromScale(double(r.dest.cx) / r.source.cx, double(r.dest.cy) / r.source.cy) *
+      QTransform::fromTranslate(r.dest.x, r.dest.y);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // BLENDFUNCTION's SourceConstantAlpha, the third byte.
+  painter_.setOpacity(((r.blend >> 16) & 0xFF) / 255.0);
+  UseTransform(sourceToLogical * full);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter_.drawImage(source.topLeft(), image, source);
+}
+
+void MetafilePlayback::operator()(const GradientFill& r) {
+  if (inPath_ || !PrepareRaster()) return;
+  const QTransform& full = Full();
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  UseTransform(full);
+  auto vertex = [&](std::uint32_t i) -> const TriVertex& {
+    return content_.vertices[r.vertices.offset + content_.vertexIndices[r.indices.offset + i]];
+  };
+  // TriVertex channels are 16 bits wide, of which the top 8 count.
+  auto color = [](const TriVertex& v) { return QColor(v.red >> 8, v.green >> 8, v.blue >> 8); };
+  if (r.mode == GradientMode::Triangle) {
+    // Drawn in the mean of the corners' colours: QPainter has no
+    // three-colour shading.
+    for (std::uint32_t i = 0; i + 2 < r.indices.count; i += 3) {
+      const TriVertex* corners[3] = {&vertex(i), &vertex(i + 1), &vertex(i + 2)};
+      QPolygonF triangle;
+      int red = 0, green = 0, blue = 0;
+      for (const TriVertex* v : corners) {
+        triangle << ToQ(v->point);
+        red += v->red >> 8;
+        green += v->green >> 8;
+        blue += v->blue >> 8;
+      }
+      if (!Afford(DeviceArea(triangle.boundingRect()))) return;
+      painter_.setPen(Qt::NoPen);
+      painter_.setBrush(QColor(red / 3, green / 3, blue / 3));
+      painter_.drawPolygon(triangle);
+    }
+  } else {
+    for (std::uint32_t i = 0; i + 1 < r.indices.count; i += 2) {
+      const TriVertex& from = vertex(i);
+      const TriVertex& to = vertex(i + 1);
+      const QRectF rect = QRectF(ToQ(from.point), ToQ(to.point)).normalized();
+      if (!Afford(DeviceArea(rect))) return;
+      const QPointF end =
+          r.mode == GradientMode::RectH ? QPointF(to.point.x, from.point.y) : QPointF(from.point.x, to.point.y);
+      QLinearGradient gradient(ToQ(from.point), end);
+      gradient.setColorAt(0, color(from));
+      gradient.setColorAt(1, color(to));
+      painter_.fillRect(rect, gradient);
+    }
+  }
+  penApplied_ = brushApplied_ = false;
+}
