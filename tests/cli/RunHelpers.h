@@ -30,13 +30,13 @@ inline std::vector<std::string> Lines(const std::string& text) {
 
 // 24-bit pixels 0xRRGGBB in one row.
 inline std::vector<std::uint8_t> Bmp24(int width, int height, const std::vector<std::uint32_t>& pixels) {
-  bmp_fixtures::BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
+  bmp_fixtures::BmpFixture layout;
+  layout.width = width;
+  layout.height = height;
   for (int y = 0; y < height; ++y) {
-    spec.rows.emplace_back(pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
+    layout.rows.emplace_back(pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
   }
-  return bmp_fixtures::BuildBmp(spec);
+  return bmp_fixtures::BuildBmp(layout);
 }
 
 // Blue 10, green 20, red 30.
@@ -47,7 +47,7 @@ inline std::vector<std::uint8_t> StatsBmp() { return Bmp24(4, 1, {0x0007FF, 0x0A
 
 // An icon file with one opaque 1 x 1 image of 32 bits per pixel.
 inline std::vector<std::uint8_t> OnePixelIcon() {
-  DibSpec color;
+  DibFixture color;
   color.bitCount = 32;
   color.pixels = {0x30, 0x20, 0x10, 0xFF};
   return IconFile({{1, 1, IconDib(color, {0, 0, 0, 0})}});

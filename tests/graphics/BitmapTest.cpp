@@ -130,14 +130,14 @@ TEST(Bitmap, PixelFormatFollowsTheImage) {
 // A loaded bitmap holds the file's rows, and conversion of a 32-bit image
 // with varying fourth bytes keeps only the first three.
 TEST(Bitmap, LoadedThirtyTwoBitImageConvertsWithoutItsFourthByte) {
-  DibSpec spec;
-  spec.width = 2;
-  spec.height = -1;
-  spec.bitCount = 32;
-  spec.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  DibFixture layout;
+  layout.width = 2;
+  layout.height = -1;
+  layout.bitCount = 32;
+  layout.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf32bit);
-  EXPECT_EQ(StoredRows(bitmap), spec.pixels);
+  EXPECT_EQ(StoredRows(bitmap), layout.pixels);
   EXPECT_EQ(Bgr24(bitmap), (Bytes{1, 2, 3, 5, 6, 7}));
 }
 

@@ -27,17 +27,17 @@ class HeaderKind : public testing::TestWithParam<std::uint32_t> {};
 // A 2 x 2 4-bit picture, bottom-up, through every kind of header: the core
 // header's table has 3-byte entries, all others 4-byte ones.
 TEST_P(HeaderKind, ReadsColourTableAndRows) {
-  DibSpec spec;
-  spec.headerSize = GetParam();
-  spec.width = 2;
-  spec.height = 2;
-  spec.bitCount = 4;
-  spec.colors = {kRed, kGreen, kBlue, kWhite};
+  DibFixture layout;
+  layout.headerSize = GetParam();
+  layout.width = 2;
+  layout.height = 2;
+  layout.bitCount = 4;
+  layout.colors = {kRed, kGreen, kBlue, kWhite};
   // 2^4 entries for a core header, which has no biClrUsed.
-  if (spec.headerSize == 12) spec.colors.resize(16, kBlack);
-  if (spec.headerSize != 12 && spec.headerSize != 16) spec.clrUsed = 4;
-  spec.pixels = PaddedRows({{0x01}, {0x23}});  // bottom row first
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  if (layout.headerSize == 12) layout.colors.resize(16, kBlack);
+  if (layout.headerSize != 12 && layout.headerSize != 16) layout.clrUsed = 4;
+  layout.pixels = PaddedRows({{0x01}, {0x23}});  // bottom row first
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   ASSERT_EQ(bitmap.Width(), 2);
   ASSERT_EQ(bitmap.Height(), 2);
   EXPECT_EQ(bitmap.Layout().bitCount, 4);
@@ -48,13 +48,13 @@ TEST_P(HeaderKind, ReadsColourTableAndRows) {
 INSTANTIATE_TEST_SUITE_P(AllSizes, HeaderKind, testing::Values(12u, 40u, 52u, 56u, 64u, 108u, 124u));
 
 TEST(BmpReader, Os2ShortHeaderHasFullTableOfQuads) {
-  DibSpec spec;
-  spec.headerSize = 16;
-  spec.width = 2;
-  spec.bitCount = 1;
-  spec.colors = {kBlue, kWhite};
-  spec.pixels = PaddedRows({{0x40}});
-  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(spec))), Bgr({kBlue, kWhite}));
+  DibFixture layout;
+  layout.headerSize = 16;
+  layout.width = 2;
+  layout.bitCount = 1;
+  layout.colors = {kBlue, kWhite};
+  layout.pixels = PaddedRows({{0x40}});
+  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(layout))), Bgr({kBlue, kWhite}));
 }
 
 // --- Bit depths ----------------------------------------------------------
@@ -71,12 +71,12 @@ class BitDepth : public testing::TestWithParam<DepthCase> {};
 // Every depth draws red, green, blue from left to right.
 TEST_P(BitDepth, DecodesThreePixels) {
   const DepthCase& c = GetParam();
-  DibSpec spec;
-  spec.width = 3;
-  spec.bitCount = c.bitCount;
-  if (c.bitCount <= 8) spec.colors = {kWhite, kRed, kGreen, kBlue};
-  spec.pixels = PaddedRows({c.row});
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  DibFixture layout;
+  layout.width = 3;
+  layout.bitCount = c.bitCount;
+  if (c.bitCount <= 8) layout.colors = {kWhite, kRed, kGreen, kBlue};
+  layout.pixels = PaddedRows({c.row});
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(bitmap.Layout().bitCount, c.bitCount);
   EXPECT_EQ(Bgr24(bitmap), Bgr({kRed, kGreen, kBlue}));
 }
@@ -92,37 +92,37 @@ INSTANTIATE_TEST_SUITE_P(All, BitDepth,
                          CaseName());
 
 TEST(BmpReader, OneBitPixelsComeFromTheHighBitFirst) {
-  DibSpec spec;
-  spec.width = 9;
-  spec.bitCount = 1;
-  spec.colors = {kBlack, kWhite};
-  spec.pixels = PaddedRows({{0b10100000, 0b10000000}});
-  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(spec))),
+  DibFixture layout;
+  layout.width = 9;
+  layout.bitCount = 1;
+  layout.colors = {kBlack, kWhite};
+  layout.pixels = PaddedRows({{0b10100000, 0b10000000}});
+  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(layout))),
             Bgr({kWhite, kBlack, kWhite, kBlack, kBlack, kBlack, kBlack, kBlack, kWhite}));
 }
 
 // --- Colour tables -------------------------------------------------------
 
 TEST(BmpReader, ShortTableKeepsItsEntriesAndIndicesPastItReadBlack) {
-  DibSpec spec;
-  spec.width = 3;
-  spec.bitCount = 8;
-  spec.clrUsed = 2;
-  spec.colors = {kRed, kGreen};
-  spec.pixels = PaddedRows({{0, 1, 7}});
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  DibFixture layout;
+  layout.width = 3;
+  layout.bitCount = 8;
+  layout.clrUsed = 2;
+  layout.colors = {kRed, kGreen};
+  layout.pixels = PaddedRows({{0, 1, 7}});
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(bitmap.Layout().colorTable.size(), 2u);
   EXPECT_EQ(Bgr24(bitmap), Bgr({kRed, kGreen, kBlack}));
 }
 
 TEST(BmpReader, AbsentClrUsedMeansFullTable) {
-  DibSpec spec;
-  spec.width = 1;
-  spec.bitCount = 8;
-  spec.colors.assign(256, kBlack);
-  spec.colors[255] = kBlue;
-  spec.pixels = PaddedRows({{255}});
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  DibFixture layout;
+  layout.width = 1;
+  layout.bitCount = 8;
+  layout.colors.assign(256, kBlack);
+  layout.colors[255] = kBlue;
+  layout.pixels = PaddedRows({{255}});
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(bitmap.Layout().colorTable.size(), 256u);
   EXPECT_EQ(Bgr24(bitmap), Bgr({kBlue}));
 }
@@ -130,25 +130,25 @@ TEST(BmpReader, AbsentClrUsedMeansFullTable) {
 // A table longer than 2^bitCount keeps the addressable entries; the reader
 // steps over the others to find the pixels even without bfOffBits.
 TEST(BmpReader, LongTableKeepsAddressableEntriesAndSkipsTheRest) {
-  DibSpec spec;
-  spec.width = 2;
-  spec.bitCount = 1;
-  spec.clrUsed = 5;
-  spec.colors = {kRed, kGreen, kBlue, kBlue, kBlue};
-  spec.pixels = PaddedRows({{0x40}});
-  const TBitmap bitmap = LoadBmp(BmpFile(spec, 0));
+  DibFixture layout;
+  layout.width = 2;
+  layout.bitCount = 1;
+  layout.clrUsed = 5;
+  layout.colors = {kRed, kGreen, kBlue, kBlue, kBlue};
+  layout.pixels = PaddedRows({{0x40}});
+  const TBitmap bitmap = LoadBmp(BmpFile(layout, 0));
   EXPECT_EQ(bitmap.Layout().colorTable.size(), 2u);
   EXPECT_EQ(Bgr24(bitmap), Bgr({kRed, kGreen}));
 }
 
 // A 24-bit image may carry a suggested palette; it is stepped over.
 TEST(BmpReader, TableOfDirectColourImageIsSkipped) {
-  DibSpec spec;
-  spec.bitCount = 24;
-  spec.clrUsed = 2;
-  spec.colors = {kRed, kGreen};
-  spec.pixels = PaddedRows({{1, 2, 3}});
-  const TBitmap bitmap = LoadBmp(BmpFile(spec, 0));
+  DibFixture layout;
+  layout.bitCount = 24;
+  layout.clrUsed = 2;
+  layout.colors = {kRed, kGreen};
+  layout.pixels = PaddedRows({{1, 2, 3}});
+  const TBitmap bitmap = LoadBmp(BmpFile(layout, 0));
   EXPECT_TRUE(bitmap.Layout().colorTable.empty());
   EXPECT_EQ(Bgr24(bitmap), (Bytes{1, 2, 3}));
 }
@@ -156,13 +156,13 @@ TEST(BmpReader, TableOfDirectColourImageIsSkipped) {
 // Old writers store fewer entries than 2^bitCount and say so only through
 // bfOffBits.
 TEST(BmpReader, OffBitsInsideTableCutsTheTable) {
-  DibSpec spec;
-  spec.headerSize = 12;
-  spec.width = 2;
-  spec.bitCount = 8;
-  spec.colors = {kRed, kGreen};
-  spec.pixels = PaddedRows({{1, 0}});
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  DibFixture layout;
+  layout.headerSize = 12;
+  layout.width = 2;
+  layout.bitCount = 8;
+  layout.colors = {kRed, kGreen};
+  layout.pixels = PaddedRows({{1, 0}});
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(bitmap.Layout().colorTable.size(), 2u);
   EXPECT_EQ(Bgr24(bitmap), Bgr({kGreen, kRed}));
 }
@@ -185,14 +185,14 @@ class BitFields : public testing::TestWithParam<MaskCase> {};
 
 TEST_P(BitFields, TakesTheMaskedFields) {
   const MaskCase& c = GetParam();
-  DibSpec spec;
-  spec.headerSize = c.headerSize;
-  spec.bitCount = c.bitCount;
-  spec.compression = c.compression;
-  spec.masks = c.masks;
-  spec.fourMasksAfterHeader = c.fourAfterHeader;
-  spec.pixels = PaddedRows({c.pixel});
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  DibFixture layout;
+  layout.headerSize = c.headerSize;
+  layout.bitCount = c.bitCount;
+  layout.compression = c.compression;
+  layout.masks = c.masks;
+  layout.fourMasksAfterHeader = c.fourAfterHeader;
+  layout.pixels = PaddedRows({c.pixel});
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   ASSERT_TRUE(bitmap.Layout().masks.has_value());
   EXPECT_EQ(bitmap.Layout().masks->red, c.masks[0]);
   EXPECT_EQ(Bgr24(bitmap), c.expected);
@@ -235,22 +235,22 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(BmpReader, SixteenBitsWithoutMasksAre555) {
-  DibSpec spec;
-  spec.bitCount = 16;
-  spec.pixels = PaddedRows({{0x00, 0x7C}});
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  DibFixture layout;
+  layout.bitCount = 16;
+  layout.pixels = PaddedRows({{0x00, 0x7C}});
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_FALSE(bitmap.Layout().masks.has_value());
   EXPECT_EQ(Bgr24(bitmap), (Bytes{0, 0, 0xFF}));
 }
 
 // A V4 header's masks mean nothing without BI_BITFIELDS.
 TEST(BmpReader, HeaderMasksIgnoredForBiRgb) {
-  DibSpec spec;
-  spec.headerSize = 108;
-  spec.bitCount = 32;
-  spec.masks = {0xFF, 0xFF00, 0xFF0000, 0};
-  spec.pixels = {1, 2, 3, 4};
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  DibFixture layout;
+  layout.headerSize = 108;
+  layout.bitCount = 32;
+  layout.masks = {0xFF, 0xFF00, 0xFF0000, 0};
+  layout.pixels = {1, 2, 3, 4};
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_FALSE(bitmap.Layout().masks.has_value());
   EXPECT_EQ(Bgr24(bitmap), (Bytes{1, 2, 3}));
 }
@@ -258,11 +258,11 @@ TEST(BmpReader, HeaderMasksIgnoredForBiRgb) {
 // --- Row order and the sink ---------------------------------------------
 
 TEST(BmpReader, TopDownAndBottomUpGiveTheSameRows) {
-  DibSpec bottomUp;
+  DibFixture bottomUp;
   bottomUp.width = 2;
   bottomUp.height = 3;
   bottomUp.pixels = PaddedRows({{1, 1, 1, 2, 2, 2}, {3, 3, 3, 4, 4, 4}, {5, 5, 5, 6, 6, 6}});
-  DibSpec topDown = bottomUp;
+  DibFixture topDown = bottomUp;
   topDown.height = -3;
   topDown.pixels = PaddedRows({{5, 5, 5, 6, 6, 6}, {3, 3, 3, 4, 4, 4}, {1, 1, 1, 2, 2, 2}});
   const Bytes expected = {5, 5, 5, 6, 6, 6, 3, 3, 3, 4, 4, 4, 1, 1, 1, 2, 2, 2};
@@ -274,14 +274,14 @@ TEST(BmpReader, TopDownAndBottomUpGiveTheSameRows) {
 // decoded rows; the file is read from its current position.
 TEST(BmpReader, SinkGetsEveryRowOnceInFileOrder) {
   for (const int height : {3, -3}) {
-    DibSpec spec;
-    spec.width = 5;
-    spec.height = height;
-    spec.bitCount = 8;
-    spec.colors = {kRed, kGreen};
-    spec.pixels = PaddedRows({{0, 1, 0, 1, 0}, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}});
+    DibFixture layout;
+    layout.width = 5;
+    layout.height = height;
+    layout.bitCount = 8;
+    layout.colors = {kRed, kGreen};
+    layout.pixels = PaddedRows({{0, 1, 0, 1, 0}, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}});
     Bytes file = {'x', 'y', 'z'};
-    Append(file, BmpFile(spec));
+    Append(file, BmpFile(layout));
     TempDir dir;
     FileStream stream(dir.Write("a.bmp", file));
     stream.Seek(3);
@@ -302,39 +302,39 @@ TEST(BmpReader, SinkGetsEveryRowOnceInFileOrder) {
 // --- bfOffBits -------------------------------------------------------------
 
 TEST(BmpReader, OffBitsPastTheTableIsWhereThePixelsAre) {
-  DibSpec spec;
-  spec.pixels = {0xEE, 0xEE, 0xEE, 0xEE, 7, 8, 9, 0};  // a gap, then the row
+  DibFixture layout;
+  layout.pixels = {0xEE, 0xEE, 0xEE, 0xEE, 7, 8, 9, 0};  // a gap, then the row
   const std::uint32_t offBits = kFileHeaderSize + 40 + 4;
-  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(spec, offBits))), (Bytes{7, 8, 9}));
+  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(layout, offBits))), (Bytes{7, 8, 9}));
 }
 
 TEST(BmpReader, OffBitsInsideTheHeadersIsTakenAsUnset) {
-  DibSpec spec;
-  spec.pixels = {7, 8, 9, 0};
-  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(spec, 0))), (Bytes{7, 8, 9}));
-  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(spec, 20))), (Bytes{7, 8, 9}));
+  DibFixture layout;
+  layout.pixels = {7, 8, 9, 0};
+  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(layout, 0))), (Bytes{7, 8, 9}));
+  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(layout, 20))), (Bytes{7, 8, 9}));
 }
 
 // --- Truncated pixel data ----------------------------------------------------
 
 TEST(BmpReader, TruncatedRowsAreKeptAndTheRestIsBlack) {
-  DibSpec spec;
-  spec.width = 1;
-  spec.height = 4;  // bottom-up: the file holds the bottom rows first
-  spec.pixels = {1, 1, 1, 0, 2, 2, 2, 0, 3};
-  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(spec))), (Bytes{0, 0, 0, 3, 0, 0, 2, 2, 2, 1, 1, 1}));
+  DibFixture layout;
+  layout.width = 1;
+  layout.height = 4;  // bottom-up: the file holds the bottom rows first
+  layout.pixels = {1, 1, 1, 0, 2, 2, 2, 0, 3};
+  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(layout))), (Bytes{0, 0, 0, 3, 0, 0, 2, 2, 2, 1, 1, 1}));
 }
 
 // Palette pictures fill with the first black entry of the table, so missing
 // pixels show black whatever index 0 is.
 TEST(BmpReader, TruncatedPaletteImageFillsWithTheBlackEntry) {
-  DibSpec spec;
-  spec.width = 8;
-  spec.height = 2;
-  spec.bitCount = 1;
-  spec.colors = {kWhite, kBlack};
-  spec.pixels = {0x00, 0, 0, 0};
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  DibFixture layout;
+  layout.width = 8;
+  layout.height = 2;
+  layout.bitCount = 1;
+  layout.colors = {kWhite, kBlack};
+  layout.pixels = {0x00, 0, 0, 0};
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(StoredRows(bitmap), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0, 0, 0}));
   Bytes expected(8 * 3, 0);
   expected.resize(16 * 3, 0xFF);
@@ -342,42 +342,42 @@ TEST(BmpReader, TruncatedPaletteImageFillsWithTheBlackEntry) {
 }
 
 TEST(BmpReader, TruncatedPaletteImageWithoutBlackFillsWithIndexZero) {
-  DibSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.bitCount = 4;
-  spec.colors = {kRed, kGreen, kBlue};
-  spec.pixels = {0x12, 0, 0, 0};
-  EXPECT_EQ(StoredRows(LoadBmp(BmpFile(spec))), (Bytes{0, 0, 0, 0, 0x12, 0, 0, 0}));
+  DibFixture layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.bitCount = 4;
+  layout.colors = {kRed, kGreen, kBlue};
+  layout.pixels = {0x12, 0, 0, 0};
+  EXPECT_EQ(StoredRows(LoadBmp(BmpFile(layout))), (Bytes{0, 0, 0, 0, 0x12, 0, 0, 0}));
 }
 
 TEST(BmpReader, HalfThePixelDataIsEnoughButLessIsNot) {
-  DibSpec spec;
-  spec.width = 1;
-  spec.height = 4;
-  spec.pixels = Bytes(8, 5);
-  EXPECT_EQ(LoadBmp(BmpFile(spec)).Height(), 4);
-  spec.pixels.pop_back();
-  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(spec)); }, "Bitmap image is not valid");
+  DibFixture layout;
+  layout.width = 1;
+  layout.height = 4;
+  layout.pixels = Bytes(8, 5);
+  EXPECT_EQ(LoadBmp(BmpFile(layout)).Height(), 4);
+  layout.pixels.pop_back();
+  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(layout)); }, "Bitmap image is not valid");
 }
 
 // --- Failures ---------------------------------------------------------------
 
 struct BadCase {
   const char* name;
-  std::function<void(DibSpec&)> spoil;
+  std::function<void(DibFixture&)> spoil;
 };
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class InvalidBitmap : public testing::TestWithParam<BadCase> {};
 
 TEST_P(InvalidBitmap, IsRefused) {
-  DibSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.pixels = Bytes(16, 0);
-  GetParam().spoil(spec);
-  const Bytes file = BmpFile(spec);
+  DibFixture layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.pixels = Bytes(16, 0);
+  GetParam().spoil(layout);
+  const Bytes file = BmpFile(layout);
   ExpectFailure<EInvalidGraphic>([&] { LoadBmp(file); }, "Bitmap image is not valid");
 }
 
@@ -386,29 +386,29 @@ TEST_P(InvalidBitmap, IsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     All, InvalidBitmap,
     testing::Values(
-        BadCase{"zeroWidth", [](DibSpec& s) { s.width = 0; }},
-        BadCase{"negativeWidth", [](DibSpec& s) { s.width = -2; }},
-        BadCase{"zeroHeight", [](DibSpec& s) { s.height = 0; }},
-        BadCase{"mostNegativeHeight", [](DibSpec& s) { s.height = INT32_MIN; }},
-        BadCase{"twoPlanes", [](DibSpec& s) { s.planes = 2; }},
-        BadCase{"bitCount3", [](DibSpec& s) { s.bitCount = 3; }},
-        BadCase{"bitCount0", [](DibSpec& s) { s.bitCount = 0; }},
-        BadCase{"unknownHeaderSize", [](DibSpec& s) { s.headerSize = 44; }},
-        BadCase{"coreHeader32Bits", [](DibSpec& s) { s.headerSize = 12; s.bitCount = 32; }},
-        BadCase{"rle8At4Bits", [](DibSpec& s) { s.bitCount = 4; s.compression = 1; }},
-        BadCase{"rle4At8Bits", [](DibSpec& s) { s.bitCount = 8; s.compression = 2; }},
-        BadCase{"topDownRle", [](DibSpec& s) { s.bitCount = 8; s.compression = 1; s.height = -2; }},
-        BadCase{"bitFieldsAt24Bits", [](DibSpec& s) { s.compression = 3; s.masks = {{0xFF0000, 0xFF00, 0xFF, 0}}; }},
-        BadCase{"jpeg", [](DibSpec& s) { s.compression = 4; }},
-        BadCase{"png", [](DibSpec& s) { s.compression = 5; }},
-        BadCase{"unknownCompression", [](DibSpec& s) { s.compression = 9; }},
+        BadCase{"zeroWidth", [](DibFixture& s) { s.width = 0; }},
+        BadCase{"negativeWidth", [](DibFixture& s) { s.width = -2; }},
+        BadCase{"zeroHeight", [](DibFixture& s) { s.height = 0; }},
+        BadCase{"mostNegativeHeight", [](DibFixture& s) { s.height = INT32_MIN; }},
+        BadCase{"twoPlanes", [](DibFixture& s) { s.planes = 2; }},
+        BadCase{"bitCount3", [](DibFixture& s) { s.bitCount = 3; }},
+        BadCase{"bitCount0", [](DibFixture& s) { s.bitCount = 0; }},
+        BadCase{"unknownHeaderSize", [](DibFixture& s) { s.headerSize = 44; }},
+        BadCase{"coreHeader32Bits", [](DibFixture& s) { s.headerSize = 12; s.bitCount = 32; }},
+        BadCase{"rle8At4Bits", [](DibFixture& s) { s.bitCount = 4; s.compression = 1; }},
+        BadCase{"rle4At8Bits", [](DibFixture& s) { s.bitCount = 8; s.compression = 2; }},
+        BadCase{"topDownRle", [](DibFixture& s) { s.bitCount = 8; s.compression = 1; s.height = -2; }},
+        BadCase{"bitFieldsAt24Bits", [](DibFixture& s) { s.compression = 3; s.masks = {{0xFF0000, 0xFF00, 0xFF, 0}}; }},
+        BadCase{"jpeg", [](DibFixture& s) { s.compression = 4; }},
+        BadCase{"png", [](DibFixture& s) { s.compression = 5; }},
+        BadCase{"unknownCompression", [](DibFixture& s) { s.compression = 9; }},
         // For OS/2 compression 3 is Huffman 1D, which is not read.
-        BadCase{"os2Huffman", [](DibSpec& s) { s.headerSize = 64; s.bitCount = 1; s.compression = 3; }},
-        BadCase{"zeroMasks", [](DibSpec& s) { s.bitCount = 16; s.compression = 3; s.masks = {{0, 0, 0, 0}}; }},
-        BadCase{"splitMask", [](DibSpec& s) { s.bitCount = 16; s.compression = 3; s.masks = {{0xF00F, 0x0F0, 0, 0}}; }},
-        BadCase{"maskPastPixel", [](DibSpec& s) { s.bitCount = 16; s.compression = 3; s.masks = {{0x1F0000, 0x7E0, 0x1F, 0}}; }},
-        BadCase{"moreThanMaxPixels", [](DibSpec& s) { s.width = 65536; s.height = 32768; s.bitCount = 1; }},
-        BadCase{"hugeDimensionsInTinyFile", [](DibSpec& s) { s.width = 46340; s.height = -46340; }}),
+        BadCase{"os2Huffman", [](DibFixture& s) { s.headerSize = 64; s.bitCount = 1; s.compression = 3; }},
+        BadCase{"zeroMasks", [](DibFixture& s) { s.bitCount = 16; s.compression = 3; s.masks = {{0, 0, 0, 0}}; }},
+        BadCase{"splitMask", [](DibFixture& s) { s.bitCount = 16; s.compression = 3; s.masks = {{0xF00F, 0x0F0, 0, 0}}; }},
+        BadCase{"maskPastPixel", [](DibFixture& s) { s.bitCount = 16; s.compression = 3; s.masks = {{0x1F0000, 0x7E0, 0x1F, 0}}; }},
+        BadCase{"moreThanMaxPixels", [](DibFixture& s) { s.width = 65536; s.height = 32768; s.bitCount = 1; }},
+        BadCase{"hugeDimensionsInTinyFile", [](DibFixture& s) { s.width = 46340; s.height = -46340; }}),
     CaseName());
 // clang-format on
 
@@ -419,25 +419,25 @@ TEST(BmpReader, TextFileIsNotABitmap) {
 }
 
 TEST(BmpReader, OffBitsPastTheEndIsInvalid) {
-  DibSpec spec;
-  spec.pixels = {1, 2, 3, 0};
-  const Bytes file = BmpFile(spec, 1000);
+  DibFixture layout;
+  layout.pixels = {1, 2, 3, 0};
+  const Bytes file = BmpFile(layout, 1000);
   ExpectFailure<EInvalidGraphic>([&] { LoadBmp(file); }, "Bitmap image is not valid");
 }
 
 // A file that ends inside a header, the masks or the table.
 TEST(BmpReader, CutInsideHeadersIsAReadError) {
-  DibSpec masked;
+  DibFixture masked;
   masked.bitCount = 16;
   masked.compression = 3;
   masked.masks = {{0xF800, 0x07E0, 0x001F, 0}};
-  DibSpec paletted;
+  DibFixture paletted;
   paletted.bitCount = 8;
   paletted.clrUsed = 3;
   paletted.colors = {kRed, kGreen, kBlue};
   const std::vector<std::pair<Bytes, std::size_t>> cuts = {
-      {BmpFile(DibSpec{}), 0},          {BmpFile(DibSpec{}), 1},  {BmpFile(DibSpec{}), 13},
-      {BmpFile(DibSpec{}), 16},         {BmpFile(DibSpec{}), 40}, {BmpFile(masked), 14 + 40 + 6},
+      {BmpFile(DibFixture{}), 0},          {BmpFile(DibFixture{}), 1},  {BmpFile(DibFixture{}), 13},
+      {BmpFile(DibFixture{}), 16},         {BmpFile(DibFixture{}), 40}, {BmpFile(masked), 14 + 40 + 6},
       {BmpFile(paletted), 14 + 40 + 9},
   };
   for (const auto& [file, size] : cuts) {
@@ -449,12 +449,12 @@ TEST(BmpReader, CutInsideHeadersIsAReadError) {
 
 // The unreachable part of a long table must still be in the file.
 TEST(BmpReader, LongTablePastTheEndIsAReadError) {
-  DibSpec spec;
-  spec.bitCount = 1;
-  spec.clrUsed = 0xFFFFFFFF;
-  spec.colors = {kRed, kGreen};
-  spec.pixels = {0, 0, 0, 0};
-  const Bytes file = BmpFile(spec, 0);
+  DibFixture layout;
+  layout.bitCount = 1;
+  layout.clrUsed = 0xFFFFFFFF;
+  layout.colors = {kRed, kGreen};
+  layout.pixels = {0, 0, 0, 0};
+  const Bytes file = BmpFile(layout, 0);
   ExpectFailure<EReadError>([&] { LoadBmp(file); }, "Stream read error");
 }
 

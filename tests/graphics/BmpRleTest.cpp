@@ -10,16 +10,16 @@ namespace {
 
 // Index 0 is white and index 1 black, so the rows show where the reader
 // filled black (index 1, padding included) rather than leaving index 0.
-DibSpec RleSpec(int width, int height, std::uint16_t bitCount, Bytes data) {
-  DibSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bitCount = bitCount;
-  spec.compression = bitCount == 8 ? 1 : 2;
-  spec.colors = {Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 0, 0), Rgb(0, 255, 0)};
-  spec.clrUsed = 4;
-  spec.pixels = std::move(data);
-  return spec;
+DibFixture RleFixture(int width, int height, std::uint16_t bitCount, Bytes data) {
+  DibFixture layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bitCount = bitCount;
+  layout.compression = bitCount == 8 ? 1 : 2;
+  layout.colors = {Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(255, 0, 0), Rgb(0, 255, 0)};
+  layout.clrUsed = 4;
+  layout.pixels = std::move(data);
+  return layout;
 }
 
 struct RleCase {
@@ -36,7 +36,7 @@ class RleDecoding : public testing::TestWithParam<RleCase> {};
 
 TEST_P(RleDecoding, GivesTheseRows) {
   const RleCase& c = GetParam();
-  const TBitmap bitmap = LoadBmp(BmpFile(RleSpec(c.width, c.height, c.bitCount, c.data)));
+  const TBitmap bitmap = LoadBmp(BmpFile(RleFixture(c.width, c.height, c.bitCount, c.data)));
   EXPECT_EQ(bitmap.Layout().bitCount, c.bitCount);
   EXPECT_EQ(StoredRows(bitmap), c.rows);
 }
@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(BmpRle, IndexPastTableReadsBlack) {
-  DibSpec spec = RleSpec(2, 1, 8, {1, 2, 1, 200, 0, 1});
-  const TBitmap bitmap = LoadBmp(BmpFile(spec));
+  DibFixture layout = RleFixture(2, 1, 8, {1, 2, 1, 200, 0, 1});
+  const TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(Bgr24(bitmap), (Bytes{0, 0, 255, 0, 0, 0}));
 }
 
@@ -85,7 +85,7 @@ TEST(BmpRle, IndexPastTableReadsBlack) {
 // delta or an end of line skips.
 TEST(BmpRle, SinkSeesEveryRowFromTheBottom) {
   TempDir dir;
-  FileStream stream(dir.Write("a.bmp", BmpFile(RleSpec(3, 4, 4, {0, 2, 1, 1, 0, 0, 3, 0x22, 0, 1}))));
+  FileStream stream(dir.Write("a.bmp", BmpFile(RleFixture(3, 4, 4, {0, 2, 1, 1, 0, 0, 3, 0x22, 0, 1}))));
   RecordingSink sink;
   ReadBmpFile(stream, sink);
   EXPECT_EQ(sink.order, (std::vector<int>{3, 2, 1, 0}));
@@ -99,10 +99,10 @@ TEST(BmpRle, SinkSeesEveryRowFromTheBottom) {
 // may not claim a huge picture, while small ones fit the free allowance.
 TEST(BmpRle, SizeMustBeJustifiedByTheData) {
   const Bytes endOfBitmap = {0, 1};
-  EXPECT_EQ(LoadBmp(BmpFile(RleSpec(1024, 1024, 8, endOfBitmap))).Height(), 1024);
-  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(RleSpec(40000, 40000, 8, endOfBitmap))); },
+  EXPECT_EQ(LoadBmp(BmpFile(RleFixture(1024, 1024, 8, endOfBitmap))).Height(), 1024);
+  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(RleFixture(40000, 40000, 8, endOfBitmap))); },
                                  "Bitmap image is not valid");
-  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(RleSpec(2048, 1024, 4, endOfBitmap))); },
+  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(RleFixture(2048, 1024, 4, endOfBitmap))); },
                                  "Bitmap image is not valid");
 }
 

@@ -7,22 +7,22 @@
 
 namespace {
 
-DibSpec PalettedSpec() {
-  DibSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.bitCount = 4;
-  spec.clrUsed = 2;
-  spec.colors = {Rgb(1, 2, 3), Rgb(4, 5, 6)};
-  spec.pixels = PaddedRows({{0x01, 0x00}, {0x11, 0x10}});
-  return spec;
+DibFixture PalettedFixture() {
+  DibFixture layout;
+  layout.width = 3;
+  layout.height = 2;
+  layout.bitCount = 4;
+  layout.clrUsed = 2;
+  layout.colors = {Rgb(1, 2, 3), Rgb(4, 5, 6)};
+  layout.pixels = PaddedRows({{0x01, 0x00}, {0x11, 0x10}});
+  return layout;
 }
 
 // Memory and file give the same image.
 TEST(DibDecode, PackedDibMatchesTheFileReader) {
-  const DibSpec spec = PalettedSpec();
-  const DibImage image = DecodePackedDib(PackedDib(spec));
-  const TBitmap fromFile = LoadBmp(BmpFile(spec));
+  const DibFixture layout = PalettedFixture();
+  const DibImage image = DecodePackedDib(PackedDib(layout));
+  const TBitmap fromFile = LoadBmp(BmpFile(layout));
   EXPECT_EQ(image.layout.width, 3);
   EXPECT_EQ(image.layout.height, 2);
   EXPECT_EQ(image.layout.bitCount, 4);
@@ -32,14 +32,14 @@ TEST(DibDecode, PackedDibMatchesTheFileReader) {
 }
 
 TEST(DibDecode, SeparateInfoAndBitsForRle) {
-  DibSpec spec;
-  spec.width = 4;
-  spec.height = 1;
-  spec.bitCount = 8;
-  spec.compression = 1;
-  spec.colors = {Rgb(0, 0, 0), Rgb(9, 9, 9)};
-  spec.clrUsed = 2;
-  const DibImage image = DecodeDib(DibInfoBlock(spec), Bytes{3, 1, 0, 1});
+  DibFixture layout;
+  layout.width = 4;
+  layout.height = 1;
+  layout.bitCount = 8;
+  layout.compression = 1;
+  layout.colors = {Rgb(0, 0, 0), Rgb(9, 9, 9)};
+  layout.clrUsed = 2;
+  const DibImage image = DecodeDib(DibInfoBlock(layout), Bytes{3, 1, 0, 1});
   EXPECT_EQ(image.layout.bitCount, 8);
   EXPECT_EQ(image.pixels, (Bytes{1, 1, 1, 0}));
 }
@@ -47,23 +47,23 @@ TEST(DibDecode, SeparateInfoAndBitsForRle) {
 // The unreachable entries of a long table sit between table and pixels in a
 // packed DIB.
 TEST(DibDecode, PackedDibStepsOverALongTable) {
-  DibSpec spec = PalettedSpec();
-  spec.bitCount = 1;
-  spec.width = 2;
-  spec.height = 1;
-  spec.clrUsed = 3;
-  spec.colors.push_back(Rgb(7, 7, 7));
-  spec.pixels = {0x80, 0, 0, 0};
-  const DibImage image = DecodePackedDib(PackedDib(spec));
+  DibFixture layout = PalettedFixture();
+  layout.bitCount = 1;
+  layout.width = 2;
+  layout.height = 1;
+  layout.clrUsed = 3;
+  layout.colors.push_back(Rgb(7, 7, 7));
+  layout.pixels = {0x80, 0, 0, 0};
+  const DibImage image = DecodePackedDib(PackedDib(layout));
   EXPECT_EQ(image.layout.colorTable.size(), 2u);
-  EXPECT_EQ(image.pixels, spec.pixels);
+  EXPECT_EQ(image.pixels, layout.pixels);
 }
 
 TEST(DibDecode, FailuresAreTheBitmapReadersOnes) {
-  DibSpec bad = PalettedSpec();
+  DibFixture bad = PalettedFixture();
   bad.planes = 0;
   ExpectFailure<EInvalidGraphic>([&] { DecodePackedDib(PackedDib(bad)); }, "Bitmap image is not valid");
-  const Bytes info = DibInfoBlock(PalettedSpec());
+  const Bytes info = DibInfoBlock(PalettedFixture());
   ExpectFailure<EReadError>([&] { DecodeDib(Bytes(info.begin(), info.end() - 1), Bytes(8, 0)); }, "Stream read error");
   ExpectFailure<EInvalidGraphic>([&] { DecodeDib(info, Bytes(3, 0)); }, "Bitmap image is not valid");
 }

@@ -10,23 +10,23 @@ namespace {
 // A square DIB icon image of one colour; `tag` goes into the blue byte so a
 // test can tell which image was chosen.
 Bytes SolidIconImage(int size, std::uint16_t bitCount, std::uint8_t tag) {
-  DibSpec spec;
-  spec.width = size;
-  spec.height = size;
-  spec.bitCount = bitCount;
+  DibFixture layout;
+  layout.width = size;
+  layout.height = size;
+  layout.bitCount = bitCount;
   const std::size_t stride = *DibStride(size, bitCount);
   if (bitCount <= 8) {
-    spec.colors = {Rgb(0, 0, 0), Rgb(0, 0, tag)};
-    spec.clrUsed = 2;
-    spec.pixels.assign(stride * static_cast<std::size_t>(size), bitCount == 8 ? 0x01 : bitCount == 4 ? 0x11 : 0xFF);
+    layout.colors = {Rgb(0, 0, 0), Rgb(0, 0, tag)};
+    layout.clrUsed = 2;
+    layout.pixels.assign(stride * static_cast<std::size_t>(size), bitCount == 8 ? 0x01 : bitCount == 4 ? 0x11 : 0xFF);
   } else {
-    spec.pixels.assign(stride * static_cast<std::size_t>(size), 0);
+    layout.pixels.assign(stride * static_cast<std::size_t>(size), 0);
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x)
-        spec.pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * (bitCount / 8u)] = tag;
+        layout.pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * (bitCount / 8u)] = tag;
     }
   }
-  return IconDib(spec, Bytes(*DibStride(size, 1) * static_cast<std::size_t>(size), 0));
+  return IconDib(layout, Bytes(*DibStride(size, 1) * static_cast<std::size_t>(size), 0));
 }
 
 std::uint8_t BlueOfFirstPixel(const TIcon& icon) { return icon.Image().bgra.at(0); }
@@ -74,24 +74,24 @@ TEST(Icon, AndMaskGivesTransparency) {
   for (const int depth : {1, 4, 8, 24}) {
     const auto bitCount = static_cast<std::uint16_t>(depth);
     SCOPED_TRACE(bitCount);
-    DibSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.bitCount = bitCount;
+    DibFixture layout;
+    layout.width = 2;
+    layout.height = 2;
+    layout.bitCount = bitCount;
     if (bitCount <= 8) {
-      spec.colors = {Rgb(0, 0, 0), Rgb(200, 100, 50)};
-      spec.clrUsed = 2;
+      layout.colors = {Rgb(0, 0, 0), Rgb(200, 100, 50)};
+      layout.clrUsed = 2;
     }
     const std::size_t stride = *DibStride(2, bitCount);
-    spec.pixels.assign(2 * stride, 0);
+    layout.pixels.assign(2 * stride, 0);
     if (bitCount == 24) {
-      spec.pixels[0] = 50;  // bottom-left blue
+      layout.pixels[0] = 50;  // bottom-left blue
     } else {
-      spec.pixels[0] = bitCount == 8 ? 1 : bitCount == 4 ? 0x10 : 0x80;  // bottom-left is entry 1
+      layout.pixels[0] = bitCount == 8 ? 1 : bitCount == 4 ? 0x10 : 0x80;  // bottom-left is entry 1
     }
     // Bottom row: right pixel transparent; top row: left pixel transparent.
     const Bytes mask = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
-    const TIcon icon = LoadIcon(IconFile({{2, 2, IconDib(spec, mask)}}));
+    const TIcon icon = LoadIcon(IconFile({{2, 2, IconDib(layout, mask)}}));
     const Bytes& p = icon.Image().bgra;
     ASSERT_EQ(p.size(), 16u);
     EXPECT_EQ(p[3], 0);     // top-left
@@ -103,12 +103,12 @@ TEST(Icon, AndMaskGivesTransparency) {
 }
 
 TEST(Icon, MissingOrShortAndMaskIsOpaque) {
-  DibSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.pixels.assign(16, 7);
+  DibFixture layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.pixels.assign(16, 7);
   for (const Bytes& mask : {Bytes{}, Bytes{0xC0, 0, 0}}) {
-    const TIcon icon = LoadIcon(IconFile({{2, 2, IconDib(spec, mask)}}));
+    const TIcon icon = LoadIcon(IconFile({{2, 2, IconDib(layout, mask)}}));
     const Bytes& p = icon.Image().bgra;
     // The short mask covers the bottom row only.
     EXPECT_EQ(p[3], 255);
@@ -119,23 +119,23 @@ TEST(Icon, MissingOrShortAndMaskIsOpaque) {
 }
 
 TEST(Icon, ThirtyTwoBitsUseTheirAlpha) {
-  DibSpec spec;
-  spec.width = 2;
-  spec.height = 1;
-  spec.bitCount = 32;
-  spec.pixels = {1, 2, 3, 0x80, 4, 5, 6, 0x00};
-  const TIcon icon = LoadIcon(IconFile({{2, 1, IconDib(spec, {0xC0, 0, 0, 0})}}));
+  DibFixture layout;
+  layout.width = 2;
+  layout.height = 1;
+  layout.bitCount = 32;
+  layout.pixels = {1, 2, 3, 0x80, 4, 5, 6, 0x00};
+  const TIcon icon = LoadIcon(IconFile({{2, 1, IconDib(layout, {0xC0, 0, 0, 0})}}));
   EXPECT_EQ(icon.Image().bgra, (Bytes{1, 2, 3, 0x80, 4, 5, 6, 0x00}));
 }
 
 // Icons written for the AND mask alone leave every alpha byte 0.
 TEST(Icon, ThirtyTwoBitsWithoutAlphaFallBackToTheMask) {
-  DibSpec spec;
-  spec.width = 2;
-  spec.height = 1;
-  spec.bitCount = 32;
-  spec.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
-  const TIcon icon = LoadIcon(IconFile({{2, 1, IconDib(spec, {0x40, 0, 0, 0})}}));
+  DibFixture layout;
+  layout.width = 2;
+  layout.height = 1;
+  layout.bitCount = 32;
+  layout.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
+  const TIcon icon = LoadIcon(IconFile({{2, 1, IconDib(layout, {0x40, 0, 0, 0})}}));
   EXPECT_EQ(icon.Image().bgra, (Bytes{1, 2, 3, 0xFF, 4, 5, 6, 0x00}));
 }
 
@@ -220,20 +220,20 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadIcon{"rleImage",
                 [] {
-                  DibSpec spec;
-                  spec.bitCount = 8;
-                  spec.compression = 1;
-                  spec.pixels = {1, 0, 0, 1};
-                  return IconFile({{1, 1, IconDib(spec, {})}});
+                  DibFixture layout;
+                  layout.bitCount = 8;
+                  layout.compression = 1;
+                  layout.pixels = {1, 0, 0, 1};
+                  return IconFile({{1, 1, IconDib(layout, {})}});
                 }},
         BadIcon{"tooWide",
                 [] {
-                  DibSpec spec;
-                  spec.width = kMaxIconDimension + 1;
-                  spec.bitCount = 1;
-                  spec.colors = {Rgb(0, 0, 0), Rgb(1, 1, 1)};
-                  spec.pixels.assign(*DibStride(spec.width, 1), 0);
-                  return IconFile({{0, 1, IconDib(spec, {})}});
+                  DibFixture layout;
+                  layout.width = kMaxIconDimension + 1;
+                  layout.bitCount = 1;
+                  layout.colors = {Rgb(0, 0, 0), Rgb(1, 1, 1)};
+                  layout.pixels.assign(*DibStride(layout.width, 1), 0);
+                  return IconFile({{0, 1, IconDib(layout, {})}});
                 }},
         BadIcon{"pngCorrupt",
                 [] {

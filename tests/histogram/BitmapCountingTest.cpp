@@ -17,7 +17,7 @@
 
 namespace {
 
-using bmp_fixtures::BmpSpec;
+using bmp_fixtures::BmpFixture;
 using bmp_fixtures::Masks;
 using Colour = RgbQuad;
 
@@ -34,7 +34,7 @@ struct Count {
 
 struct BitmapCase {
   std::string name;
-  BmpSpec spec;
+  BmpFixture layout;
   std::vector<Count> expected;  // every counter not listed is 0
 };
 
@@ -60,34 +60,34 @@ std::vector<Colour> Palette16() {
 
 const std::vector<Colour> kPalette4 = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
 
-BmpSpec Spec(int width, int height, int bitCount, std::vector<std::vector<std::uint32_t>> rows) {
-  BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bitCount = bitCount;
-  spec.rows = std::move(rows);
-  return spec;
+BmpFixture Layout(int width, int height, int bitCount, std::vector<std::vector<std::uint32_t>> rows) {
+  BmpFixture layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bitCount = bitCount;
+  layout.rows = std::move(rows);
+  return layout;
 }
 
-BmpSpec WithPalette(BmpSpec spec, std::vector<Colour> palette) {
-  spec.palette = std::move(palette);
-  return spec;
+BmpFixture WithPalette(BmpFixture layout, std::vector<Colour> palette) {
+  layout.palette = std::move(palette);
+  return layout;
 }
 
-BmpSpec WithMasks(BmpSpec spec, Masks masks, std::uint32_t headerSize = 40) {
-  spec.masks = masks;
-  spec.headerSize = headerSize;
-  return spec;
+BmpFixture WithMasks(BmpFixture layout, Masks masks, std::uint32_t headerSize = 40) {
+  layout.masks = masks;
+  layout.headerSize = headerSize;
+  return layout;
 }
 
-BmpSpec Rle(BmpSpec spec) {
-  spec.compression = spec.bitCount == 8 ? bmp_fixtures::kBiRle8 : bmp_fixtures::kBiRle4;
-  return spec;
+BmpFixture Rle(BmpFixture layout) {
+  layout.compression = layout.bitCount == 8 ? bmp_fixtures::kBiRle8 : bmp_fixtures::kBiRle4;
+  return layout;
 }
 
-BmpSpec Padded(BmpSpec spec, std::uint8_t padByte) {
-  spec.padByte = padByte;
-  return spec;
+BmpFixture Padded(BmpFixture layout, std::uint8_t padByte) {
+  layout.padByte = padByte;
+  return layout;
 }
 
 std::vector<Colour> Palette8Entry5Red() {
@@ -115,7 +115,7 @@ BitmapCase Wide(int bitCount) {
     expected.push_back({'G', 100 + x, kHeight});
     expected.push_back({'R', 200 + x % 5, kHeight});
   }
-  return {"Wide" + std::to_string(bitCount), Spec(kWidth, kHeight, bitCount, {row, row}), expected};
+  return {"Wide" + std::to_string(bitCount), Layout(kWidth, kHeight, bitCount, {row, row}), expected};
 }
 
 std::vector<BitmapCase> Cases() {
@@ -123,54 +123,54 @@ std::vector<BitmapCase> Cases() {
   return {
       Wide(24),
       Wide(32),
-      {"OneByOne24", Spec(1, 1, 24, {{0x1E140A}}), {{'B', 10, 1}, {'G', 20, 1}, {'R', 30, 1}}},
+      {"OneByOne24", Layout(1, 1, 24, {{0x1E140A}}), {{'B', 10, 1}, {'G', 20, 1}, {'R', 30, 1}}},
       // Stride 12 for 9 bytes of pixels: the 0xEE padding must not count.
       {"ThreeWide24",
-       Spec(3, 2, 24, {{0x030201, 0x030201, 0x060504}, {0x060504, 0x060504, 0x060504}}),
+       Layout(3, 2, 24, {{0x030201, 0x030201, 0x060504}, {0x060504, 0x060504, 0x060504}}),
        {{'B', 1, 2}, {'G', 2, 2}, {'R', 3, 2}, {'B', 4, 4}, {'G', 5, 4}, {'R', 6, 4}}},
-      {"Palette8Entry5PureRed", WithPalette(Spec(5, 3, 8, std::vector(3, std::vector<std::uint32_t>(5, 5))),
+      {"Palette8Entry5PureRed", WithPalette(Layout(5, 3, 8, std::vector(3, std::vector<std::uint32_t>(5, 5))),
                                             Palette8Entry5Red()),
        {{'R', 255, 15}, {'G', 0, 15}, {'B', 0, 15}}},
       // Unused bits of each row's last byte are set: only 11 pixels a row count.
       {"Palette1Width11",
-       Padded(WithPalette(Spec(11, 2, 1, {{1, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1}}),
+       Padded(WithPalette(Layout(11, 2, 1, {{1, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1}}),
                           {{0, 0, 0}, {200, 100, 50}}),
               0xFF),
        {{'B', 200, 9}, {'G', 100, 9}, {'R', 50, 9}, {'B', 0, 13}, {'G', 0, 13}, {'R', 0, 13}}},
-      {"Palette2Width5", Padded(WithPalette(Spec(5, 1, 2, {{3, 2, 1, 0, 3}}), kPalette4), 0xFF),
+      {"Palette2Width5", Padded(WithPalette(Layout(5, 1, 2, {{3, 2, 1, 0, 3}}), kPalette4), 0xFF),
        {{'B', 10, 2}, {'G', 11, 2}, {'R', 12, 2}, {'B', 7, 1}, {'G', 8, 1}, {'R', 9, 1},
         {'B', 4, 1}, {'G', 5, 1}, {'R', 6, 1}, {'B', 1, 1}, {'G', 2, 1}, {'R', 3, 1}}},
-      {"Palette4Width3", Padded(WithPalette(Spec(3, 2, 4, {{15, 0, 7}, {7, 7, 15}}), Palette16()), 0xFF),
+      {"Palette4Width3", Padded(WithPalette(Layout(3, 2, 4, {{15, 0, 7}, {7, 7, 15}}), Palette16()), 0xFF),
        {{'B', 15, 2}, {'G', 31, 2}, {'R', 47, 2}, {'B', 7, 3}, {'G', 23, 3}, {'R', 39, 3},
         {'B', 0, 1}, {'G', 16, 1}, {'R', 32, 1}}},
       // An index past the colour table reads as black.
-      {"Palette8IndexPastTable", WithPalette(Spec(2, 1, 8, {{1, 200}}), kPalette4),
+      {"Palette8IndexPastTable", WithPalette(Layout(2, 1, 8, {{1, 200}}), kPalette4),
        {{'B', 4, 1}, {'G', 5, 1}, {'R', 6, 1}, {'B', 0, 1}, {'G', 0, 1}, {'R', 0, 1}}},
-      {"Bgrx32FourthByteVaries", Spec(3, 1, 32, {{0x00030201, 0x7F030201, 0xFF060504}}),
+      {"Bgrx32FourthByteVaries", Layout(3, 1, 32, {{0x00030201, 0x7F030201, 0xFF060504}}),
        {{'B', 1, 2}, {'G', 2, 2}, {'R', 3, 2}, {'B', 4, 1}, {'G', 5, 1}, {'R', 6, 1}}},
-      {"Rgb565", WithMasks(Spec(5, 1, 16, {{0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000}}), k565),
+      {"Rgb565", WithMasks(Layout(5, 1, 16, {{0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000}}), k565),
        {{'R', 255, 2}, {'R', 0, 3}, {'G', 255, 2}, {'G', 0, 3}, {'B', 255, 2}, {'B', 0, 3}}},
       // Without masks 16 bits are 5-5-5 and the top bit is ignored.
-      {"Rgb555", Spec(6, 1, 16, {{0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000, 0x8000}}),
+      {"Rgb555", Layout(6, 1, 16, {{0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000, 0x8000}}),
        {{'R', 255, 2}, {'R', 0, 4}, {'G', 255, 2}, {'G', 0, 4}, {'B', 255, 2}, {'B', 0, 4}}},
-      {"Rgb565InV5Header", WithMasks(Spec(2, 1, 16, {{0xF800, 0x001F}}), k565, kV5Header),
+      {"Rgb565InV5Header", WithMasks(Layout(2, 1, 16, {{0xF800, 0x001F}}), k565, kV5Header),
        {{'R', 255, 1}, {'R', 0, 1}, {'G', 0, 2}, {'B', 0, 1}, {'B', 255, 1}}},
-      {"Masks32RgbxOrder", WithMasks(Spec(2, 1, 32, {{0x00302010, 0}}), {0x0000FF, 0x00FF00, 0xFF0000}),
+      {"Masks32RgbxOrder", WithMasks(Layout(2, 1, 32, {{0x00302010, 0}}), {0x0000FF, 0x00FF00, 0xFF0000}),
        {{'R', 0x10, 1}, {'G', 0x20, 1}, {'B', 0x30, 1}, {'R', 0, 1}, {'G', 0, 1}, {'B', 0, 1}}},
       {"Masks32TenBitFields",
-       WithMasks(Spec(2, 1, 32, {{0x3FF00000, 0x000FFFFF}}), {0x3FF00000, 0x000FFC00, 0x000003FF}, kV4Header),
+       WithMasks(Layout(2, 1, 32, {{0x3FF00000, 0x000FFFFF}}), {0x3FF00000, 0x000FFC00, 0x000003FF}, kV4Header),
        {{'R', 255, 1}, {'G', 0, 1}, {'B', 0, 1}, {'R', 0, 1}, {'G', 255, 1}, {'B', 255, 1}}},
       {"CoreHeader8", [] {
-         BmpSpec spec = WithPalette(Spec(2, 2, 8, {{0, 1}, {0, 2}}), {{9, 8, 7}, {0, 0, 0}, {1, 1, 1}});
-         spec.headerSize = kCoreHeader;
-         return spec;
+         BmpFixture layout = WithPalette(Layout(2, 2, 8, {{0, 1}, {0, 2}}), {{9, 8, 7}, {0, 0, 0}, {1, 1, 1}});
+         layout.headerSize = kCoreHeader;
+         return layout;
        }(),
        {{'B', 9, 2}, {'G', 8, 2}, {'R', 7, 2}, {'B', 0, 1}, {'G', 0, 1}, {'R', 0, 1},
         {'B', 1, 1}, {'G', 1, 1}, {'R', 1, 1}}},
-      {"Rle8", Rle(WithPalette(Spec(6, 2, 8, {{0, 0, 0, 1, 2, 3}, {3, 3, 2, 2, 2, 2}}), kPalette4)),
+      {"Rle8", Rle(WithPalette(Layout(6, 2, 8, {{0, 0, 0, 1, 2, 3}, {3, 3, 2, 2, 2, 2}}), kPalette4)),
        {{'B', 1, 3}, {'G', 2, 3}, {'R', 3, 3}, {'B', 4, 1}, {'G', 5, 1}, {'R', 6, 1},
         {'B', 7, 5}, {'G', 8, 5}, {'R', 9, 5}, {'B', 10, 3}, {'G', 11, 3}, {'R', 12, 3}}},
-      {"Rle4", Rle(WithPalette(Spec(5, 2, 4, {{1, 1, 1, 2, 2}, {0, 0, 0, 0, 0}}), Palette16())),
+      {"Rle4", Rle(WithPalette(Layout(5, 2, 4, {{1, 1, 1, 2, 2}, {0, 0, 0, 0, 0}}), Palette16())),
        {{'B', 1, 3}, {'G', 17, 3}, {'R', 33, 3}, {'B', 2, 2}, {'G', 18, 2}, {'R', 34, 2},
         {'B', 0, 5}, {'G', 16, 5}, {'R', 32, 5}}},
   };
@@ -207,15 +207,15 @@ std::int64_t Sum(const TCountTable& table) {
 
 class BitmapCounting : public testing::TestWithParam<BitmapCase> {
  protected:
-  std::string WriteFixture(const BmpSpec& spec) { return dir_.Write("fixture.bmp", bmp_fixtures::BuildBmp(spec)); }
+  std::string WriteFixture(const BmpFixture& layout) { return dir_.Write("fixture.bmp", bmp_fixtures::BuildBmp(layout)); }
   TempDir dir_;
 };
 
 TEST_P(BitmapCounting, GivesExactCountsSummingToThePixels) {
   const BitmapCase& c = GetParam();
-  const TChannelCounts counts = CountLoaded(WriteFixture(c.spec));
+  const TChannelCounts counts = CountLoaded(WriteFixture(c.layout));
   EXPECT_EQ(CountsDiff(counts, Expand(c.expected)), "");
-  const std::int64_t pixels = static_cast<std::int64_t>(c.spec.width) * c.spec.height;
+  const std::int64_t pixels = static_cast<std::int64_t>(c.layout.width) * c.layout.height;
   EXPECT_EQ(Sum(counts.Blue), pixels);
   EXPECT_EQ(Sum(counts.Green), pixels);
   EXPECT_EQ(Sum(counts.Red), pixels);
@@ -223,18 +223,18 @@ TEST_P(BitmapCounting, GivesExactCountsSummingToThePixels) {
 
 TEST_P(BitmapCounting, AgreesWithTheConversionTo24Bits) {
   TPicture picture;
-  picture.LoadFromFile(WriteFixture(GetParam().spec));
+  picture.LoadFromFile(WriteFixture(GetParam().layout));
   const TChannelCounts converted = CountConvertedCopy(picture);
   EXPECT_EQ(CountsDiff(CountChannels(picture), converted), "");
 }
 
 TEST_P(BitmapCounting, StreamedCountAgreesWithLoadThenCount) {
-  const BmpSpec& spec = GetParam().spec;
-  const std::string file = WriteFixture(spec);
+  const BmpFixture& layout = GetParam().layout;
+  const std::string file = WriteFixture(layout);
   const FileCounts streamed = CountFile(file);
   EXPECT_TRUE(streamed.isBitmap);
-  EXPECT_EQ(streamed.width, spec.width);
-  EXPECT_EQ(streamed.height, spec.height);
+  EXPECT_EQ(streamed.width, layout.width);
+  EXPECT_EQ(streamed.height, layout.height);
   EXPECT_EQ(CountsDiff(streamed.counts, CountLoaded(file)), "");
 }
 
@@ -246,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BitmapCounting, testing::ValuesIn(Cases()),
 std::vector<BitmapCase> TopDownCases() {
   std::vector<BitmapCase> cases;
   for (BitmapCase c : Cases()) {
-    if (c.spec.headerSize == kCoreHeader || c.spec.compression != bmp_fixtures::kBiRgb) continue;
-    c.spec.topDown = true;
+    if (c.layout.headerSize == kCoreHeader || c.layout.compression != bmp_fixtures::kBiRgb) continue;
+    c.layout.topDown = true;
     cases.push_back(std::move(c));
   }
   return cases;
@@ -256,14 +256,14 @@ std::vector<BitmapCase> TopDownCases() {
 class TopDownCounting : public BitmapCounting {};
 
 TEST_P(TopDownCounting, CountsAsBottomUp) {
-  EXPECT_EQ(CountsDiff(CountLoaded(WriteFixture(GetParam().spec)), Expand(GetParam().expected)), "");
+  EXPECT_EQ(CountsDiff(CountLoaded(WriteFixture(GetParam().layout)), Expand(GetParam().expected)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TopDownCounting, testing::ValuesIn(TopDownCases()),
                          [](const testing::TestParamInfo<BitmapCase>& param) { return param.param.name; });
 
 // A file cut short keeps the rows it holds; streaming must keep the same.
-class ShortFile : public testing::TestWithParam<BmpSpec> {};
+class ShortFile : public testing::TestWithParam<BmpFixture> {};
 
 TEST_P(ShortFile, StreamedCountAgreesWithLoadThenCount) {
   std::vector<std::uint8_t> bytes = bmp_fixtures::BuildBmp(GetParam());
@@ -284,7 +284,7 @@ std::vector<std::vector<std::uint32_t>> Rows(int width, int height, std::uint32_
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, ShortFile,
-                         testing::Values(Spec(5, 8, 24, Rows(5, 8, 0x404040)),
-                                         Rle(WithPalette(Spec(9, 8, 8, Rows(9, 8, 1)), kPalette4))));
+                         testing::Values(Layout(5, 8, 24, Rows(5, 8, 0x404040)),
+                                         Rle(WithPalette(Layout(9, 8, 8, Rows(9, 8, 1)), kPalette4))));
 
 }  // namespace

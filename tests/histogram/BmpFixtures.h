@@ -27,7 +27,7 @@ struct Masks {
   std::uint32_t blue = 0;
 };
 
-struct BmpSpec {
+struct BmpFixture {
   int width = 0;
   int height = 0;
   int bitCount = 24;
@@ -43,12 +43,12 @@ struct BmpSpec {
 };
 
 // One stored row: pixels packed most significant bits first, then padding.
-inline Bytes PackRow(const BmpSpec& spec, const std::vector<std::uint32_t>& pixels) {
-  if (pixels.size() != static_cast<std::size_t>(spec.width)) throw std::logic_error("row width");
-  const std::size_t stride = (static_cast<std::size_t>(spec.bitCount) * pixels.size() + 31) / 32 * 4;
-  Bytes row(stride, spec.padByte);
-  if (spec.bitCount < 8) {
-    const auto bits = static_cast<std::size_t>(spec.bitCount);
+inline Bytes PackRow(const BmpFixture& layout, const std::vector<std::uint32_t>& pixels) {
+  if (pixels.size() != static_cast<std::size_t>(layout.width)) throw std::logic_error("row width");
+  const std::size_t stride = (static_cast<std::size_t>(layout.bitCount) * pixels.size() + 31) / 32 * 4;
+  Bytes row(stride, layout.padByte);
+  if (layout.bitCount < 8) {
+    const auto bits = static_cast<std::size_t>(layout.bitCount);
     const std::uint32_t mask = (1u << bits) - 1;
     for (std::size_t x = 0; x < pixels.size(); ++x) {
       const std::size_t shift = 8 - bits - (x * bits) % 8;
@@ -57,7 +57,7 @@ inline Bytes PackRow(const BmpSpec& spec, const std::vector<std::uint32_t>& pixe
     }
     return row;
   }
-  const std::size_t bytesPerPixel = static_cast<std::size_t>(spec.bitCount) / 8;
+  const std::size_t bytesPerPixel = static_cast<std::size_t>(layout.bitCount) / 8;
   for (std::size_t x = 0; x < pixels.size(); ++x) {
     for (std::size_t k = 0; k < bytesPerPixel; ++k) {
       row[x * bytesPerPixel + k] = static_cast<std::uint8_t>(pixels[x] >> (8 * k));
@@ -124,25 +124,25 @@ inline Bytes EncodeRle4(const std::vector<std::vector<std::uint32_t>>& rows) {
   return out;
 }
 
-inline Bytes BuildBmp(const BmpSpec& spec) {
-  DibSpec dib;
-  dib.headerSize = spec.headerSize;
-  dib.width = spec.width;
-  dib.height = spec.topDown ? -spec.height : spec.height;
-  dib.bitCount = static_cast<std::uint16_t>(spec.bitCount);
-  dib.compression = spec.masks ? kBiBitfields : spec.compression;
-  dib.clrUsed = static_cast<std::uint32_t>(spec.palette.size());
-  dib.colors = spec.palette;
-  if (spec.masks) dib.masks = std::array<std::uint32_t, 4>{spec.masks->red, spec.masks->green, spec.masks->blue, 0};
-  if (spec.compression == kBiRle8) {
-    dib.pixels = EncodeRle8(spec.rows);
-  } else if (spec.compression == kBiRle4) {
-    dib.pixels = EncodeRle4(spec.rows);
+inline Bytes BuildBmp(const BmpFixture& layout) {
+  DibFixture dib;
+  dib.headerSize = layout.headerSize;
+  dib.width = layout.width;
+  dib.height = layout.topDown ? -layout.height : layout.height;
+  dib.bitCount = static_cast<std::uint16_t>(layout.bitCount);
+  dib.compression = layout.masks ? kBiBitfields : layout.compression;
+  dib.clrUsed = static_cast<std::uint32_t>(layout.palette.size());
+  dib.colors = layout.palette;
+  if (layout.masks) dib.masks = std::array<std::uint32_t, 4>{layout.masks->red, layout.masks->green, layout.masks->blue, 0};
+  if (layout.compression == kBiRle8) {
+    dib.pixels = EncodeRle8(layout.rows);
+  } else if (layout.compression == kBiRle4) {
+    dib.pixels = EncodeRle4(layout.rows);
   } else {
-    if (spec.rows.size() != static_cast<std::size_t>(spec.height)) throw std::logic_error("row count");
-    for (std::size_t i = 0; i < spec.rows.size(); ++i) {
+    if (layout.rows.size() != static_cast<std::size_t>(layout.height)) throw std::logic_error("row count");
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
       // Bottom-up files keep the bottom row first.
-      Append(dib.pixels, PackRow(spec, spec.topDown ? spec.rows[i] : spec.rows[spec.rows.size() - 1 - i]));
+      Append(dib.pixels, PackRow(layout, layout.topDown ? layout.rows[i] : layout.rows[layout.rows.size() - 1 - i]));
     }
   }
   return BmpFile(dib);

@@ -29,66 +29,66 @@ Bytes PaddedRows(std::initializer_list<Bytes> rows) {
 
 RgbQuad Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) { return RgbQuad{blue, green, red, 0}; }
 
-Bytes DibInfoBlock(const DibSpec& spec) {
+Bytes DibInfoBlock(const DibFixture& layout) {
   Bytes out;
-  PutU32(out, spec.headerSize);
-  if (spec.headerSize == 12) {
-    PutU16(out, static_cast<std::uint32_t>(spec.width));
-    PutU16(out, static_cast<std::uint32_t>(spec.height));
-    PutU16(out, spec.planes);
-    PutU16(out, spec.bitCount);
+  PutU32(out, layout.headerSize);
+  if (layout.headerSize == 12) {
+    PutU16(out, static_cast<std::uint32_t>(layout.width));
+    PutU16(out, static_cast<std::uint32_t>(layout.height));
+    PutU16(out, layout.planes);
+    PutU16(out, layout.bitCount);
   } else {
-    PutU32(out, static_cast<std::uint32_t>(spec.width));
-    PutU32(out, static_cast<std::uint32_t>(spec.height));
-    PutU16(out, spec.planes);
-    PutU16(out, spec.bitCount);
-    if (spec.headerSize >= 40) {
-      PutU32(out, spec.compression);
+    PutU32(out, static_cast<std::uint32_t>(layout.width));
+    PutU32(out, static_cast<std::uint32_t>(layout.height));
+    PutU16(out, layout.planes);
+    PutU16(out, layout.bitCount);
+    if (layout.headerSize >= 40) {
+      PutU32(out, layout.compression);
       PutU32(out, 0);  // biSizeImage
       PutU32(out, 2835);
       PutU32(out, 2835);
-      PutU32(out, spec.clrUsed);
+      PutU32(out, layout.clrUsed);
       PutU32(out, 0);
     }
-    const bool masksInside = spec.headerSize >= 52 && spec.headerSize != 64;
+    const bool masksInside = layout.headerSize >= 52 && layout.headerSize != 64;
     if (masksInside) {
-      const auto masks = spec.masks.value_or(std::array<std::uint32_t, 4>{});
+      const auto masks = layout.masks.value_or(std::array<std::uint32_t, 4>{});
       PutU32(out, masks[0]);
       PutU32(out, masks[1]);
       PutU32(out, masks[2]);
-      if (spec.headerSize >= 56) PutU32(out, masks[3]);
+      if (layout.headerSize >= 56) PutU32(out, masks[3]);
     }
     // Colour-space and OS/2 fields: filler the readers step over.
-    while (out.size() < spec.headerSize) PutU8(out, 0xEE);
-    if (!masksInside && spec.masks) {
-      for (int i = 0; i < (spec.fourMasksAfterHeader ? 4 : 3); ++i) PutU32(out, (*spec.masks)[i]);
+    while (out.size() < layout.headerSize) PutU8(out, 0xEE);
+    if (!masksInside && layout.masks) {
+      for (int i = 0; i < (layout.fourMasksAfterHeader ? 4 : 3); ++i) PutU32(out, (*layout.masks)[i]);
     }
   }
-  for (const RgbQuad& c : spec.colors) {
+  for (const RgbQuad& c : layout.colors) {
     PutU8(out, c.blue);
     PutU8(out, c.green);
     PutU8(out, c.red);
-    if (spec.headerSize != 12) PutU8(out, c.reserved);
+    if (layout.headerSize != 12) PutU8(out, c.reserved);
   }
   return out;
 }
 
-Bytes PackedDib(const DibSpec& spec) {
-  Bytes out = DibInfoBlock(spec);
-  Append(out, spec.pixels);
+Bytes PackedDib(const DibFixture& layout) {
+  Bytes out = DibInfoBlock(layout);
+  Append(out, layout.pixels);
   return out;
 }
 
-Bytes BmpFile(const DibSpec& spec, std::optional<std::uint32_t> offBits) {
-  const Bytes info = DibInfoBlock(spec);
+Bytes BmpFile(const DibFixture& layout, std::optional<std::uint32_t> offBits) {
+  const Bytes info = DibInfoBlock(layout);
   Bytes out;
   PutU8(out, 'B');
   PutU8(out, 'M');
-  PutU32(out, static_cast<std::uint32_t>(kFileHeaderSize + info.size() + spec.pixels.size()));
+  PutU32(out, static_cast<std::uint32_t>(kFileHeaderSize + info.size() + layout.pixels.size()));
   PutU32(out, 0);
   PutU32(out, offBits.value_or(static_cast<std::uint32_t>(kFileHeaderSize + info.size())));
   Append(out, info);
-  Append(out, spec.pixels);
+  Append(out, layout.pixels);
   return out;
 }
 
@@ -113,7 +113,7 @@ Bytes IconFile(const std::vector<IconEntrySpec>& entries, std::uint16_t type) {
   return out;
 }
 
-Bytes IconDib(DibSpec color, const Bytes& andMask) {
+Bytes IconDib(DibFixture color, const Bytes& andMask) {
   color.height *= 2;
   Bytes out = PackedDib(color);
   Append(out, andMask);

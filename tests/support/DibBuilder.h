@@ -22,7 +22,7 @@ void Append(Bytes& out, const Bytes& more);
 // Rows as the file stores them, each padded with zeros to a multiple of 4.
 Bytes PaddedRows(std::initializer_list<Bytes> rows);
 
-struct DibSpec {
+struct DibFixture {
   std::uint32_t headerSize = 40;  // 12, 16, 40, 52, 56, 64, 108 or 124
   std::int32_t width = 1;
   std::int32_t height = 1;
@@ -39,12 +39,12 @@ struct DibSpec {
 };
 
 // Header, masks, colour table, pixels.
-Bytes PackedDib(const DibSpec& spec);
+Bytes PackedDib(const DibFixture& layout);
 // The header with masks and table only.
-Bytes DibInfoBlock(const DibSpec& spec);
+Bytes DibInfoBlock(const DibFixture& layout);
 // BITMAPFILEHEADER + packed DIB; bfOffBits points right after the table
 // unless given.
-Bytes BmpFile(const DibSpec& spec, std::optional<std::uint32_t> offBits = std::nullopt);
+Bytes BmpFile(const DibFixture& layout, std::optional<std::uint32_t> offBits = std::nullopt);
 
 // Offset of the information header's field at `offset` in a BmpFile.
 inline constexpr std::size_t kFileHeaderSize = 14;
@@ -59,6 +59,6 @@ struct IconEntrySpec {
 // ICONDIR + ICONDIRENTRYs + images, in order.
 Bytes IconFile(const std::vector<IconEntrySpec>& entries, std::uint16_t type = 1);
 // A DIB icon image: header height doubled, colour rows then AND-mask rows.
-Bytes IconDib(DibSpec color, const Bytes& andMask);
+Bytes IconDib(DibFixture color, const Bytes& andMask);
 // A PNG of 8-bit RGBA pixels (rows top-down), written with libpng.
 Bytes MakePng(int width, int height, const Bytes& rgba);
