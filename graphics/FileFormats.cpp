@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/Bitmap.h"
+#include "graphics/GraphicsErrors.h"
 #include "graphics/Icon.h"
 #include "graphics/Metafile.h"
 
@@ -38,6 +39,19 @@ const TFileFormat* TFileFormatsList::Find(std::string_view extension) const {
     if (EqualsLowerCase(extension, entry->extension)) return &*entry;
   }
   return nullptr;
+}
+
+const TFileFormat& TFileFormatsList::ForFile(const std::string& fileName) const {
+  const std::string extension = FileExtension(fileName);
+  const TFileFormat* format = Find(extension);
+  if (format == nullptr) throw UnknownExtension(extension);
+  return *format;
+}
+
+std::string FileExtension(const std::string& fileName) {
+  const auto last = fileName.find_last_of(".:/");
+  if (last == std::string::npos || fileName[last] != '.') return {};
+  return fileName.substr(last + 1);
 }
 
 std::string TFileFormatsList::Filter() const {

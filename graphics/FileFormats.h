@@ -14,6 +14,10 @@ struct TFileFormat {
   std::function<std::unique_ptr<TGraphic>()> create;
 };
 
+// The extension of a file name: what follows the last ".", when that comes
+// after the last "/" and ":"; empty otherwise. Its case is kept.
+std::string FileExtension(const std::string& fileName);
+
 // The registry of picture file formats, in the order they were registered.
 // Every walk over it goes from the last entry to the first.
 class TFileFormatsList {
@@ -23,6 +27,9 @@ class TFileFormatsList {
   const std::vector<TFileFormat>& Entries() const { return entries_; }
   // The entry whose extension equals `extension` ignoring case, or null.
   const TFileFormat* Find(std::string_view extension) const;
+  // The entry for a file name's extension; EInvalidGraphic "Unknown picture
+  // file extension (.%s)" when there is none. The file is not opened.
+  const TFileFormat& ForFile(const std::string& fileName) const;
   // "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|..."
   std::string Filter() const;
 

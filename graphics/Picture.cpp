@@ -1,11 +1,7 @@
 #include "graphics/Picture.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "graphics/FileFormats.h"
 #include "graphics/FileStream.h"
-#include "graphics/GraphicsErrors.h"
 
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
@@ -22,10 +18,7 @@ TBitmap& TPicture::Bitmap() {
 }
 
 void TPicture::LoadFromFile(const std::string& fileName) {
-  const std::string extension = FileExtension(fileName);
-  const TFileFormat* format = TFileFormatsList::Instance().Find(extension);
-  if (format == nullptr) throw UnknownExtension(extension);
-  std::unique_ptr<TGraphic> graphic = format->create();
+  std::unique_ptr<TGraphic> graphic = TFileFormatsList::Instance().ForFile(fileName).create();
   {
     FileStream file(fileName);
     graphic->LoadFromStream(file);
@@ -35,10 +28,4 @@ void TPicture::LoadFromFile(const std::string& fileName) {
 
 void TPicture::Changed() {
   if (onChange_) onChange_();
-}
-
-std::string FileExtension(const std::string& fileName) {
-  const auto last = fileName.find_last_of(".:/");
-  if (last == std::string::npos || fileName[last] != '.') return {};
-  return fileName.substr(last + 1);
 }

@@ -37,7 +37,3 @@ class TPicture {
   std::unique_ptr<TGraphic> graphic_;
   std::function<void()> onChange_;
 };
-
-// The extension of a file name: what follows the last ".", when that comes
-// after the last "/" and ":"; empty otherwise. Its case is kept.
-std::string FileExtension(const std::string& fileName);

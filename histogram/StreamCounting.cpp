@@ -8,8 +8,6 @@
 #include "graphics/DibReader.h"
 #include "graphics/FileFormats.h"
 #include "graphics/FileStream.h"
-#include "graphics/GraphicsErrors.h"
-#include "graphics/Picture.h"
 #include "histogram/ChannelCounter.h"
 
 namespace {
@@ -41,12 +39,8 @@ class CountingSink : public DibRowSink {
 }  // namespace
 
 FileCounts CountFile(const std::string& fileName) {
-  const std::string extension = FileExtension(fileName);
-  const TFileFormat* format = TFileFormatsList::Instance().Find(extension);
-  if (format == nullptr) throw UnknownExtension(extension);
-
   FileCounts result;
-  std::unique_ptr<TGraphic> graphic = format->create();
+  std::unique_ptr<TGraphic> graphic = TFileFormatsList::Instance().ForFile(fileName).create();
   FileStream file(fileName);
   if (dynamic_cast<TBitmap*>(graphic.get()) == nullptr) {
     // Loaded in full so that a broken icon or metafile fails as in the window;
