@@ -1,13 +1,18 @@
 // Repainting a metafile of 100,000 records into the image box's 329 x 241
 // pixels: the records are decoded once, as at load, and every repaint plays
-// them. The metafiles are built in memory: small polygons under a few
-// brushes, or short lines under a few pens.
+// them. The metafiles are built in memory: a drawing as LibreOffice writes it
+// (its records repeated), small polygons under a few brushes, or short lines
+// under a few pens.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "../tests/graphics/MetafileTestBuilder.h"
@@ -68,6 +73,45 @@ std::vector<std::uint8_t> Lines() {
   return emf.Build();
 }
 
+std::uint32_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+  std::uint32_t value;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+void PutU32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+// A producer's own drawing, its records between the header and the
+// end-of-file record written again and again until there are 100,000: the
+// mix of object, state and drawing records that real files have. The
+// drawing creates and deletes its own objects, so every copy plays alike.
+std::vector<std::uint8_t> ProducerDrawing() {
+  std::ifstream in(RGBHIST_FIXTURE_DIR "/lo_drawing.emf", std::ios::binary);
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  if (file.size() < 108) throw std::runtime_error("lo_drawing.emf is missing");
+  const std::size_t headerSize = U32At(file, 4);
+  std::size_t end = headerSize;
+  std::uint32_t bodyRecords = 0;
+  while (U32At(file, end) != 14) {  // EMR_EOF
+    end += U32At(file, end + 4);
+    ++bodyRecords;
+  }
+  const std::vector<std::uint8_t> body(file.begin() + static_cast<std::ptrdiff_t>(headerSize),
+                                       file.begin() + static_cast<std::ptrdiff_t>(end));
+  std::vector<std::uint8_t> out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(headerSize));
+  std::uint32_t records = 2;  // header and end of file
+  while (records + bodyRecords <= kRecords) {
+    out.insert(out.end(), body.begin(), body.end());
+    records += bodyRecords;
+  }
+  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(end), file.end());
+  PutU32(out, mftest::EmfBuilder::kBytesOffset, static_cast<std::uint32_t>(out.size()));
+  PutU32(out, mftest::EmfBuilder::kRecordsOffset, records);
+  return out;
+}
+
 void Repaint(benchmark::State& state, const std::vector<std::uint8_t>& file, bool antialiased) {
   TMetafile metafile;
   metafile.LoadFromMemory(file);
@@ -78,8 +122,14 @@ void Repaint(benchmark::State& state, const std::vector<std::uint8_t>& file, boo
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
     PlayMetafile(painter, metafile, QRectF(0, 0, kWidth, kHeight));
   }
-  state.counters["records"] = static_cast<double>(metafile.Content()->records.size());
+  state.counters["decoded"] = static_cast<double>(metafile.Content()->records.size());
 }
+
+void BM_RepaintProducerDrawing(benchmark::State& state) { Repaint(state, ProducerDrawing(), false); }
+BENCHMARK(BM_RepaintProducerDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintProducerDrawingAntialiased(benchmark::State& state) { Repaint(state, ProducerDrawing(), true); }
+BENCHMARK(BM_RepaintProducerDrawingAntialiased)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintPolygons(benchmark::State& state) { Repaint(state, Polygons(false), false); }
 BENCHMARK(BM_RepaintPolygons)->Unit(benchmark::kMillisecond);
