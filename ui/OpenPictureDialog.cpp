@@ -1,8 +1,11 @@
 #include "ui/OpenPictureDialog.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 
 #include "graphics/FileFormats.h"
 #include "ui/FileTypeFilterModel.h"
@@ -23,6 +26,15 @@ bool TOpenPictureDialog::Execute() {
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
   connect(&dialog, &QFileDialog::currentChanged, preview, &TPicturePreviewPane::ShowFile);
+  // A typed name that completes to a listed file selects it in the list
+  // without making it current, so the pane follows the lists' selection too.
+  for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+    if (view->model() != typeFilter || view->selectionModel() == nullptr) continue;
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, preview, [view, preview] {
+      const QModelIndexList rows = view->selectionModel()->selectedRows();
+      if (!rows.isEmpty()) preview->ShowFile(rows.first().data(QFileSystemModel::FilePathRole).toString());
+    });
+  }
   // The dialog applies a chosen type's text as its own name filter before it
   // tells of the choice; the type model then takes over.
   connect(&dialog, &QFileDialog::filterSelected, typeFilter,

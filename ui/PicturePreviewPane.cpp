@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
-#include <utility>
 
 #include "ui/PicturePreviewArea.h"
 #include "ui/PicturePreviewWindow.h"
@@ -34,9 +33,6 @@ TPicturePreviewPane::TPicturePreviewPane(QWidget* parent) : QWidget(parent) {
   layout->addWidget(area_, 1);
   layout->addWidget(previewButton_, 0, Qt::AlignRight);
 
-  loadTimer_.setSingleShot(true);
-  loadTimer_.setInterval(kLoadDelayMs);
-  connect(&loadTimer_, &QTimer::timeout, this, &TPicturePreviewPane::LoadPending);
   connect(previewButton_, &QPushButton::clicked, this, &TPicturePreviewPane::OpenPreview);
   picture_.SetOnChange([this] { PictureChanged(); });
   PictureChanged();
@@ -47,30 +43,23 @@ QString TPicturePreviewPane::Caption() const { return caption_->text(); }
 bool TPicturePreviewPane::PreviewEnabled() const { return previewButton_->isEnabled(); }
 
 void TPicturePreviewPane::ShowFile(const QString& path) {
-  loadTimer_.stop();
-  pendingFile_.clear();
+  if (path == shownPath_) return;
+  shownPath_ = path;
   picture_.SetGraphic(nullptr);
   const QFileInfo file(path);
-  if (path.isEmpty() || !file.isFile() || file.size() > kMaxPreviewBytes) return;
-  pendingFile_ = file.absoluteFilePath();
-  loadTimer_.start();
+  if (path.isEmpty() || !file.isFile()) return;
+  try {
+    picture_.LoadFromFile(file.absoluteFilePath().toStdString());
+  } catch (const std::exception&) {
+    // The pane shows "(None)" for a file it cannot read; the picture was
+    // left empty before the load.
+  }
 }
 
 void TPicturePreviewPane::OpenPreview() {
   if (!Shows(picture_)) return;
   TPicturePreviewWindow window(picture_, this);
   window.exec();
-}
-
-void TPicturePreviewPane::LoadPending() {
-  const QString file = std::exchange(pendingFile_, QString());
-  if (file.isEmpty()) return;
-  try {
-    picture_.LoadFromFile(file.toStdString());
-  } catch (const std::exception&) {
-    // The pane shows "(None)" for a file it cannot read; the picture was
-    // left empty when the file was chosen.
-  }
 }
 
 void TPicturePreviewPane::PictureChanged() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include "graphics/Picture.h"
@@ -19,12 +18,6 @@ class TPicturePreviewPane : public QWidget {
   Q_OBJECT
 
  public:
-  // Files larger than this are not loaded: they would stall the dialog.
-  static constexpr qint64 kMaxPreviewBytes = qint64{64} * 1024 * 1024;
-  // Loading waits this long after the last change of file, so that moving
-  // quickly through a folder does not load every file on the way.
-  static constexpr int kLoadDelayMs = 100;
-
   explicit TPicturePreviewPane(QWidget* parent = nullptr);
 
   const TPicture& Picture() const { return picture_; }
@@ -33,19 +26,18 @@ class TPicturePreviewPane : public QWidget {
   const TPicturePreviewArea& Area() const { return *area_; }
 
  public slots:
-  // Shows the file at `path` soon when it is an existing regular file of a
-  // previewable size; shows nothing right away in every case.
+  // Loads and shows the file at `path` when it is an existing regular file,
+  // and shows nothing otherwise. Telling the same path again does nothing:
+  // the dialog tells of a selection more than once.
   void ShowFile(const QString& path);
   // Opens the modal "Preview" window with the picture shown.
   void OpenPreview();
 
  private:
-  void LoadPending();
   void PictureChanged();
 
   TPicture picture_;
-  QString pendingFile_;
-  QTimer loadTimer_;
+  QString shownPath_;
   QLabel* caption_ = nullptr;
   TPicturePreviewArea* area_ = nullptr;
   QPushButton* previewButton_ = nullptr;

@@ -29,9 +29,8 @@ class PreviewPane : public ::testing::Test {
   // Shows a good picture first, so that each case has something to clear.
   void ShowAfterAGoodOne(const QString& path) {
     pane.ShowFile(good);
-    ASSERT_TRUE(WaitUntil([&] { return pane.PreviewEnabled(); }));
+    ASSERT_TRUE(pane.PreviewEnabled());
     pane.ShowFile(path);
-    RunEventsFor(3 * TPicturePreviewPane::kLoadDelayMs);
   }
 
   QString InFolder(const char* name) const { return QString::fromStdString((folder.Path() / name).string()); }
@@ -55,19 +54,16 @@ TEST_F(PreviewPane, ShowsTheSizeOfAPictureThatLoads) {
            {good, "Picture: (2x3)"}, {icon, "Picture: (16x16)"}, {metafile, "Picture: (96x96)"}}) {
     SCOPED_TRACE(caption.toStdString());
     pane.ShowFile(path);
-    ASSERT_TRUE(WaitUntil([&] { return pane.Caption() == caption; }));
+    EXPECT_EQ(pane.Caption(), caption);
     EXPECT_TRUE(pane.PreviewEnabled());
     EXPECT_EQ(pane.Area().Notice(), "");
   }
 }
 
 TEST_F(PreviewPane, ShowsNothingForWhatCannotBeLoaded) {
-  // A file past the preview limit is not even read; sparse, so it costs no disk.
-  const std::string huge = folder.Write("huge.bmp", picture_files::Bmp24(2, 3, Red));
-  std::filesystem::resize_file(huge, TPicturePreviewPane::kMaxPreviewBytes + 1);
   folder.Write("bad.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'});
   folder.Write("good.gif", picture_files::Bmp24(2, 3, Red));
-  for (const char* name : {"sub", "missing.bmp", "bad.bmp", "good.gif", "huge.bmp", ""}) {
+  for (const char* name : {"sub", "missing.bmp", "bad.bmp", "good.gif", ""}) {
     SCOPED_TRACE(name);
     ShowAfterAGoodOne(*name != '\0' ? InFolder(name) : QString());
     EXPECT_EQ(pane.Caption(), "Picture:");
@@ -77,9 +73,18 @@ TEST_F(PreviewPane, ShowsNothingForWhatCannotBeLoaded) {
   }
 }
 
+TEST_F(PreviewPane, ShowsAFileThatChangedOnceTheSelectionCameBack) {
+  const std::string path = folder.Write("p.bmp", picture_files::Bmp24(2, 3, Red));
+  pane.ShowFile(QString::fromStdString(path));
+  pane.ShowFile(InFolder("sub"));
+  folder.Write("p.bmp", picture_files::Bmp24(5, 4, Red));
+  pane.ShowFile(QString::fromStdString(path));
+  EXPECT_EQ(pane.Caption(), "Picture: (5x4)");
+}
+
 TEST_F(PreviewPane, PreviewButtonOpensAModalWindowAtThePicturesSize) {
   pane.ShowFile(good);
-  ASSERT_TRUE(WaitUntil([&] { return pane.PreviewEnabled(); }));
+  ASSERT_TRUE(pane.PreviewEnabled());
   QString title;
   QSize size;
   bool modal = false;

@@ -276,11 +276,19 @@ TEST_F(OpenPictureDialog, PreviewFollowsTheSelection) {
                                                                                 {"bad.bmp", "Picture:"}}) {
       SCOPED_TRACE(name.toStdString());
       ASSERT_TRUE(run.Select(name));
-      EXPECT_TRUE(WaitUntil([&] { return preview.Caption() == caption; })) << preview.Caption().toStdString();
-      RunEventsFor(2 * TPicturePreviewPane::kLoadDelayMs);
       EXPECT_EQ(preview.Caption(), caption);
       EXPECT_EQ(preview.PreviewEnabled(), caption != "Picture:");
     }
+    run.Dialog().reject();
+  });
+}
+
+TEST_F(OpenPictureDialog, PreviewFollowsATypedNameThatSelectsAListedFile) {
+  Run([&](Running& run) {
+    ASSERT_TRUE(run.ListsExactly({"photo.BMP", "b.bmp", "bad.bmp", "i.ico", "I2.ICO", "m.emf", "w.WMF", "sub"}));
+    run.Type("i.ico");
+    EXPECT_TRUE(WaitUntil([&] { return run.Preview().Caption() == "Picture: (16x16)"; }))
+        << run.Preview().Caption().toStdString();
     run.Dialog().reject();
   });
 }
