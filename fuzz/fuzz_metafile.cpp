@@ -24,6 +24,9 @@ void Touch(const Pool& pool, Span span) {
 }
 
 void Walk(const MetafileContent& c) {
+  for (const GdiObject& object : c.objects) {
+    if (const auto* region = std::get_if<RegionObject>(&object)) Touch(c.rects, region->rects);
+  }
   for (const MetafileRecord& record : c.records) {
     std::visit(
         [&c](const auto& r) {

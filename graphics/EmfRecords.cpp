@@ -405,7 +405,7 @@ void EmfDecoder::FillRegion(bool withBrush) {
   }
   if (!r_.Has(dataSize)) return;
   ByteReader data = r_.Sub(dataSize);
-  if (auto rects = b_.ReadRegionData(data)) b_.Add(metafile::FillRegion{*rects, brush});
+  if (auto rects = b_.ReadRegionData(data)) b_.Add(metafile::FillRegion{*rects, brush, false});
 }
 
 void EmfDecoder::SelectClipRegion() {
@@ -413,11 +413,11 @@ void EmfDecoder::SelectClipRegion() {
   const std::uint32_t mode = r_.U32();
   if (mode < gdi::RGN_AND || mode > gdi::RGN_COPY) return;
   if (mode == gdi::RGN_COPY && (dataSize == 0 || r_.Remaining() == 0)) {
-    return b_.Add(metafile::SelectClipRegion{mode, {}});
+    return b_.Add(metafile::SelectClipRegion{mode, {}, false});
   }
   if (!r_.Has(dataSize)) return;
   ByteReader data = r_.Sub(dataSize);
-  if (auto rects = b_.ReadRegionData(data)) b_.Add(metafile::SelectClipRegion{mode, *rects});
+  if (auto rects = b_.ReadRegionData(data)) b_.Add(metafile::SelectClipRegion{mode, *rects, false});
 }
 
 void EmfDecoder::Blt(bool stretch) {

@@ -150,6 +150,47 @@ std::optional<Span> MetafileContentBuilder::ReadRegionData(ByteReader& reader) {
   return Append(pool, start);
 }
 
+std::optional<Span> MetafileContentBuilder::ReadWmfRegion(ByteReader& reader) {
+  // nextInChain, ObjectType (6), ObjectCount, RegionSize, ScanCount, maxScan,
+  // Bounds; then the scans: Count, Top, Bottom, Count / 2 (left, right)
+  // pairs, Count again.
+  if (!reader.Has(22)) return std::nullopt;
+  reader.Skip(2);
+  const std::uint16_t type = reader.U16();
+  reader.Skip(6);
+  const std::uint16_t scans = reader.U16();
+  reader.Skip(2 + 8);
+  if (type != 6) return std::nullopt;
+  auto& pool = content_.rects;
+  const std::size_t start = pool.size();
+  std::uint64_t total = 0;
+  for (std::uint16_t i = 0; i < scans; ++i) {
+    if (!reader.Has(6)) {
+      pool.resize(start);
+      return std::nullopt;
+    }
+    const std::uint16_t count = reader.U16();
+    const std::int32_t top = reader.I16();
+    const std::int32_t bottom = reader.I16();
+    total += count / 2;
+    if (count % 2 != 0 || total > limits::kMaxRegionRects || !Fits(start, static_cast<std::uint32_t>(total)) ||
+        !reader.Has(std::size_t{count} * 2 + 2)) {
+      pool.resize(start);
+      return std::nullopt;
+    }
+    for (std::uint16_t k = 0; k < count / 2; ++k) {
+      Rect r;
+      r.left = reader.I16();
+      r.right = reader.I16();
+      r.top = top;
+      r.bottom = bottom;
+      pool.push_back(r);
+    }
+    reader.Skip(2);  // Count2
+  }
+  return Append(pool, start);
+}
+
 std::optional<Span> MetafileContentBuilder::ReadTextW(ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.text;
   count = std::min(count, limits::kMaxTextChars);

@@ -37,6 +37,8 @@ class MetafileContentBuilder {
   std::optional<metafile::Span> ReadPointTypes(ByteReader& reader, std::uint32_t count);
   // RegionData (RGNDATAHEADER and its rectangles).
   std::optional<metafile::Span> ReadRegionData(ByteReader& reader);
+  // A WMF Region object: its scans, each a band of (left, right) pairs.
+  std::optional<metafile::Span> ReadWmfRegion(ByteReader& reader);
   std::optional<metafile::Span> ReadRectsS(ByteReader& reader, std::uint32_t count);
   // Strings, cut to metafile_limits::kMaxTextChars.
   std::optional<metafile::Span> ReadTextW(ByteReader& reader, std::uint32_t count);

@@ -91,11 +91,17 @@ struct LogFont {
   std::u16string faceName;
 };
 
-// A palette, region or colour space: it fills a slot of the table and can be
-// selected, but draws nothing.
+// A palette or colour space (or a region that could not be read): it fills a
+// slot of the table and can be selected, but draws nothing.
 struct OtherObject {};
 
-using GdiObject = std::variant<LogPen, LogBrush, LogFont, OtherObject>;
+// META_CREATEREGION: the region's rectangles (slicing `rects`) in logical
+// units. Selecting it makes it the clipping region.
+struct RegionObject {
+  Span rects;
+};
+
+using GdiObject = std::variant<LogPen, LogBrush, LogFont, OtherObject, RegionObject>;
 
 // A decoded DIB: rows from the top, pixels as 0xAARRGGBB; `alpha` tells
 // whether the fourth byte carries transparency (32-bit sources only).
@@ -256,9 +262,12 @@ struct ClipRect {
 
 // EMR_EXTSELECTCLIPRGN: rectangles (slicing `rects`) in device units combined
 // by a RegionMode; RGN_COPY with no rectangles restores the default clip.
+// META_SELECTCLIPREGION: a region object's rectangles, in logical units, that
+// replace the clip.
 struct SelectClipRegion {
   std::uint32_t mode;
   Span rects;
+  bool logical;
 };
 
 // EMR_OFFSETCLIPRGN, META_OFFSETCLIPRGN: logical units.
@@ -267,10 +276,12 @@ struct OffsetClipRegion {
 };
 
 // EMR_FILLRGN (with its brush), EMR_PAINTRGN (the selected brush): device
-// units, like every RegionData.
+// units, like every RegionData. META_FILLREGION, META_PAINTREGION: a region
+// object's rectangles, in logical units.
 struct FillRegion {
   Span rects;
   std::int32_t brush;  // an id into `objects`, or -1 for the selected brush
+  bool logical;
 };
 
 // EMR_EXTTEXTOUTW, EMR_EXTTEXTOUTA, META_TEXTOUT, META_EXTTEXTOUT: `text`

@@ -63,6 +63,15 @@ class WmfDecoder {
   void StretchDib();
   void SetDibToDev();
 
+  // The rectangles of the region object in a slot, if it holds one.
+  std::optional<Span> Region(std::uint16_t slot) {
+    auto object = b_.Lookup(slot);
+    if (!object) return std::nullopt;
+    const auto* region = std::get_if<RegionObject>(&b_.Content().objects[*object]);
+    if (!region) return std::nullopt;
+    return region->rects;
+  }
+
   // The DIB blits without a bitmap are shorter, by the rule of their
   // RecordFunction: its high byte is the size of that form, less 3 words.
   bool WithoutBitmap() const { return record_.size() / 2 == static_cast<std::size_t>((function_ >> 8) + 3); }
@@ -107,8 +116,13 @@ void WmfDecoder::Decode() {
     // They take a slot of the table like any object, so they count for the
     // lowest-free-slot rule.
     case META_CREATEPALETTE:
-    case META_CREATEPATTERNBRUSH:
-    case META_CREATEREGION: return b_.CreateInFreeSlot(OtherObject{});
+    case META_CREATEPATTERNBRUSH: return b_.CreateInFreeSlot(OtherObject{});
+    case META_CREATEREGION: {
+      // A region that cannot be read still takes its slot.
+      auto rects = b_.ReadWmfRegion(r_);
+      if (rects) return b_.CreateInFreeSlot(RegionObject{*rects});
+      return b_.CreateInFreeSlot(OtherObject{});
+    }
 
     case META_MOVETO: return b_.Add(MoveTo{ReadPointYX(r_)});
     case META_LINETO: return b_.Add(LineTo{ReadPointYX(r_)});
@@ -132,6 +146,18 @@ void WmfDecoder::Decode() {
     case META_INTERSECTCLIPRECT: return b_.Add(ClipRect{ClipRectKind::Intersect, ReadRectBRTL(r_)});
     case META_EXCLUDECLIPRECT: return b_.Add(ClipRect{ClipRectKind::Exclude, ReadRectBRTL(r_)});
     case META_OFFSETCLIPRGN: return b_.Add(OffsetClipRegion{ReadPointYX(r_)});
+    case META_SELECTCLIPREGION:
+      if (auto region = Region(r_.U16())) b_.Add(SelectClipRegion{gdi::RGN_COPY, *region, true});
+      return;
+    case META_FILLREGION: {
+      auto region = Region(r_.U16());
+      auto brush = b_.Lookup(r_.U16());
+      if (region && brush) b_.Add(FillRegion{*region, static_cast<std::int32_t>(*brush), true});
+      return;
+    }
+    case META_PAINTREGION:
+      if (auto region = Region(r_.U16())) b_.Add(FillRegion{*region, -1, true});
+      return;
 
     case META_TEXTOUT: return TextOut();
     case META_EXTTEXTOUT: return ExtTextOut();
@@ -141,7 +167,7 @@ void WmfDecoder::Decode() {
     case META_DIBSTRETCHBLT: return DibBlt(true);
     case META_STRETCHDIB: return StretchDib();
     case META_SETDIBTODEV: return SetDibToDev();
-    default: return;  // META_ESCAPE, palettes, regions and the rest
+    default: return;  // META_ESCAPE, palettes, META_FRAMEREGION, META_INVERTREGION and the rest
   }
 }
 

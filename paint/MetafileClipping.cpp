@@ -27,13 +27,22 @@ void MetafilePlayback::CombineClip(const QRegion& region, std::uint32_t mode) {
   clipApplied_ = false;
 }
 
-QRegion MetafilePlayback::RegionOfRects(std::span<const Rect> rects) const {
+QRegion MetafilePlayback::RegionOfRects(Span span, bool logical) {
   // Region data are in the metafile's device units, which map onto the
-  // painter's device without turning.
+  // painter's device without turning; a Windows metafile's region objects
+  // are in logical units, which the world transform may turn.
+  const auto rects = std::span(content_.rects).subspan(span.offset, span.count);
+  const QTransform& map = logical ? Full() : deviceToPainter_;
+  if (logical && !drawable_) return {};
+  if (map.m12() != 0 || map.m21() != 0) {
+    QPainterPath path;
+    for (const Rect& r : rects) path.addRect(ToQ(r).normalized());
+    return RegionOf(map.map(path), Qt::WindingFill, clipBounds_);
+  }
   std::vector<QRect> device;
   device.reserve(rects.size());
   for (const Rect& r : rects) {
-    const QRectF inside = deviceToPainter_.mapRect(ToQ(r).normalized()).intersected(clipBounds_);
+    const QRectF inside = map.mapRect(ToQ(r).normalized()).intersected(clipBounds_);
     if (!inside.isEmpty()) device.push_back(PixelRect(inside));
   }
   return Unite(device);
@@ -61,7 +70,7 @@ void MetafilePlayback::operator()(const SelectClipRegion& r) {
     return;
   }
   if (!Afford(kCostPerPoint * r.rects.count)) return;
-  CombineClip(RegionOfRects(std::span(content_.rects).subspan(r.rects.offset, r.rects.count)), r.mode);
+  CombineClip(RegionOfRects(r.rects, r.logical), r.mode);
 }
 
 void MetafilePlayback::operator()(const OffsetClipRegion& r) {
@@ -78,7 +87,7 @@ void MetafilePlayback::operator()(const FillRegion& r) {
   painter_.setCompositionMode(rop.mode);
   const QBrush brush = Brush(r.brush < 0 ? dc_.brush : static_cast<std::uint32_t>(r.brush), deviceToPainter_);
   if (brush.style() == Qt::NoBrush) return;
-  const QRegion region = RegionOfRects(std::span(content_.rects).subspan(r.rects.offset, r.rects.count));
+  const QRegion region = RegionOfRects(r.rects, r.logical);
   const QRect bounds = region.boundingRect().intersected(clipBounds_.toAlignedRect());
   if (!Afford(double(bounds.width()) * bounds.height() + kCostPerPoint * r.rects.count)) return;
   UseTransform(QTransform());

@@ -253,5 +253,9 @@ void MetafilePlayback::operator()(const SelectObject& r) {
     brushApplied_ = false;
   } else if (std::holds_alternative<LogFont>(object)) {
     dc_.font = r.object;
+  } else if (const auto* region = std::get_if<RegionObject>(&object)) {
+    // Selecting a region selects it as the clipping region.
+    if (!Afford(kCostPerPoint * region->rects.count)) return;
+    CombineClip(RegionOfRects(region->rects, true), gdi::RGN_COPY);
   }
 }

@@ -86,7 +86,7 @@ class MetafilePlayback {
 
   // ---- Clipping, in device pixels.
   void CombineClip(const QRegion& region, std::uint32_t mode);
-  QRegion RegionOfRects(std::span<const metafile::Rect> rects) const;
+  QRegion RegionOfRects(metafile::Span rects, bool logical);
 
   // ---- The painting budget: pixels covered by fills, strokes, glyphs and
   // images, as many times over the target's area, plus an allowance. Real

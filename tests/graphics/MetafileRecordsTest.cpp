@@ -179,6 +179,40 @@ TEST(MetafileObjectsTest, WmfPutsEachNewObjectInTheLowestFreeSlot) {
   EXPECT_EQ(SelectedBrushColor(content, selects[2]), 0x000004u);
 }
 
+TEST(MetafileObjectsTest, WmfRegionsKeepTheirRectanglesAndABadOneStillTakesItsSlot) {
+  // A region whose second scan is cut short, one with an odd coordinate count,
+  // one of the wrong object type; then a good one.
+  const Bytes good = WmfBuilder::Region({{1, 2, 3, 4}, {5, 6, 7, 8}});
+  Bytes cutShort;  // two scans said, one and a half there
+  cutShort.U16(0).U16(6).U32(0).U16(0).U16(2).U16(2).I16(0).I16(0).I16(0).I16(0);
+  cutShort.U16(2).I16(2).I16(4).I16(1).I16(3).U16(2).U16(2).I16(6);
+  Bytes oddCount;
+  oddCount.U16(0).U16(6).U32(0).U16(30).U16(1).U16(3).I16(0).I16(0).I16(0).I16(0);
+  oddCount.U16(3).I16(0).I16(1).I16(0).I16(1).I16(2).U16(3);
+  const Bytes wrongType = WmfBuilder::Region({{1, 2, 3, 4}}, 7);
+  const auto content = Read(WmfBuilder()
+                                .Record(0x06FF, cutShort)   // slot 0
+                                .Record(0x06FF, oddCount)   // slot 1
+                                .Record(0x06FF, wrongType)  // slot 2
+                                .Record(0x06FF, good)       // slot 3
+                                .Record(0x012C, Bytes().U16(0))
+                                .Record(0x012C, Bytes().U16(1))
+                                .Record(0x012C, Bytes().U16(2))
+                                .Record(0x012C, Bytes().U16(3))
+                                .CreateBrush(0x123456)  // slot 4, after all four
+                                .SelectObject(4)
+                                .Build());
+  const auto selects = RecordsOf<SelectObject>(content);
+  ASSERT_EQ(selects.size(), 1u);
+  EXPECT_EQ(SelectedBrushColor(content, selects[0]), 0x123456u);
+  const auto clips = RecordsOf<SelectClipRegion>(content);
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_TRUE(clips[0].logical);
+  ASSERT_EQ(clips[0].rects.count, 2u);
+  const Rect& second = content.rects.at(clips[0].rects.offset + 1);
+  EXPECT_EQ((std::vector{second.left, second.top, second.right, second.bottom}), (std::vector{5, 6, 7, 8}));
+}
+
 // ---- Saved states.
 
 std::vector<std::uint32_t> Pops(const MetafileContent& content) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -205,6 +206,19 @@ class WmfBuilder {
   // META_RECTANGLE: bottom, right, top, left.
   WmfBuilder& Rectangle(std::int16_t l, std::int16_t t, std::int16_t r, std::int16_t b) {
     return Record(0x041B, Bytes().I16(b).I16(r).I16(t).I16(l));
+  }
+  // META_CREATEREGION of rectangles {left, top, right, bottom}, one scan
+  // each, so they must not share rows.
+  static Bytes Region(const std::vector<std::array<std::int16_t, 4>>& rects, std::uint16_t objectType = 6) {
+    Bytes scans;
+    for (const auto& [l, t, r, b] : rects) scans.U16(2).I16(t).I16(b).I16(l).I16(r).U16(2);
+    Bytes region;
+    region.U16(0).U16(objectType).U32(0).U16(static_cast<std::uint16_t>(22 + scans.Size()));
+    region.U16(static_cast<std::uint16_t>(rects.size())).U16(2).I16(0).I16(0).I16(0).I16(0);
+    return region.Append(scans);
+  }
+  WmfBuilder& CreateRegion(const std::vector<std::array<std::int16_t, 4>>& rects) {
+    return Record(0x06FF, Region(rects));
   }
   WmfBuilder& SetWindowOrg(std::int16_t x, std::int16_t y) { return Record(0x020B, Bytes().I16(y).I16(x)); }
   WmfBuilder& SetWindowExt(std::int16_t x, std::int16_t y) { return Record(0x020C, Bytes().I16(y).I16(x)); }

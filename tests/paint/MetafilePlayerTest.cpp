@@ -79,6 +79,18 @@ struct Probe {
   QColor color;
 };
 
+// Red brush in slot 0, null pen in slot 1, and in slot 2 a region of two
+// squares, on a window of 200 x 200 logical units.
+WmfBuilder WmfRegionPicture() {
+  WmfBuilder b = RedWmf();
+  b.SetMapMode(8).SetWindowOrg(0, 0).SetWindowExt(200, 200);
+  b.CreateRegion({{0, 0, 40, 40}, {120, 120, 160, 160}});
+  return b;
+}
+
+const std::vector<Probe> kRegionProbes = {
+    {10, 10, kRedColor}, {67, 67, kRedColor}, {30, 10, kWhite}, {40, 40, kWhite}, {85, 85, kWhite}};
+
 struct PixelCase {
   std::string name;
   std::function<std::vector<std::uint8_t>()> make;
@@ -213,6 +225,39 @@ std::vector<PixelCase> PixelCases() {
        {96, 96},
        {},
        {{2, 2, kRedColor}, {45, 45, kRedColor}, {51, 51, kWhite}}},
+      // A region object is in logical units: here 200 x 200 of them onto
+      // 96 x 96 pixels, so its squares land at 0..19 and 58..76.
+      {"WmfClipRegionInLogicalUnits",
+       [] {
+         return WmfRegionPicture()
+             .Record(0x012C, Bytes().U16(2))  // META_SELECTCLIPREGION
+             .Rectangle(0, 0, 200, 200)
+             .Build();
+       },
+       {96, 96},
+       {},
+       kRegionProbes},
+      {"WmfSelectingARegionClips",
+       [] { return WmfRegionPicture().SelectObject(2).Rectangle(0, 0, 200, 200).Build(); },
+       {96, 96},
+       {},
+       kRegionProbes},
+      {"WmfFillRegionWithItsBrush",
+       [] {
+         return WmfRegionPicture()
+             .CreateBrush(0x00FF00)
+             .SelectObject(3)
+             .Record(0x0228, Bytes().U16(2).U16(0))  // META_FILLREGION with the red brush
+             .Build();
+       },
+       {96, 96},
+       {},
+       kRegionProbes},
+      {"WmfPaintRegionWithTheSelectedBrush",
+       [] { return WmfRegionPicture().Record(0x012B, Bytes().U16(2)).Build(); },  // META_PAINTREGION
+       {96, 96},
+       {},
+       kRegionProbes},
       {"WmfUnitsPerInch",
        [] { return RedWmf(1440, 1440, 1440).Rectangle(720, 720, 1440, 1440).Build(); },
        {96, 96},
