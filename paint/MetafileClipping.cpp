@@ -31,9 +31,12 @@ QRegion MetafilePlayback::RegionOfRects(Span span, bool logical) {
   // Region data are in the metafile's device units, which map onto the
   // painter's device without turning; a Windows metafile's region objects
   // are in logical units, which the world transform may turn.
-  const auto rects = std::span(content_.rects).subspan(span.offset, span.count);
   const QTransform& map = logical ? Full() : deviceToPainter_;
   if (logical && !drawable_) return {};
+  return MappedRegion(std::span(content_.rects).subspan(span.offset, span.count), map);
+}
+
+QRegion MetafilePlayback::MappedRegion(std::span<const Rect> rects, const QTransform& map) const {
   if (map.m12() != 0 || map.m21() != 0) {
     QPainterPath path;
     for (const Rect& r : rects) path.addRect(ToQ(r).normalized());
@@ -51,15 +54,7 @@ QRegion MetafilePlayback::RegionOfRects(Span span, bool logical) {
 void MetafilePlayback::operator()(const ClipRect& r) {
   const QTransform& full = Full();
   if (!drawable_) return;
-  const QRectF rect = ToQ(r.rect).normalized();
-  QRegion region;
-  if (full.m12() == 0 && full.m21() == 0) {
-    region = QRegion(PixelRect(full.mapRect(rect).intersected(clipBounds_)));
-  } else {
-    QPainterPath path;
-    path.addRect(rect);
-    region = RegionOf(full.map(path), Qt::OddEvenFill, clipBounds_);
-  }
+  const QRegion region = MappedRegion(std::span(&r.rect, 1), full);
   CombineClip(region, r.kind == ClipRectKind::Intersect ? gdi::RGN_AND : gdi::RGN_DIFF);
 }
 

@@ -87,6 +87,8 @@ class MetafilePlayback {
   // ---- Clipping, in device pixels.
   void CombineClip(const QRegion& region, std::uint32_t mode);
   QRegion RegionOfRects(metafile::Span rects, bool logical);
+  // Rectangles mapped to device pixels, cut to the target.
+  QRegion MappedRegion(std::span<const metafile::Rect> rects, const QTransform& map) const;
 
   // ---- The painting budget: pixels covered by fills, strokes, glyphs and
   // images, as many times over the target's area, plus an allowance. Real
