@@ -1,8 +1,12 @@
 #include "graphics/EmfRecords.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "graphics/ByteReader.h"
 #include "graphics/EmfRecordTypes.h"
@@ -142,6 +146,30 @@ class EmfDecoder {
   std::span<const std::uint8_t> record_;
   ByteReader r_;
 };
+
+namespace {
+
+// Gives a DIB header (BITMAPCOREHEADER or one of the longer ones) the
+// height `rows`, keeping its direction; false for a header too short to say.
+bool SetDibHeight(std::vector<std::uint8_t>& header, std::int32_t rows) {
+  if (header.size() < 12) return false;
+  std::uint32_t size;
+  std::memcpy(&size, header.data(), 4);
+  if (size == 12) {
+    if (rows > 0xFFFF) return false;
+    const auto height = static_cast<std::uint16_t>(rows);
+    std::memcpy(header.data() + 6, &height, 2);
+    return true;
+  }
+  if (size < 16) return false;
+  std::int32_t height;
+  std::memcpy(&height, header.data() + 8, 4);
+  height = height < 0 ? -rows : rows;
+  std::memcpy(header.data() + 8, &height, 4);
+  return true;
+}
+
+}  // namespace
 
 void EmfDecoder::Decode(std::uint32_t type) {
   switch (type) {
@@ -460,14 +488,40 @@ void EmfDecoder::SetDIBitsToDevice() {
   const Area source = ReadArea(r_);
   const std::uint32_t offBmi = r_.U32(), cbBmi = r_.U32(), offBits = r_.U32(), cbBits = r_.U32();
   const std::uint32_t usage = r_.U32();
-  const std::uint32_t startScan = r_.U32();
-  // Bands that start part-way up the DIB are not drawn.
-  if (startScan != 0) return;
-  auto dib = Dib(offBmi, cbBmi, offBits, cbBits, usage);
+  const std::uint32_t startScan = r_.U32(), scans = r_.U32();
+  // The bits hold only scan lines startScan .. startScan + scans - 1 of the
+  // bitmap the header describes (a program may send a large one in bands),
+  // counted from the bottom of a bottom-up bitmap and from the top of a
+  // top-down one. The band is decoded as a bitmap of its own height, and
+  // the part of the source rectangle inside it is drawn where the whole
+  // rectangle would put it.
+  auto info = Slice(record_, offBmi, cbBmi);
+  auto bits = Slice(record_, offBits, cbBits);
+  if (!info || !bits || scans == 0 || scans > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+    return;
+  std::vector<std::uint8_t> bandInfo(info->begin(), info->end());
+  if (!SetDibHeight(bandInfo, static_cast<std::int32_t>(scans))) return;
+  auto dib = b_.AddDib(bandInfo, *bits, usage);
   if (!dib) return;
-  Area fromTop = source;
-  fromTop.y = dib->SourceTop(source.y, source.cy);
-  b_.Add(StretchBlt{Area{xDest, yDest, source.cx, source.cy}, fromTop, gdi::SRCCOPY, dib->id});
+  const std::int64_t bandLow = startScan, bandHigh = bandLow + scans;
+  const std::int64_t low = std::max<std::int64_t>(source.y, bandLow);
+  const std::int64_t high = std::min<std::int64_t>(std::int64_t{source.y} + source.cy, bandHigh);
+  if (source.cy <= 0 || low >= high) return;
+  const auto rows = static_cast<std::int32_t>(high - low);
+  // Rows of the band from its top, and how far below the destination's
+  // top edge they land.
+  std::int64_t bandTop, below;
+  if (dib->bottomUp) {
+    bandTop = bandHigh - high;
+    below = std::int64_t{source.y} + source.cy - high;
+  } else {
+    bandTop = low - bandLow;
+    below = low - source.y;
+  }
+  const std::int64_t top = std::int64_t{yDest} + below;
+  if (top > std::numeric_limits<std::int32_t>::max()) return;
+  b_.Add(StretchBlt{Area{xDest, static_cast<std::int32_t>(top), source.cx, rows},
+                    Area{source.x, static_cast<std::int32_t>(bandTop), source.cx, rows}, gdi::SRCCOPY, dib->id});
 }
 
 void EmfDecoder::AlphaBlend() {

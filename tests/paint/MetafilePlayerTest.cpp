@@ -33,6 +33,7 @@ enum : std::uint32_t {
   EMR_EXTSELECTCLIPRGN = 75,
   EMR_BITBLT = 76,
   EMR_STRETCHBLT = 77,
+  EMR_SETDIBITSTODEVICE = 80,
   EMR_STRETCHDIBITS = 81,
   EMR_CHORD = 46,
   EMR_PIE = 47,
@@ -118,6 +119,24 @@ Bytes StretchDIBits(bool topDown, std::int32_t xDest, std::int32_t cxDest, std::
   params.RectL(0, 0, 0, 0).I32(xDest).I32(0).I32(0).I32(0).I32(2).I32(sourceRows);  // dest corner, source
   params.U32(80).U32(40).U32(120).U32(16).U32(0).U32(0x00CC0020).I32(cxDest).I32(96);
   return params.Append(Dib2x2(topDown));
+}
+
+// EMR_SETDIBITSTODEVICE of scan lines startScan .. startScan + scans - 1 of
+// a 4 x 4 DIB whose scan lines, counted from its origin (the bottom row of a
+// bottom-up DIB, the top row of a top-down one), are blue, green, red and
+// black; the whole source rectangle goes to (10, 20). The header's height
+// (negative: top-down) is the whole DIB's or the band's, as programs write
+// either.
+Bytes DibBand(std::uint32_t startScan, std::uint32_t scans, std::int32_t headerHeight) {
+  const std::uint8_t lines[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};  // BGR
+  const std::uint32_t bitsSize = 12 * scans;
+  Bytes params;
+  params.RectL(0, 0, 0, 0).I32(10).I32(20).I32(0).I32(0).I32(4).I32(4);  // dest, source x, y, cx, cy
+  params.U32(76).U32(40).U32(116).U32(bitsSize).U32(0).U32(startScan).U32(scans);
+  params.U32(40).I32(4).I32(headerHeight).U16(1).U16(24).U32(0).U32(bitsSize).U32(0).U32(0).U32(0).U32(0);
+  for (std::uint32_t line = startScan; line < startScan + scans; ++line)
+    for (int x = 0; x < 4; ++x) params.U8(lines[line][0]).U8(lines[line][1]).U8(lines[line][2]);
+  return params;
 }
 
 // EMR_STRETCHBLT of the whole DIB (a memory device context's bitmap, whose
@@ -402,6 +421,32 @@ std::vector<PixelCase> PixelCases() {
        {96, 96},
        {},
        {{12, 12, kRedColor}, {28, 28, kRedColor}, {8, 8, kWhite}, {32, 32, kWhite}}},
+      {"SetDIBitsToDeviceInBands",
+       [] {
+         return EmfBuilder()
+             .Record(EMR_SETDIBITSTODEVICE, DibBand(0, 2, 4))
+             .Record(EMR_SETDIBITSTODEVICE, DibBand(2, 2, 4))
+             .Build();
+       },
+       {96, 96},
+       {},
+       {{11, 19, kWhite}, {11, 20, QColor(0, 0, 0)}, {11, 21, kRedColor}, {11, 22, green}, {11, 23, blue},
+        {11, 24, kWhite}, {14, 22, kWhite}}},
+      {"SetDIBitsToDeviceBandWithItsOwnHeight",
+       [] { return EmfBuilder().Record(EMR_SETDIBITSTODEVICE, DibBand(2, 2, 2)).Build(); },
+       {96, 96},
+       {},
+       {{11, 20, QColor(0, 0, 0)}, {11, 21, kRedColor}, {11, 22, kWhite}, {11, 23, kWhite}}},
+      {"SetDIBitsToDeviceTopDownWhole",
+       [] { return EmfBuilder().Record(EMR_SETDIBITSTODEVICE, DibBand(0, 4, -4)).Build(); },
+       {96, 96},
+       {},
+       {{11, 20, blue}, {11, 21, green}, {11, 22, kRedColor}, {11, 23, QColor(0, 0, 0)}, {11, 24, kWhite}}},
+      {"SetDIBitsToDeviceLowerBandOnly",
+       [] { return EmfBuilder().Record(EMR_SETDIBITSTODEVICE, DibBand(0, 2, 4)).Build(); },
+       {96, 96},
+       {},
+       {{11, 20, kWhite}, {11, 21, kWhite}, {11, 22, green}, {11, 23, blue}}},
       {"MirroredDib",
        [] { return EmfBuilder().Record(EMR_STRETCHDIBITS, StretchDIBits(false, 96, -96)).Build(); },
        {96, 96},
