@@ -66,6 +66,8 @@ enum RecordType : std::uint32_t {
   EMR_ABORTPATH = 68,
   EMR_COMMENT = 70,  // EMF+ and other private data: skipped like any unknown record
   EMR_FILLRGN = 71,
+  EMR_FRAMERGN = 72,
+  EMR_INVERTRGN = 73,
   EMR_PAINTRGN = 74,
   EMR_EXTSELECTCLIPRGN = 75,
   EMR_BITBLT = 76,

@@ -120,7 +120,7 @@ class EmfDecoder {
   void CreateFont();
   void ArcRecord(ArcKind kind);
   void AngleArc();
-  void FillRegion(bool withBrush);
+  void FillRegion(RegionPaint paint, bool withBrush);
   void SelectClipRegion();
   void Blt(bool stretch);
   void StretchDIBits();
@@ -263,8 +263,10 @@ void EmfDecoder::Decode(std::uint32_t type) {
     case EMR_EXCLUDECLIPRECT: return b_.Add(ClipRect{ClipRectKind::Exclude, ReadRectL(r_)});
     case EMR_OFFSETCLIPRGN: return b_.Add(OffsetClipRegion{ReadPointL(r_)});
     case EMR_EXTSELECTCLIPRGN: return SelectClipRegion();
-    case EMR_FILLRGN: return FillRegion(true);
-    case EMR_PAINTRGN: return FillRegion(false);
+    case EMR_FILLRGN: return FillRegion(RegionPaint::Fill, true);
+    case EMR_PAINTRGN: return FillRegion(RegionPaint::Fill, false);
+    case EMR_FRAMERGN: return FillRegion(RegionPaint::Frame, true);
+    case EMR_INVERTRGN: return FillRegion(RegionPaint::Invert, false);
 
     case EMR_EXTTEXTOUTW: return TextOut(true);
     case EMR_EXTTEXTOUTA: return TextOut(false);
@@ -422,7 +424,7 @@ void EmfDecoder::AngleArc() {
   b_.Add(metafile::AngleArc{center, radius, start, sweep});
 }
 
-void EmfDecoder::FillRegion(bool withBrush) {
+void EmfDecoder::FillRegion(RegionPaint paint, bool withBrush) {
   r_.Skip(16);  // Bounds
   const std::uint32_t dataSize = r_.U32();
   std::int32_t brush = -1;
@@ -431,9 +433,14 @@ void EmfDecoder::FillRegion(bool withBrush) {
     if (!object) return;
     brush = static_cast<std::int32_t>(*object);
   }
+  Size frame;
+  if (paint == RegionPaint::Frame) {
+    frame.cx = r_.I32();
+    frame.cy = r_.I32();
+  }
   if (!r_.Has(dataSize)) return;
   ByteReader data = r_.Sub(dataSize);
-  if (auto rects = b_.ReadRegionData(data)) b_.Add(metafile::FillRegion{*rects, brush, false});
+  if (auto rects = b_.ReadRegionData(data)) b_.Add(metafile::FillRegion{*rects, brush, false, paint, frame});
 }
 
 void EmfDecoder::SelectClipRegion() {

@@ -275,13 +275,17 @@ struct OffsetClipRegion {
   Point offset;
 };
 
-// EMR_FILLRGN (with its brush), EMR_PAINTRGN (the selected brush): device
-// units, like every RegionData. META_FILLREGION, META_PAINTREGION: a region
-// object's rectangles, in logical units.
+// EMR_FILLRGN (with its brush), EMR_PAINTRGN (the selected brush),
+// EMR_FRAMERGN (a border of `frame` logical units inside the region, in its
+// brush), EMR_INVERTRGN: device units, like every RegionData. The META_
+// records of the same names: a region object's rectangles, in logical units.
+enum class RegionPaint : std::uint8_t { Fill, Frame, Invert };
 struct FillRegion {
   Span rects;
   std::int32_t brush;  // an id into `objects`, or -1 for the selected brush
   bool logical;
+  RegionPaint paint = RegionPaint::Fill;
+  Size frame{};
 };
 
 // EMR_EXTTEXTOUTW, EMR_EXTTEXTOUTA, META_TEXTOUT, META_EXTTEXTOUT: `text`

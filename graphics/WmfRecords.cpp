@@ -158,6 +158,17 @@ void WmfDecoder::Decode() {
     case META_PAINTREGION:
       if (auto region = Region(r_.U16())) b_.Add(FillRegion{*region, -1, true});
       return;
+    case META_FRAMEREGION: {
+      auto region = Region(r_.U16());
+      auto brush = b_.Lookup(r_.U16());
+      const std::int32_t height = r_.I16(), width = r_.I16();
+      if (region && brush)
+        b_.Add(FillRegion{*region, static_cast<std::int32_t>(*brush), true, RegionPaint::Frame, Size{width, height}});
+      return;
+    }
+    case META_INVERTREGION:
+      if (auto region = Region(r_.U16())) b_.Add(FillRegion{*region, -1, true, RegionPaint::Invert});
+      return;
 
     case META_TEXTOUT: return TextOut();
     case META_EXTTEXTOUT: return ExtTextOut();
@@ -167,7 +178,7 @@ void WmfDecoder::Decode() {
     case META_DIBSTRETCHBLT: return DibBlt(true);
     case META_STRETCHDIB: return StretchDib();
     case META_SETDIBTODEV: return SetDibToDev();
-    default: return;  // META_ESCAPE, palettes, META_FRAMEREGION, META_INVERTREGION and the rest
+    default: return;  // META_ESCAPE, palettes and the rest
   }
 }
 

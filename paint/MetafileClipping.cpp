@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -77,14 +78,40 @@ void MetafilePlayback::operator()(const OffsetClipRegion& r) {
 }
 
 void MetafilePlayback::operator()(const FillRegion& r) {
-  const Rop2Drawing rop = Rop2(dc_.rop2);
-  if (inPath_ || !rop.draws || !PrepareRaster()) return;
-  painter_.setCompositionMode(rop.mode);
-  const QBrush brush = Brush(r.brush < 0 ? dc_.brush : static_cast<std::uint32_t>(r.brush), deviceToPainter_);
-  if (brush.style() == Qt::NoBrush) return;
-  const QRegion region = RegionOfRects(r.rects, r.logical);
+  if (inPath_ || !PrepareRaster()) return;
+  QBrush brush;
+  if (r.paint == RegionPaint::Invert) {
+    // Every pixel of the region turned to its inverse, whatever the mix mode.
+    painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
+    brush = QBrush(Qt::black);
+  } else {
+    const Rop2Drawing rop = Rop2(dc_.rop2);
+    if (!rop.draws) return;
+    painter_.setCompositionMode(rop.mode);
+    brush = Brush(r.brush < 0 ? dc_.brush : static_cast<std::uint32_t>(r.brush), deviceToPainter_);
+    if (brush.style() == Qt::NoBrush) return;
+  }
+  QRegion region = RegionOfRects(r.rects, r.logical);
   const QRect bounds = region.boundingRect().intersected(clipBounds_.toAlignedRect());
   if (!Afford(double(bounds.width()) * bounds.height() + kCostPerPoint * r.rects.count)) return;
+  if (r.paint == RegionPaint::Frame) region -= Inside(region, FrameInPixels(r.frame));
   UseTransform(QTransform());
   for (const QRect& rect : region) painter_.fillRect(rect, brush);
+}
+
+QSize MetafilePlayback::FrameInPixels(metafile::Size frame) {
+  // The border's width and height are logical units; at least a pixel each.
+  const QTransform& full = Full();
+  const double x = std::hypot(full.m11(), full.m12()) * std::abs(double(frame.cx));
+  const double y = std::hypot(full.m21(), full.m22()) * std::abs(double(frame.cy));
+  const double limit = 4 * (clipBounds_.width() + clipBounds_.height()) + 1;
+  return QSize(static_cast<int>(std::clamp(std::round(x), 1.0, limit)),
+               static_cast<int>(std::clamp(std::round(y), 1.0, limit)));
+}
+
+QRegion MetafilePlayback::Inside(const QRegion& region, QSize border) {
+  // What stays of the region when every point closer than the border to
+  // its outside is taken away.
+  return region & region.translated(border.width(), 0) & region.translated(-border.width(), 0) &
+         region.translated(0, border.height()) & region.translated(0, -border.height());
 }

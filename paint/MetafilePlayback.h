@@ -87,6 +87,8 @@ class MetafilePlayback {
   // ---- Clipping, in device pixels.
   void CombineClip(const QRegion& region, std::uint32_t mode);
   QRegion RegionOfRects(metafile::Span rects, bool logical);
+  QSize FrameInPixels(metafile::Size frame);
+  static QRegion Inside(const QRegion& region, QSize border);
   // Rectangles mapped to device pixels, cut to the target.
   QRegion MappedRegion(std::span<const metafile::Rect> rects, const QTransform& map) const;
 

@@ -30,6 +30,8 @@ enum : std::uint32_t {
   EMR_ENDPATH = 60,
   EMR_FILLPATH = 62,
   EMR_SELECTCLIPPATH = 67,
+  EMR_FRAMERGN = 72,
+  EMR_INVERTRGN = 73,
   EMR_EXTSELECTCLIPRGN = 75,
   EMR_BITBLT = 76,
   EMR_STRETCHBLT = 77,
@@ -119,6 +121,13 @@ Bytes StretchDIBits(bool topDown, std::int32_t xDest, std::int32_t cxDest, std::
   params.RectL(0, 0, 0, 0).I32(xDest).I32(0).I32(0).I32(0).I32(2).I32(sourceRows);  // dest corner, source
   params.U32(80).U32(40).U32(120).U32(16).U32(0).U32(0x00CC0020).I32(cxDest).I32(96);
   return params.Append(Dib2x2(topDown));
+}
+
+std::uint32_t Size(const Bytes& bytes) { return static_cast<std::uint32_t>(bytes.Size()); }
+
+// A RegionData of one rectangle.
+Bytes OneRectRegion(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  return Bytes().U32(32).U32(1).U32(1).U32(16).RectL(l, t, r, b).RectL(l, t, r, b);
 }
 
 // EMR_SETDIBITSTODEVICE of scan lines startScan .. startScan + scans - 1 of
@@ -421,6 +430,43 @@ std::vector<PixelCase> PixelCases() {
        {96, 96},
        {},
        {{12, 12, kRedColor}, {28, 28, kRedColor}, {8, 8, kWhite}, {32, 32, kWhite}}},
+      // EMR_FRAMERGN: a border 3 x 2 logical units (here pixels) inside the
+      // region, in the record's brush (red; green is selected).
+      {"FrameRegion",
+       [] {
+         const Bytes region = OneRectRegion(10, 10, 50, 50);
+         return RedEmf()
+             .CreateBrush(2, 0x00FF00)
+             .SelectObject(2)
+             .Record(EMR_FRAMERGN, Bytes().RectL(0, 0, 0, 0).U32(Size(region)).U32(1).I32(3).I32(2).Append(region))
+             .Build();
+       },
+       {96, 96},
+       {},
+       {{10, 30, kRedColor}, {12, 30, kRedColor}, {13, 30, kWhite}, {30, 11, kRedColor}, {30, 12, kWhite},
+        {49, 30, kRedColor}, {46, 30, kWhite}, {30, 48, kRedColor}, {30, 47, kWhite}, {60, 30, kWhite}}},
+      {"InvertRegion",
+       [] {
+         const Bytes region = OneRectRegion(10, 10, 50, 50);
+         return RedEmf()
+             .Rectangle(0, 0, 30, 96)
+             .Record(EMR_INVERTRGN, Bytes().RectL(0, 0, 0, 0).U32(Size(region)).Append(region))
+             .Build();
+       },
+       {96, 96},
+       {},
+       {{20, 20, cyan}, {40, 20, QColor(0, 0, 0)}, {20, 60, kRedColor}, {60, 20, kWhite}}},
+      // A region object's frame is 10 x 10 logical units: 5 pixels here.
+      {"WmfFrameRegion",
+       [] { return WmfRegionPicture().Record(0x0429, Bytes().U16(2).U16(0).I16(10).I16(10)).Build(); },
+       {96, 96},
+       {},
+       {{2, 10, kRedColor}, {10, 2, kRedColor}, {10, 10, kWhite}, {17, 10, kRedColor}, {67, 59, kRedColor}}},
+      {"WmfInvertRegion",
+       [] { return WmfRegionPicture().Record(0x012A, Bytes().U16(2)).Build(); },
+       {96, 96},
+       {},
+       {{10, 10, QColor(0, 0, 0)}, {67, 67, QColor(0, 0, 0)}, {30, 10, kWhite}}},
       {"SetDIBitsToDeviceInBands",
        [] {
          return EmfBuilder()
