@@ -46,7 +46,8 @@ void Walk(const MetafileContent& c) {
             Touch(c.dx, r.dx);
           }
           if constexpr (std::is_same_v<R, SelectObject>) (void)c.objects.at(r.object);
-          if constexpr (std::is_same_v<R, StretchBlt> || std::is_same_v<R, AlphaBlend>) {
+          if constexpr (std::is_same_v<R, StretchBlt> || std::is_same_v<R, AlphaBlend> ||
+                        std::is_same_v<R, TransparentBlt>) {
             if (r.bitmap >= 0) (void)c.bitmaps.at(static_cast<std::size_t>(r.bitmap));
           }
           if constexpr (std::is_same_v<R, GradientFill>) {

@@ -125,7 +125,9 @@ class EmfDecoder {
   void Blt(bool stretch);
   void StretchDIBits();
   void SetDIBitsToDevice();
-  void AlphaBlend();
+  // EMR_ALPHABLEND, or with `colourKey` EMR_TRANSPARENTBLT, which has the
+  // same layout with the transparent colour in the blend function's place.
+  void AlphaBlend(bool colourKey);
   void GradientFill();
   void TextOut(bool wide);
 
@@ -275,7 +277,8 @@ void EmfDecoder::Decode(std::uint32_t type) {
     case EMR_STRETCHBLT: return Blt(true);
     case EMR_STRETCHDIBITS: return StretchDIBits();
     case EMR_SETDIBITSTODEVICE: return SetDIBitsToDevice();
-    case EMR_ALPHABLEND: return AlphaBlend();
+    case EMR_ALPHABLEND: return AlphaBlend(false);
+    case EMR_TRANSPARENTBLT: return AlphaBlend(true);
     case EMR_GRADIENTFILL: return GradientFill();
     default: return;  // EMR_COMMENT (EMF+ included), palettes, and the rest
   }
@@ -531,7 +534,7 @@ void EmfDecoder::SetDIBitsToDevice() {
                     Area{source.x, static_cast<std::int32_t>(bandTop), source.cx, rows}, gdi::SRCCOPY, dib->id});
 }
 
-void EmfDecoder::AlphaBlend() {
+void EmfDecoder::AlphaBlend(bool colourKey) {
   r_.Skip(16);  // Bounds
   const Area dest = ReadArea(r_);
   const std::uint32_t blend = r_.U32();
@@ -540,10 +543,16 @@ void EmfDecoder::AlphaBlend() {
   const std::uint32_t usage = r_.U32();
   const std::uint32_t offBmi = r_.U32(), cbBmi = r_.U32(), offBits = r_.U32(), cbBits = r_.U32();
   const std::int32_t cxSrc = r_.I32(), cySrc = r_.I32();
+  const Area source{xSrc, ySrc, cxSrc, cySrc};
+  if (colourKey) {
+    if (auto dib = Dib(offBmi, cbBmi, offBits, cbBits, usage))
+      b_.Add(TransparentBlt{dest, source, blend & 0x00FFFFFF, dib->id});
+    return;
+  }
   // BLENDFUNCTION's AlphaFormat, the fourth byte.
   const bool sourceAlpha = ((blend >> 24) & gdi::AC_SRC_ALPHA) != 0;
   if (auto dib = Dib(offBmi, cbBmi, offBits, cbBits, usage, sourceAlpha))
-    b_.Add(metafile::AlphaBlend{dest, Area{xSrc, ySrc, cxSrc, cySrc}, blend, dib->id});
+    b_.Add(metafile::AlphaBlend{dest, source, blend, dib->id});
 }
 
 void EmfDecoder::GradientFill() {

@@ -320,6 +320,15 @@ struct AlphaBlend {
   std::int32_t bitmap;
 };
 
+// EMR_TRANSPARENTBLT: a bit-block transfer that leaves out the source pixels
+// of one colour.
+struct TransparentBlt {
+  Area dest;
+  Area source;
+  ColorRef transparent;
+  std::int32_t bitmap;
+};
+
 // EMR_GRADIENTFILL: rectangles shaded from one vertex's colour to the
 // other's (GRADIENT_FILL_RECT_H, _V) or triangles (GRADIENT_FILL_TRIANGLE);
 // `indices` slices `vertexIndices`, two or three per figure, each below
@@ -340,7 +349,8 @@ struct GradientFill {
 using MetafileRecord = std::variant<SetMode, SetOrigin, SetExtent, ScaleExtent, ModifyWorldTransform, SaveDC, RestoreDC,
                                     SelectObject, MoveTo, LineTo, Poly, PolyPoly, PolyDraw, Box, RoundRect, Arc,
                                     AngleArc, SetPixel, PathRecord, SelectClipPath, ClipRect, SelectClipRegion,
-                                    OffsetClipRegion, FillRegion, TextOut, StretchBlt, AlphaBlend, GradientFill>;
+                                    OffsetClipRegion, FillRegion, TextOut, StretchBlt, AlphaBlend, TransparentBlt,
+                                    GradientFill>;
 
 enum class MetafileKind : std::uint8_t { Enhanced, Placeable };
 

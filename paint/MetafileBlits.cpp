@@ -67,6 +67,36 @@ void MetafilePlayback::operator()(const metafile::AlphaBlend& r) {
   painter_.drawImage(source.topLeft(), image, source);
 }
 
+void MetafilePlayback::operator()(const TransparentBlt& r) {
+  if (inPath_) return;
+  if (r.source.cx == 0 || r.source.cy == 0 || !PrepareRaster()) return;
+  const QTransform& full = Full();
+  const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
+  if (!Afford(DeviceArea(dest))) return;
+  const MetafileBitmap& bitmap = content_.bitmaps[r.bitmap];
+  const QRect source =
+      QRect(r.source.x, r.source.y, r.source.cx, r.source.cy).normalized() & QRect(0, 0, bitmap.width, bitmap.height);
+  if (source.isEmpty()) return;
+  QImage image = BitmapImage(bitmap, false).copy(source).convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return;
+  const QRgb transparent = ToQColor(r.transparent).rgb() & RGB_MASK;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if ((row[x] & RGB_MASK) == transparent) row[x] = 0;
+    }
+  }
+  const QTransform sourceToLogical =
+      QTransform::fromTranslate(-r.source.x, -r.source.y) *
+      QTransform::fromScale(double(r.dest.cx) / r.source.cx, double(r.dest.cy) / r.source.cy) *
+      QTransform::fromTranslate(r.dest.x, r.dest.y);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  UseTransform(sourceToLogical * full);
+  // Smoothing would blend the left-out colour back in at the edges.
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter_.drawImage(source.topLeft(), image);
+}
+
 void MetafilePlayback::operator()(const GradientFill& r) {
   if (inPath_ || !PrepareRaster()) return;
   const QTransform& full = Full();

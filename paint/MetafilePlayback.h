@@ -56,6 +56,7 @@ class MetafilePlayback {
   void operator()(const metafile::TextOut& r);
   void operator()(const metafile::StretchBlt& r);
   void operator()(const metafile::AlphaBlend& r);
+  void operator()(const metafile::TransparentBlt& r);
   void operator()(const metafile::GradientFill& r);
 
  private:

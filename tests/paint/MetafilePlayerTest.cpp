@@ -37,6 +37,7 @@ enum : std::uint32_t {
   EMR_STRETCHBLT = 77,
   EMR_SETDIBITSTODEVICE = 80,
   EMR_STRETCHDIBITS = 81,
+  EMR_TRANSPARENTBLT = 116,
   EMR_CHORD = 46,
   EMR_PIE = 47,
   EMR_SETARCDIRECTION = 57,
@@ -124,6 +125,16 @@ Bytes StretchDIBits(bool topDown, std::int32_t xDest, std::int32_t cxDest, std::
 }
 
 std::uint32_t Size(const Bytes& bytes) { return static_cast<std::uint32_t>(bytes.Size()); }
+
+// EMR_TRANSPARENTBLT of the whole 2 x 2 DIB onto the 96 x 96 picture,
+// leaving out its white pixel.
+Bytes TransparentBlt() {
+  Bytes params;
+  params.RectL(0, 0, 0, 0).I32(0).I32(0).I32(96).I32(96).U32(0x00FFFFFF).I32(0).I32(0);
+  params.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);  // XformSrc, BkColorSrc, UsageSrc
+  params.U32(108).U32(40).U32(148).U32(16).I32(2).I32(2);
+  return params.Append(Dib2x2(false));
+}
 
 // A RegionData of one rectangle.
 Bytes OneRectRegion(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
@@ -493,6 +504,19 @@ std::vector<PixelCase> PixelCases() {
        {96, 96},
        {},
        {{11, 20, kWhite}, {11, 21, kWhite}, {11, 22, green}, {11, 23, blue}}},
+      {"TransparentBltLeavesOutItsColour",
+       [] {
+         return EmfBuilder()
+             .CreateBrush(1, 0x00FF00)
+             .SelectObject(1)
+             .SelectObject(kNullPen)
+             .Rectangle(0, 0, 96, 96)
+             .Record(EMR_TRANSPARENTBLT, TransparentBlt())
+             .Build();
+       },
+       {96, 96},
+       {},
+       {{24, 24, kRedColor}, {72, 24, green}, {24, 72, blue}, {72, 72, green}}},
       {"MirroredDib",
        [] { return EmfBuilder().Record(EMR_STRETCHDIBITS, StretchDIBits(false, 96, -96)).Build(); },
        {96, 96},
