@@ -130,6 +130,9 @@ class EmfDecoder {
   void AlphaBlend(bool colourKey);
   void GradientFill();
   void TextOut(bool wide);
+  void PolyTextOut(bool wide);
+  void SmallTextOut();
+  void EmrText(bool wide);
 
   std::optional<std::uint32_t> Object(std::uint32_t index) const {
     if (index & ENHMETA_STOCK_OBJECT) return MetafileContentBuilder::Stock(index & ~ENHMETA_STOCK_OBJECT);
@@ -272,6 +275,9 @@ void EmfDecoder::Decode(std::uint32_t type) {
 
     case EMR_EXTTEXTOUTW: return TextOut(true);
     case EMR_EXTTEXTOUTA: return TextOut(false);
+    case EMR_POLYTEXTOUTW: return PolyTextOut(true);
+    case EMR_POLYTEXTOUTA: return PolyTextOut(false);
+    case EMR_SMALLTEXTOUT: return SmallTextOut();
 
     case EMR_BITBLT: return Blt(false);
     case EMR_STRETCHBLT: return Blt(true);
@@ -571,7 +577,31 @@ void EmfDecoder::GradientFill() {
 
 void EmfDecoder::TextOut(bool wide) {
   r_.Skip(16 + 4 + 8);  // Bounds, iGraphicsMode, exScale, eyScale
-  // EmrText
+  EmrText(wide);
+}
+
+void EmfDecoder::PolyTextOut(bool wide) {
+  r_.Skip(16 + 4 + 8);  // Bounds, iGraphicsMode, exScale, eyScale
+  const std::uint32_t strings = r_.U32();
+  // Each string is an EmrText of its own, read until the record ends.
+  for (std::uint32_t i = 0; i < strings && r_.Remaining() > 0; ++i) EmrText(wide);
+}
+
+void EmfDecoder::SmallTextOut() {
+  const Point reference = ReadPointL(r_);
+  const std::uint32_t chars = r_.U32();
+  const std::uint32_t options = r_.U32();
+  r_.Skip(4 + 8);  // iGraphicsMode, exScale, eyScale
+  Rect rect;
+  if (!(options & gdi::ETO_NO_RECT)) rect = ReadRectL(r_);
+  const bool wide = !(options & gdi::ETO_SMALL_CHARS);
+  if (!r_.Has(std::uint64_t{chars} * (wide ? 2 : 1))) return;
+  auto text = wide ? b_.ReadTextW(r_, chars) : b_.ReadTextA(r_, chars);
+  if (!text) return;
+  b_.Add(metafile::TextOut{reference, options & ~(gdi::ETO_SMALL_CHARS | gdi::ETO_PDY), rect, *text, {}});
+}
+
+void EmfDecoder::EmrText(bool wide) {
   const Point reference = ReadPointL(r_);
   const std::uint32_t chars = r_.U32();
   const std::uint32_t offString = r_.U32();

@@ -115,6 +115,7 @@ inline constexpr std::uint32_t ETO_OPAQUE = 0x0002;
 inline constexpr std::uint32_t ETO_CLIPPED = 0x0004;
 inline constexpr std::uint32_t ETO_GLYPH_INDEX = 0x0010;
 inline constexpr std::uint32_t ETO_NO_RECT = 0x0100;
+inline constexpr std::uint32_t ETO_SMALL_CHARS = 0x0200;
 inline constexpr std::uint32_t ETO_PDY = 0x2000;
 
 // RegionMode

@@ -560,6 +560,39 @@ TEST(MetafileTextTest, DrawsTextAboveItsBaseline) {
   EXPECT_EQ(DarkPixels(image, QRect(0, 0, 96, 20)), 0);
 }
 
+// The other text records: EMR_POLYTEXTOUTW with two strings, and
+// EMR_SMALLTEXTOUT with 8-bit characters and no rectangle, or wide ones
+// after a rectangle. "HHH" on the baseline at (10, 40); the polygon form's
+// second string on the baseline at (10, 85).
+TEST(MetafileTextTest, PolyAndSmallTextOutDrawTheirStrings) {
+  Bytes poly;
+  poly.RectL(0, 0, 0, 0).U32(1).F32(0).F32(0).U32(2);
+  poly.I32(10).I32(40).U32(3).U32(120).U32(0).RectL(0, 0, 0, 0).U32(0);
+  poly.I32(10).I32(85).U32(3).U32(128).U32(0).RectL(0, 0, 0, 0).U32(0);
+  poly.Wide("HHH").U16(0).Wide("HHH").U16(0);
+  Bytes smallNarrow;
+  smallNarrow.I32(10).I32(40).U32(3).U32(0x0200 | 0x0100).U32(1).F32(0).F32(0).Ansi("HHH").U8(0);
+  Bytes smallWide;
+  smallWide.I32(10).I32(40).U32(3).U32(0).U32(1).F32(0).F32(0).RectL(0, 0, 96, 96).Wide("HHH").U16(0);
+  const std::vector<std::pair<std::uint32_t, Bytes>> records = {{97, poly}, {108, smallNarrow}, {108, smallWide}};
+  for (const auto& [type, params] : records) {
+    SCOPED_TRACE(type);
+    const QImage image = Play(EmfBuilder()
+                                  .CreateFont(1, -24, "DejaVu Sans", 700)
+                                  .SelectObject(1)
+                                  .Record(EMR_SETBKMODE, Bytes().U32(1))
+                                  .Record(EMR_SETTEXTALIGN, Bytes().U32(24))  // TA_BASELINE
+                                  .Record(type, params)
+                                  .Build(),
+                              {96, 96});
+    EXPECT_GT(DarkPixels(image, QRect(10, 23, 60, 17)), 150);
+    EXPECT_EQ(DarkPixels(image, QRect(0, 42, 96, 24)), 0);
+    if (type == 97) {
+      EXPECT_GT(DarkPixels(image, QRect(10, 68, 60, 17)), 150);
+    }
+  }
+}
+
 TEST(MetafileTextTest, UsesTheTextColourAndTheSpacingArray) {
   const QImage image = Play(EmfBuilder()
                                 .CreateFont(1, -20, "DejaVu Sans", 700)
