@@ -1,5 +1,8 @@
+#include <QImage>
 #include <QLinearGradient>
 #include <QPolygonF>
+#include <algorithm>
+#include <cmath>
 
 #include "graphics/GdiConstants.h"
 #include "paint/MetafileGdiObjects.h"
@@ -8,6 +11,46 @@
 
 using namespace metafile;
 using namespace metafile_geometry;
+
+namespace {
+
+// A triangle shaded from its corners' colours, as GDI fills it: each pixel
+// whose centre lies inside gets the corners' colours mixed by its
+// barycentric weights. `box` is the part of the painter's pixels to cover;
+// the result is transparent outside the triangle.
+QImage ShadedTriangle(const QPointF (&corner)[3], const TriVertex* const (&vertex)[3], const QRect& box) {
+  const double area = (corner[1].x() - corner[0].x()) * (corner[2].y() - corner[0].y()) -
+                      (corner[2].x() - corner[0].x()) * (corner[1].y() - corner[0].y());
+  if (box.isEmpty() || !std::isfinite(area) || std::fabs(area) < 1e-9) return {};
+  QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  image.fill(Qt::transparent);
+  // Weight of corner k at p: the area of the triangle p makes with the other
+  // two corners, over the whole area.
+  auto weight = [&](int k, double x, double y) {
+    const QPointF& a = corner[(k + 1) % 3];
+    const QPointF& b = corner[(k + 2) % 3];
+    return ((a.x() - x) * (b.y() - y) - (b.x() - x) * (a.y() - y)) / area;
+  };
+  constexpr double kEdge = -1e-9;
+  for (int row = 0; row < image.height(); ++row) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+    const double y = box.top() + row + 0.5;
+    for (int column = 0; column < image.width(); ++column) {
+      const double x = box.left() + column + 0.5;
+      const double w0 = weight(0, x, y), w1 = weight(1, x, y), w2 = weight(2, x, y);
+      if (w0 < kEdge || w1 < kEdge || w2 < kEdge) continue;
+      auto mix = [&](std::uint16_t TriVertex::*channel) {
+        const double v = w0 * (vertex[0]->*channel) + w1 * (vertex[1]->*channel) + w2 * (vertex[2]->*channel);
+        return static_cast<int>(std::clamp(v, 0.0, 65535.0)) >> 8;
+      };
+      line[column] = qRgb(mix(&TriVertex::red), mix(&TriVertex::green), mix(&TriVertex::blue));
+    }
+  }
+  return image;
+}
+
+}  // namespace
 
 // Bit-block transfers and gradient fills.
 
@@ -108,22 +151,22 @@ void MetafilePlayback::operator()(const GradientFill& r) {
   // TriVertex channels are 16 bits wide, of which the top 8 count.
   auto color = [](const TriVertex& v) { return QColor(v.red >> 8, v.green >> 8, v.blue >> 8); };
   if (r.mode == GradientMode::Triangle) {
-    // Drawn in the mean of the corners' colours: QPainter has no
-    // three-colour shading.
+    // QPainter has no three-colour shading: each triangle is shaded into an
+    // image of the pixels it covers, drawn untransformed.
+    UseTransform(QTransform());
     for (std::uint32_t i = 0; i + 2 < r.indices.count; i += 3) {
-      const TriVertex* corners[3] = {&vertex(i), &vertex(i + 1), &vertex(i + 2)};
-      QPolygonF triangle;
-      int red = 0, green = 0, blue = 0;
-      for (const TriVertex* v : corners) {
-        triangle << ToQ(v->point);
-        red += v->red >> 8;
-        green += v->green >> 8;
-        blue += v->blue >> 8;
+      const TriVertex* const corners[3] = {&vertex(i), &vertex(i + 1), &vertex(i + 2)};
+      QPointF device[3];
+      QPolygonF triangle, onDevice;
+      for (int k = 0; k < 3; ++k) {
+        device[k] = full.map(ToQ(corners[k]->point));
+        triangle << ToQ(corners[k]->point);
+        onDevice << device[k];
       }
       if (!Afford(DeviceArea(triangle.boundingRect()))) return;
-      painter_.setPen(Qt::NoPen);
-      painter_.setBrush(QColor(red / 3, green / 3, blue / 3));
-      painter_.drawPolygon(triangle);
+      const QRect box = (onDevice.boundingRect() & clipBounds_).toAlignedRect() & clipBounds_.toAlignedRect();
+      const QImage shaded = ShadedTriangle(device, corners, box);
+      if (!shaded.isNull()) painter_.drawImage(box.topLeft(), shaded);
     }
   } else {
     for (std::uint32_t i = 0; i + 1 < r.indices.count; i += 2) {

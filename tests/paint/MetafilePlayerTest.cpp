@@ -635,6 +635,29 @@ TEST(MetafileTextTest, WmfTextOutDrawsItsString) {
   EXPECT_EQ(DarkPixels(image, QRect(0, 42, 96, 54)), 0);
 }
 
+// EMR_GRADIENTFILL of one triangle, red, green and blue at its corners
+// (0, 0), (96, 0) and (0, 96): each pixel mixes them by where it lies.
+TEST(MetafileGradientTest, ShadesATriangleFromItsCorners) {
+  Bytes params;
+  params.RectL(0, 0, 96, 96).U32(3).U32(1).U32(2);  // GRADIENT_FILL_TRIANGLE
+  params.I32(0).I32(0).U16(0xFF00).U16(0).U16(0).U16(0);
+  params.I32(96).I32(0).U16(0).U16(0xFF00).U16(0).U16(0);
+  params.I32(0).I32(96).U16(0).U16(0).U16(0xFF00).U16(0);
+  params.U32(0).U32(1).U32(2);
+  const QImage image = Play(EmfBuilder().Record(118, params).Build(), {96, 96});
+  auto near = [&](int x, int y, QColor expected) {
+    const QColor c = image.pixelColor(x, y);
+    return std::abs(c.red() - expected.red()) <= 12 && std::abs(c.green() - expected.green()) <= 12 &&
+           std::abs(c.blue() - expected.blue()) <= 12;
+  };
+  EXPECT_TRUE(near(1, 1, QColor(250, 3, 3)));
+  EXPECT_TRUE(near(92, 1, QColor(10, 242, 3)));
+  EXPECT_TRUE(near(1, 92, QColor(10, 3, 242)));
+  EXPECT_TRUE(near(31, 31, QColor(85, 85, 85)));
+  EXPECT_TRUE(near(47, 1, QColor(129, 125, 3)));
+  EXPECT_EQ(image.pixelColor(70, 70), kWhite);
+}
+
 TEST(MetafilePlayerTest, LeavesThePainterAsItFoundIt) {
   TMetafile metafile;
   metafile.LoadFromMemory(RedEmf()
