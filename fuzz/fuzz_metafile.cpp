@@ -47,8 +47,11 @@ void Walk(const MetafileContent& c) {
           }
           if constexpr (std::is_same_v<R, SelectObject>) (void)c.objects.at(r.object);
           if constexpr (std::is_same_v<R, StretchBlt> || std::is_same_v<R, AlphaBlend> ||
-                        std::is_same_v<R, TransparentBlt>) {
+                        std::is_same_v<R, TransparentBlt> || std::is_same_v<R, MaskedBlt>) {
             if (r.bitmap >= 0) (void)c.bitmaps.at(static_cast<std::size_t>(r.bitmap));
+          }
+          if constexpr (std::is_same_v<R, MaskedBlt>) {
+            if (r.mask >= 0) (void)c.bitmaps.at(static_cast<std::size_t>(r.mask));
           }
           if constexpr (std::is_same_v<R, GradientFill>) {
             Touch(c.vertices, r.vertices);

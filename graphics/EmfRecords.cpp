@@ -123,6 +123,7 @@ class EmfDecoder {
   void FillRegion(RegionPaint paint, bool withBrush);
   void SelectClipRegion();
   void Blt(bool stretch);
+  void MaskedBlt(bool parallelogram);
   void StretchDIBits();
   void SetDIBitsToDevice();
   // EMR_ALPHABLEND, or with `colourKey` EMR_TRANSPARENTBLT, which has the
@@ -281,6 +282,8 @@ void EmfDecoder::Decode(std::uint32_t type) {
 
     case EMR_BITBLT: return Blt(false);
     case EMR_STRETCHBLT: return Blt(true);
+    case EMR_MASKBLT: return MaskedBlt(false);
+    case EMR_PLGBLT: return MaskedBlt(true);
     case EMR_STRETCHDIBITS: return StretchDIBits();
     case EMR_SETDIBITSTODEVICE: return SetDIBitsToDevice();
     case EMR_ALPHABLEND: return AlphaBlend(false);
@@ -479,6 +482,46 @@ void EmfDecoder::Blt(bool stretch) {
   }
   if (cbBmi == 0) return b_.Add(StretchBlt{dest, source, rop, -1});  // no source: a pattern operation
   if (auto dib = Dib(offBmi, cbBmi, offBits, cbBits, usage)) b_.Add(StretchBlt{dest, source, rop, dib->id});
+}
+
+void EmfDecoder::MaskedBlt(bool parallelogram) {
+  r_.Skip(16);  // Bounds
+  metafile::MaskedBlt blt{};
+  std::uint32_t rop4 = gdi::SRCCOPY;
+  if (parallelogram) {
+    for (Point& corner : blt.corners) corner = ReadPointL(r_);
+    blt.source = ReadArea(r_);
+  } else {
+    const Area dest = ReadArea(r_);
+    rop4 = r_.U32();
+    blt.source.x = r_.I32();
+    blt.source.y = r_.I32();
+    blt.source.cx = dest.cx;
+    blt.source.cy = dest.cy;
+    blt.corners[0] = Point{dest.x, dest.y};
+    blt.corners[1] = Point{static_cast<std::int32_t>(std::int64_t{dest.x} + dest.cx), dest.y};
+    blt.corners[2] = Point{dest.x, static_cast<std::int32_t>(std::int64_t{dest.y} + dest.cy)};
+  }
+  r_.Skip(24 + 4);  // XformSrc, BkColorSrc
+  const std::uint32_t usage = r_.U32();
+  const std::uint32_t offBmi = r_.U32(), cbBmi = r_.U32(), offBits = r_.U32(), cbBits = r_.U32();
+  blt.maskOrigin = ReadPointL(r_);
+  const std::uint32_t maskUsage = r_.U32();
+  const std::uint32_t offMaskBmi = r_.U32(), cbMaskBmi = r_.U32(), offMaskBits = r_.U32(), cbMaskBits = r_.U32();
+  // MAKEROP4: the background operation's index sits in the top byte; a
+  // parallelogram copies where the mask is set and leaves the rest.
+  blt.foreRop = parallelogram ? gdi::SRCCOPY : rop4 & 0x00FFFFFF;
+  blt.backRop = parallelogram ? gdi::DSTCOPY : ((rop4 >> 8) & 0x00FF0000);
+  auto source = Dib(offBmi, cbBmi, offBits, cbBits, usage);
+  if (!source) return;
+  blt.bitmap = source->id;
+  blt.mask = -1;
+  if (cbMaskBmi != 0) {
+    auto mask = Dib(offMaskBmi, cbMaskBmi, offMaskBits, cbMaskBits, maskUsage);
+    if (!mask) return;
+    blt.mask = mask->id;
+  }
+  b_.Add(blt);
 }
 
 void EmfDecoder::StretchDIBits() {

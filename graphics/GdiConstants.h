@@ -53,6 +53,7 @@ inline constexpr std::uint32_t R2_WHITE = 16;
 // TernaryRasterOperation: the full codes; the player looks at bits 16..23,
 // the operation's truth table.
 inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
+inline constexpr std::uint32_t DSTCOPY = 0x00AA0029;
 inline constexpr std::uint32_t SRCPAINT = 0x00EE0086;
 inline constexpr std::uint32_t SRCAND = 0x008800C6;
 inline constexpr std::uint32_t SRCINVERT = 0x00660046;

@@ -329,6 +329,22 @@ struct TransparentBlt {
   std::int32_t bitmap;
 };
 
+// EMR_MASKBLT, EMR_PLGBLT: the source rectangle drawn onto the parallelogram
+// whose top-left, top-right and bottom-left corners (logical units) are
+// `corners`; where the monochrome `mask` (an id into `bitmaps`, or -1 for
+// none) has a set pixel, counted from `maskOrigin` as the source is from its
+// corner, `foreRop` applies, elsewhere `backRop` (both ternary raster
+// operations).
+struct MaskedBlt {
+  Point corners[3];
+  Area source;
+  std::uint32_t foreRop;
+  std::uint32_t backRop;
+  std::int32_t bitmap;
+  std::int32_t mask;
+  Point maskOrigin;
+};
+
 // EMR_GRADIENTFILL: rectangles shaded from one vertex's colour to the
 // other's (GRADIENT_FILL_RECT_H, _V) or triangles (GRADIENT_FILL_TRIANGLE);
 // `indices` slices `vertexIndices`, two or three per figure, each below
@@ -350,7 +366,7 @@ using MetafileRecord = std::variant<SetMode, SetOrigin, SetExtent, ScaleExtent, 
                                     SelectObject, MoveTo, LineTo, Poly, PolyPoly, PolyDraw, Box, RoundRect, Arc,
                                     AngleArc, SetPixel, PathRecord, SelectClipPath, ClipRect, SelectClipRegion,
                                     OffsetClipRegion, FillRegion, TextOut, StretchBlt, AlphaBlend, TransparentBlt,
-                                    GradientFill>;
+                                    MaskedBlt, GradientFill>;
 
 enum class MetafileKind : std::uint8_t { Enhanced, Placeable };
 

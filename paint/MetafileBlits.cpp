@@ -133,11 +133,62 @@ void MetafilePlayback::operator()(const TransparentBlt& r) {
       QTransform::fromTranslate(-r.source.x, -r.source.y) *
       QTransform::fromScale(double(r.dest.cx) / r.source.cx, double(r.dest.cy) / r.source.cy) *
       QTransform::fromTranslate(r.dest.x, r.dest.y);
+  DrawLeavingOut(image, source.topLeft(), sourceToLogical * full);
+}
+
+void MetafilePlayback::DrawLeavingOut(const QImage& image, QPoint at, const QTransform& sourceToPainter) {
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  UseTransform(sourceToLogical * full);
-  // Smoothing would blend the left-out colour back in at the edges.
+  UseTransform(sourceToPainter);
+  // Smoothing would blend the left-out pixels back in at the edges.
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter_.drawImage(source.topLeft(), image);
+  painter_.drawImage(at, image);
+}
+
+void MetafilePlayback::operator()(const MaskedBlt& r) {
+  if (inPath_) return;
+  // Where a part's operation copies the source it is drawn; where it keeps
+  // the destination it is left out. Other operations are not drawn here.
+  auto index = [](std::uint32_t rop) { return (rop >> 16) & 0xFF; };
+  constexpr std::uint32_t kCopy = (gdi::SRCCOPY >> 16) & 0xFF, kKeep = (gdi::DSTCOPY >> 16) & 0xFF;
+  const std::uint32_t fore = index(r.foreRop), back = r.mask >= 0 ? index(r.backRop) : fore;
+  const auto handled = [&](std::uint32_t op) { return op == kCopy || op == kKeep; };
+  if (!handled(fore) || !handled(back) || (fore == kKeep && back == kKeep)) return;
+  if (r.source.cx == 0 || r.source.cy == 0 || !PrepareRaster()) return;
+  const QTransform& full = Full();
+  QPolygonF corners;
+  for (const Point& p : r.corners) corners << ToQ(p);
+  if (!Afford(DeviceArea(corners.boundingRect()))) return;
+  const MetafileBitmap& bitmap = content_.bitmaps[r.bitmap];
+  const QRect source =
+      QRect(r.source.x, r.source.y, r.source.cx, r.source.cy).normalized() & QRect(0, 0, bitmap.width, bitmap.height);
+  if (source.isEmpty()) return;
+  QImage image = BitmapImage(bitmap, false).copy(source).convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return;
+  const MetafileBitmap* mask = r.mask >= 0 ? &content_.bitmaps[r.mask] : nullptr;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      bool set = true;
+      if (mask) {
+        // A set mask pixel is a light one: index 1 of a monochrome bitmap's
+        // black-and-white table. Outside the mask counts as not set.
+        const std::int64_t mx = std::int64_t{r.maskOrigin.x} + source.x() - r.source.x + x;
+        const std::int64_t my = std::int64_t{r.maskOrigin.y} + source.y() - r.source.y + y;
+        set = mx >= 0 && my >= 0 && mx < mask->width && my < mask->height &&
+              qGray(mask->pixels[static_cast<std::size_t>(my) * mask->width + static_cast<std::size_t>(mx)]) >= 128;
+      }
+      if ((set ? fore : back) == kKeep) row[x] = 0;
+    }
+  }
+  // Source pixels onto the parallelogram: the source's corner to the first
+  // corner, its width along the top edge, its height along the left one.
+  const QPointF origin = ToQ(r.corners[0]);
+  const QPointF across = (ToQ(r.corners[1]) - origin) / r.source.cx;
+  const QPointF down = (ToQ(r.corners[2]) - origin) / r.source.cy;
+  const QTransform sourceToLogical(across.x(), across.y(), down.x(), down.y(),
+                                   origin.x() - r.source.x * across.x() - r.source.y * down.x(),
+                                   origin.y() - r.source.x * across.y() - r.source.y * down.y());
+  DrawLeavingOut(image, source.topLeft(), sourceToLogical * full);
 }
 
 void MetafilePlayback::operator()(const GradientFill& r) {

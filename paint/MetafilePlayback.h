@@ -57,6 +57,7 @@ class MetafilePlayback {
   void operator()(const metafile::StretchBlt& r);
   void operator()(const metafile::AlphaBlend& r);
   void operator()(const metafile::TransparentBlt& r);
+  void operator()(const metafile::MaskedBlt& r);
   void operator()(const metafile::GradientFill& r);
 
  private:
@@ -88,6 +89,8 @@ class MetafilePlayback {
   // ---- Clipping, in device pixels.
   void CombineClip(const QRegion& region, std::uint32_t mode);
   QRegion RegionOfRects(metafile::Span rects, bool logical);
+  // Source pixels, the ones to leave out transparent, through a transform.
+  void DrawLeavingOut(const QImage& image, QPoint at, const QTransform& sourceToPainter);
   QSize FrameInPixels(metafile::Size frame);
   static QRegion Inside(const QRegion& region, QSize border);
   // Rectangles mapped to device pixels, cut to the target.

@@ -36,6 +36,8 @@ enum : std::uint32_t {
   EMR_BITBLT = 76,
   EMR_STRETCHBLT = 77,
   EMR_SETDIBITSTODEVICE = 80,
+  EMR_MASKBLT = 78,
+  EMR_PLGBLT = 79,
   EMR_STRETCHDIBITS = 81,
   EMR_TRANSPARENTBLT = 116,
   EMR_CHORD = 46,
@@ -133,6 +135,35 @@ Bytes TransparentBlt() {
   params.RectL(0, 0, 0, 0).I32(0).I32(0).I32(96).I32(96).U32(0x00FFFFFF).I32(0).I32(0);
   params.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);  // XformSrc, BkColorSrc, UsageSrc
   params.U32(108).U32(40).U32(148).U32(16).I32(2).I32(2);
+  return params.Append(Dib2x2(false));
+}
+
+// A 2 x 2 monochrome DIB with its top-left and bottom-right pixels set
+// (white, index 1).
+Bytes Mask2x2() {
+  Bytes dib;
+  dib.U32(40).I32(2).I32(2).U16(1).U16(1).U32(0).U32(8).U32(0).U32(0).U32(2).U32(0);
+  dib.U32(0x00000000).U32(0x00FFFFFF);
+  return dib.U32(0x40).U32(0x80);  // rows from the bottom: 0 1, then 1 0
+}
+
+// EMR_MASKBLT of the 2 x 2 DIB to (0, 0), unstretched, through that mask:
+// the source where it is set, the destination kept elsewhere.
+Bytes MaskBlt() {
+  Bytes params;
+  params.RectL(0, 0, 0, 0).I32(0).I32(0).I32(2).I32(2).U32(0xAACC0020).I32(0).I32(0);  // MAKEROP4(SRCCOPY, DSTCOPY)
+  params.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  params.U32(128).U32(40).U32(168).U32(16).I32(0).I32(0).U32(0).U32(184).U32(48).U32(232).U32(8);
+  return params.Append(Dib2x2(false)).Append(Mask2x2());
+}
+
+// EMR_PLGBLT of the whole DIB onto the 96 x 96 picture mirrored: its top-left
+// corner to the top right, its top-right to the top left. No mask.
+Bytes PlgBlt() {
+  Bytes params;
+  params.RectL(0, 0, 0, 0).I32(96).I32(0).I32(0).I32(0).I32(96).I32(96).I32(0).I32(0).I32(2).I32(2);
+  params.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  params.U32(140).U32(40).U32(180).U32(16).I32(0).I32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
   return params.Append(Dib2x2(false));
 }
 
@@ -517,6 +548,24 @@ std::vector<PixelCase> PixelCases() {
        {96, 96},
        {},
        {{24, 24, kRedColor}, {72, 24, green}, {24, 72, blue}, {72, 72, green}}},
+      {"MaskBltDrawsWhereTheMaskIsSet",
+       [] {
+         return EmfBuilder()
+             .CreateBrush(1, 0x00FFFF)
+             .SelectObject(1)
+             .SelectObject(kNullPen)
+             .Rectangle(0, 0, 96, 96)
+             .Record(EMR_MASKBLT, MaskBlt())
+             .Build();
+       },
+       {96, 96},
+       {},
+       {{0, 0, kRedColor}, {1, 0, QColor(255, 255, 0)}, {0, 1, QColor(255, 255, 0)}, {1, 1, green}}},
+      {"PlgBltOntoAParallelogram",
+       [] { return EmfBuilder().Record(EMR_PLGBLT, PlgBlt()).Build(); },
+       {96, 96},
+       {},
+       {{24, 24, kWhite}, {72, 24, kRedColor}, {24, 72, green}, {72, 72, blue}}},
       {"MirroredDib",
        [] { return EmfBuilder().Record(EMR_STRETCHDIBITS, StretchDIBits(false, 96, -96)).Build(); },
        {96, 96},
