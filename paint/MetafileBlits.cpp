@@ -76,7 +76,7 @@ void MetafilePlayback::operator()(const StretchBlt& r) {
   if (r.source.cx == 0 || r.source.cy == 0) return;
   const MetafileBitmap& bitmap = content_.bitmaps[r.bitmap];
   const QImage image = BitmapImage(bitmap, bitmap.alpha);
-  const QRect source = QRect(r.source.x, r.source.y, r.source.cx, r.source.cy).normalized() & image.rect();
+  const QRect source = SourcePart(r.source, image.width(), image.height());
   if (source.isEmpty()) return;
   // Source pixels to logical units, mirroring where an extent is negative.
   const QTransform sourceToLogical =
@@ -96,7 +96,7 @@ void MetafilePlayback::operator()(const metafile::AlphaBlend& r) {
   if (!Afford(DeviceArea(dest))) return;
   const MetafileBitmap& bitmap = content_.bitmaps[r.bitmap];
   const QImage image = BitmapImage(bitmap, bitmap.alpha);
-  const QRect source = QRect(r.source.x, r.source.y, r.source.cx, r.source.cy).normalized() & image.rect();
+  const QRect source = SourcePart(r.source, image.width(), image.height());
   if (source.isEmpty()) return;
   const QTransform sourceToLogical =
       QTransform::fromTranslate(-r.source.x, -r.source.y) *
@@ -117,8 +117,7 @@ void MetafilePlayback::operator()(const TransparentBlt& r) {
   const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
   if (!Afford(DeviceArea(dest))) return;
   const MetafileBitmap& bitmap = content_.bitmaps[r.bitmap];
-  const QRect source =
-      QRect(r.source.x, r.source.y, r.source.cx, r.source.cy).normalized() & QRect(0, 0, bitmap.width, bitmap.height);
+  const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
   if (source.isEmpty()) return;
   QImage image = BitmapImage(bitmap, false).copy(source).convertToFormat(QImage::Format_ARGB32);
   if (image.isNull()) return;
@@ -159,8 +158,7 @@ void MetafilePlayback::operator()(const MaskedBlt& r) {
   for (const Point& p : r.corners) corners << ToQ(p);
   if (!Afford(DeviceArea(corners.boundingRect()))) return;
   const MetafileBitmap& bitmap = content_.bitmaps[r.bitmap];
-  const QRect source =
-      QRect(r.source.x, r.source.y, r.source.cx, r.source.cy).normalized() & QRect(0, 0, bitmap.width, bitmap.height);
+  const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
   if (source.isEmpty()) return;
   QImage image = BitmapImage(bitmap, false).copy(source).convertToFormat(QImage::Format_ARGB32);
   if (image.isNull()) return;

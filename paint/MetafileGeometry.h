@@ -34,6 +34,22 @@ inline QRect PixelRect(const QRectF& r) {
   return QRect(QPoint(pixel(r.left()), pixel(r.top())), QPoint(pixel(r.right()) - 1, pixel(r.bottom()) - 1));
 }
 
+// The part of a bitmap of `width` x `height` pixels that a source area
+// covers, reckoned in 64 bits: a file's areas may reach past what an int
+// holds. A negative extent covers the pixels before its corner.
+inline QRect SourcePart(const metafile::Area& area, int width, int height) {
+  std::int64_t left = area.x, right = left + area.cx, top = area.y, bottom = top + area.cy;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  left = std::clamp<std::int64_t>(left, 0, width);
+  right = std::clamp<std::int64_t>(right, 0, width);
+  top = std::clamp<std::int64_t>(top, 0, height);
+  bottom = std::clamp<std::int64_t>(bottom, 0, height);
+  if (left >= right || top >= bottom) return {};
+  return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+               static_cast<int>(bottom - top));
+}
+
 // The region a device path covers within `bounds`. Cut to the bounds first:
 // a region keeps rectangles per scan line, so one of a far larger figure
 // would be huge.

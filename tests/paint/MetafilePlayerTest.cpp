@@ -707,6 +707,33 @@ TEST(MetafileGradientTest, ShadesATriangleFromItsCorners) {
   EXPECT_EQ(image.pixelColor(70, 70), kWhite);
 }
 
+// Source corners and extents whose sum no int holds, as a hostile file
+// writes them: nothing of the bitmap lies there, so nothing is drawn.
+TEST(MetafilePlayerTest, DrawsNothingFromSourceAreasPastTheBitmap) {
+  constexpr std::int32_t kFar = 0x4D4D0000, kWide = 0x6E6E6E46;
+  Bytes mask;
+  mask.RectL(0, 0, 0, 0).I32(0).I32(0).I32(kWide).I32(96).U32(0xAACC0020).I32(kFar).I32(0);
+  mask.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  mask.U32(128).U32(40).U32(168).U32(16).I32(0).I32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
+  mask.Append(Dib2x2(false));
+  Bytes transparent;
+  transparent.RectL(0, 0, 0, 0).I32(0).I32(0).I32(96).I32(96).U32(0x00FFFFFF).I32(kFar).I32(0);
+  transparent.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  transparent.U32(108).U32(40).U32(148).U32(16).I32(kWide).I32(2).Append(Dib2x2(false));
+  Bytes stretch;
+  stretch.RectL(0, 0, 0, 0).I32(0).I32(0).I32(96).I32(96).U32(0x00CC0020).I32(kFar).I32(0);
+  stretch.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
+  stretch.U32(108).U32(40).U32(148).U32(16).I32(kWide).I32(2).Append(Dib2x2(false));
+  for (const auto& [type, params] :
+       std::vector<std::pair<std::uint32_t, Bytes>>{{EMR_MASKBLT, mask}, {EMR_TRANSPARENTBLT, transparent},
+                                                    {EMR_STRETCHBLT, stretch}}) {
+    SCOPED_TRACE(type);
+    const QImage image = Play(EmfBuilder().Record(type, params).Build(), {96, 96});
+    EXPECT_EQ(image.pixelColor(10, 10), kWhite);
+    EXPECT_EQ(image.pixelColor(90, 90), kWhite);
+  }
+}
+
 TEST(MetafilePlayerTest, LeavesThePainterAsItFoundIt) {
   TMetafile metafile;
   metafile.LoadFromMemory(RedEmf()
