@@ -554,18 +554,18 @@ void EmfDecoder::SetDIBitsToDevice() {
   // top-down one. The band is decoded as a bitmap of its own height, and
   // the part of the source rectangle inside it is drawn where the whole
   // rectangle would put it.
+  if (scans == 0 || scans > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return;
+  const std::int64_t bandLow = startScan, bandHigh = bandLow + scans;
+  const std::int64_t low = std::max<std::int64_t>(source.y, bandLow);
+  const std::int64_t high = std::min<std::int64_t>(std::int64_t{source.y} + source.cy, bandHigh);
+  if (source.cy <= 0 || low >= high) return;  // nothing of the band is drawn: not even decoded
   auto info = Slice(record_, offBmi, cbBmi);
   auto bits = Slice(record_, offBits, cbBits);
-  if (!info || !bits || scans == 0 || scans > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
-    return;
+  if (!info || !bits) return;
   std::vector<std::uint8_t> bandInfo(info->begin(), info->end());
   if (!SetDibHeight(bandInfo, static_cast<std::int32_t>(scans))) return;
   auto dib = b_.AddDib(bandInfo, *bits, usage);
   if (!dib) return;
-  const std::int64_t bandLow = startScan, bandHigh = bandLow + scans;
-  const std::int64_t low = std::max<std::int64_t>(source.y, bandLow);
-  const std::int64_t high = std::min<std::int64_t>(std::int64_t{source.y} + source.cy, bandHigh);
-  if (source.cy <= 0 || low >= high) return;
   const auto rows = static_cast<std::int32_t>(high - low);
   // Rows of the band from its top, and how far below the destination's
   // top edge they land.

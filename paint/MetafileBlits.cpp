@@ -50,6 +50,11 @@ QImage ShadedTriangle(const QPointF (&corner)[3], const TriVertex* const (&verte
   return image;
 }
 
+// A copy of the bitmap's `source` part that can take transparent pixels.
+QImage SourcePixels(const MetafileBitmap& bitmap, const QRect& source) {
+  return BitmapImage(bitmap, false).copy(source).convertToFormat(QImage::Format_ARGB32);
+}
+
 }  // namespace
 
 // Bit-block transfers and gradient fills.
@@ -78,12 +83,7 @@ void MetafilePlayback::operator()(const StretchBlt& r) {
   const QImage image = BitmapImage(bitmap, bitmap.alpha);
   const QRect source = SourcePart(r.source, image.width(), image.height());
   if (source.isEmpty()) return;
-  // Source pixels to logical units, mirroring where an extent is negative.
-  const QTransform sourceToLogical =
-      QTransform::fromTranslate(-r.source.x, -r.source.y) *
-      QTransform::fromScale(double(r.dest.cx) / r.source.cx, double(r.dest.cy) / r.source.cy) *
-      QTransform::fromTranslate(r.dest.x, r.dest.y);
-  UseTransform(sourceToLogical * full);
+  UseTransform(SourceToLogical(r.dest, r.source) * full);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, dc_.stretchBltMode == gdi::HALFTONE);
   painter_.drawImage(source.topLeft(), image, source);
 }
@@ -98,14 +98,10 @@ void MetafilePlayback::operator()(const metafile::AlphaBlend& r) {
   const QImage image = BitmapImage(bitmap, bitmap.alpha);
   const QRect source = SourcePart(r.source, image.width(), image.height());
   if (source.isEmpty()) return;
-  const QTransform sourceToLogical =
-      QTransform::fromTranslate(-r.source.x, -r.source.y) *
-      QTransform::fromScale(double(r.dest.cx) / r.source.cx, double(r.dest.cy) / r.source.cy) *
-      QTransform::fromTranslate(r.dest.x, r.dest.y);
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   // BLENDFUNCTION's SourceConstantAlpha, the third byte.
   painter_.setOpacity(((r.blend >> 16) & 0xFF) / 255.0);
-  UseTransform(sourceToLogical * full);
+  UseTransform(SourceToLogical(r.dest, r.source) * full);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter_.drawImage(source.topLeft(), image, source);
 }
@@ -119,7 +115,7 @@ void MetafilePlayback::operator()(const TransparentBlt& r) {
   const MetafileBitmap& bitmap = content_.bitmaps[r.bitmap];
   const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
   if (source.isEmpty()) return;
-  QImage image = BitmapImage(bitmap, false).copy(source).convertToFormat(QImage::Format_ARGB32);
+  QImage image = SourcePixels(bitmap, source);
   if (image.isNull()) return;
   const QRgb transparent = ToQColor(r.transparent).rgb() & RGB_MASK;
   for (int y = 0; y < image.height(); ++y) {
@@ -128,11 +124,7 @@ void MetafilePlayback::operator()(const TransparentBlt& r) {
       if ((row[x] & RGB_MASK) == transparent) row[x] = 0;
     }
   }
-  const QTransform sourceToLogical =
-      QTransform::fromTranslate(-r.source.x, -r.source.y) *
-      QTransform::fromScale(double(r.dest.cx) / r.source.cx, double(r.dest.cy) / r.source.cy) *
-      QTransform::fromTranslate(r.dest.x, r.dest.y);
-  DrawLeavingOut(image, source.topLeft(), sourceToLogical * full);
+  DrawLeavingOut(image, source.topLeft(), SourceToLogical(r.dest, r.source) * full);
 }
 
 void MetafilePlayback::DrawLeavingOut(const QImage& image, QPoint at, const QTransform& sourceToPainter) {
@@ -160,7 +152,7 @@ void MetafilePlayback::operator()(const MaskedBlt& r) {
   const MetafileBitmap& bitmap = content_.bitmaps[r.bitmap];
   const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
   if (source.isEmpty()) return;
-  QImage image = BitmapImage(bitmap, false).copy(source).convertToFormat(QImage::Format_ARGB32);
+  QImage image = SourcePixels(bitmap, source);
   if (image.isNull()) return;
   const MetafileBitmap* mask = r.mask >= 0 ? &content_.bitmaps[r.mask] : nullptr;
   for (int y = 0; y < image.height(); ++y) {

@@ -50,6 +50,15 @@ inline QRect SourcePart(const metafile::Area& area, int width, int height) {
                static_cast<int>(bottom - top));
 }
 
+// Source pixels to logical units for a blit of `source` onto `dest`,
+// mirroring where an extent is negative. The caller makes sure neither
+// source extent is zero.
+inline QTransform SourceToLogical(const metafile::Area& dest, const metafile::Area& source) {
+  return QTransform::fromTranslate(-source.x, -source.y) *
+         QTransform::fromScale(double(dest.cx) / source.cx, double(dest.cy) / source.cy) *
+         QTransform::fromTranslate(dest.x, dest.y);
+}
+
 // The region a device path covers within `bounds`. Cut to the bounds first:
 // a region keeps rectangles per scan line, so one of a far larger figure
 // would be huge.
