@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "base/Exception.h"
-#include "graphics/Dib.h"
-#include "graphics/Picture.h"
+#include "dib/Dib.h"
+#include "picture/Picture.h"
 #include "histogram/ChannelCounter.h"
-#include "histogram/ChannelCounts.h"
+#include "histogram/CountChannels.h"
 #include "histogram/StreamCounting.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <random>
 
 #include "chart/Chart.h"
-#include "graphics/Bitmap.h"
-#include "graphics/Picture.h"
-#include "histogram/ChannelCounts.h"
+#include "picture/Bitmap.h"
+#include "picture/Picture.h"
+#include "histogram/CountChannels.h"
 #include "ui/Image.h"
 #include "ui/Unit1.h"
 

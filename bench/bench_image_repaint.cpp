@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <memory>
 
-#include "graphics/Bitmap.h"
+#include "picture/Bitmap.h"
 #include "ui/Image.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Bitmap.h"
-#include "graphics/FileStream.h"
+#include "picture/Bitmap.h"
+#include "base/FileStream.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../tests/graphics/MetafileTestBuilder.h"
-#include "graphics/Metafile.h"
-#include "paint/MetafilePlayer.h"
+#include "../tests/support/MetafileTestBuilder.h"
+#include "picture/Metafile.h"
+#include "player/MetafilePlayer.h"
 
 namespace {
 

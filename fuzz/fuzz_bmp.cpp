@@ -8,9 +8,9 @@
 #include <string>
 
 #include "base/Exception.h"
-#include "graphics/Bitmap.h"
-#include "graphics/DibReader.h"
-#include "graphics/FileStream.h"
+#include "picture/Bitmap.h"
+#include "dib/DibDecode.h"
+#include "base/FileStream.h"
 
 namespace {
 

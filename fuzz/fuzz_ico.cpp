@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "base/Exception.h"
-#include "graphics/IconReader.h"
+#include "icon/IconReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "base/Exception.h"
-#include "graphics/Metafile.h"
+#include "picture/Metafile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <span>
 
 #include "base/Exception.h"
-#include "graphics/Metafile.h"
-#include "paint/MetafilePlayer.h"
+#include "picture/Metafile.h"
+#include "player/MetafilePlayer.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "graphics/GraphicsErrors.h"
-#include "graphics/PixelConversion.h"
+#include "base/GraphicsErrors.h"
+#include "dib/PixelConversion.h"
 
 namespace {
 

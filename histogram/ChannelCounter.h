@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/Dib.h"
+#include "dib/Dib.h"
 #include "histogram/ChannelCounts.h"
 
 // Accumulates channel counts row by row for any bitmap layout, with the

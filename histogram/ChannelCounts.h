@@ -3,8 +3,6 @@
 #include <array>
 #include <cstdint>
 
-class TPicture;
-
 // Counter v holds how many pixels carry byte value v in one channel.
 using TCountTable = std::array<std::int32_t, 256>;
 
@@ -13,8 +11,3 @@ struct TChannelCounts {
   TCountTable Green{};
   TCountTable Red{};
 };
-
-// Counts bytes 0, 1 and 2 (blue, green, red) of every pixel of the picture read
-// as a 24-bit bitmap. A picture holding no bitmap is given an empty one first,
-// and counts as all zeros. The picture's pixels are never changed.
-TChannelCounts CountChannels(TPicture& picture);

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "graphics/Bitmap.h"
-#include "graphics/DibReader.h"
-#include "graphics/FileFormats.h"
-#include "graphics/FileStream.h"
+#include "picture/Bitmap.h"
+#include "dib/ReadBmpFile.h"
+#include "picture/FileFormats.h"
+#include "base/FileStream.h"
 #include "histogram/ChannelCounter.h"
 
 namespace {

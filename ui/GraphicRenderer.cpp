@@ -3,12 +3,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "graphics/Bitmap.h"
-#include "graphics/GraphicsErrors.h"
-#include "graphics/Icon.h"
-#include "graphics/Metafile.h"
-#include "paint/GraphicImage.h"
-#include "paint/MetafilePlayer.h"
+#include "picture/Bitmap.h"
+#include "base/GraphicsErrors.h"
+#include "picture/Icon.h"
+#include "picture/Metafile.h"
+#include "ui/GraphicImage.h"
+#include "player/MetafilePlayer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <exception>
 
-#include "graphics/Icon.h"
+#include "picture/Icon.h"
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "graphics/Picture.h"
+#include "picture/Picture.h"
 #include "ui/GraphicRenderer.h"
 
 // The image box: shows its picture, either at the picture's own size in the

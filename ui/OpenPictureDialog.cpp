@@ -7,7 +7,7 @@
 #include <QGridLayout>
 #include <QItemSelectionModel>
 
-#include "graphics/FileFormats.h"
+#include "picture/FileFormats.h"
 #include "ui/FileTypeFilterModel.h"
 #include "ui/PicturePreviewPane.h"
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <exception>
 
-#include "graphics/Picture.h"
+#include "picture/Picture.h"
 
 TPicturePreviewArea::TPicturePreviewArea(const TPicture& picture, QWidget* parent)
     : QFrame(parent), picture_(picture) {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "graphics/Picture.h"
+#include "picture/Picture.h"
 
 class QLabel;
 class QPushButton;

@@ -3,7 +3,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "graphics/Picture.h"
+#include "picture/Picture.h"
 #include "ui/PicturePreviewArea.h"
 
 TPicturePreviewWindow::TPicturePreviewWindow(const TPicture& picture, QWidget* parent) : QDialog(parent) {

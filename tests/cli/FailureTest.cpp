@@ -10,7 +10,7 @@
 #include "cli/FdStreamBuf.h"
 #include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
-#include "graphics/Picture.h"
+#include "picture/Picture.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/Rgbhist.h"
-#include "graphics/MetafileTestBuilder.h"
+#include "support/MetafileTestBuilder.h"
 #include "histogram/BmpFixtures.h"
 
 struct RunResult {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Bitmap.h"
-#include "graphics/Picture.h"
+#include "picture/Bitmap.h"
+#include "picture/Picture.h"
 #include "histogram/BmpFixtures.h"
-#include "histogram/ChannelCounts.h"
+#include "histogram/CountChannels.h"
 #include "histogram/CountsDiff.h"
 #include "histogram/StreamCounting.h"
 #include "support/TempDir.h"

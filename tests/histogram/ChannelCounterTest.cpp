@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "graphics/GraphicsErrors.h"
-#include "graphics/PixelConversion.h"
+#include "base/GraphicsErrors.h"
+#include "dib/PixelConversion.h"
 #include "histogram/ChannelCounter.h"
 #include "histogram/CountsDiff.h"
 

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "graphics/Bitmap.h"
-#include "graphics/Icon.h"
-#include "graphics/Metafile.h"
-#include "graphics/Picture.h"
-#include "histogram/ChannelCounts.h"
+#include "picture/Bitmap.h"
+#include "picture/Icon.h"
+#include "picture/Metafile.h"
+#include "picture/Picture.h"
+#include "histogram/CountChannels.h"
 #include "histogram/CountsDiff.h"
 
 namespace {

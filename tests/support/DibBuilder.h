@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Dib.h"
+#include "dib/Dib.h"
 
 // Builds bitmap and icon files byte by byte for the tests.
 

@@ -6,8 +6,8 @@
 
 #include "app/Application.h"
 #include "chart/LineSeries.h"
-#include "graphics/Bitmap.h"
-#include "graphics/Icon.h"
+#include "picture/Bitmap.h"
+#include "picture/Icon.h"
 #include "ui/Image.h"
 #include "ui/Unit1.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "graphics/Bitmap.h"
-#include "graphics/MetafileTestBuilder.h"
+#include "picture/Bitmap.h"
+#include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
 #include "ui/Image.h"
 #include "ui/PictureFiles.h"

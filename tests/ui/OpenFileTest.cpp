@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "app/Application.h"
-#include "graphics/Bitmap.h"
+#include "picture/Bitmap.h"
 #include "support/TempDir.h"
 #include "ui/Image.h"
 #include "ui/OpenPictureDialog.h"

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "graphics/Bitmap.h"
-#include "graphics/MetafileTestBuilder.h"
+#include "picture/Bitmap.h"
+#include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
 #include "ui/PictureFiles.h"
 #include "ui/QStringPrinter.h"

@@ -1,0 +1,11 @@
+#include "base/GraphicsErrors.h"
+
+EOSError::EOSError(int code, const std::string& systemText)
+    : Exception("System Error.  Code: " + std::to_string(code) + ".\r\n" + systemText) {}
+
+EOutOfResources::EOutOfResources(const std::string& systemText)
+    : Exception(systemText.empty() ? graphics_messages::kOutOfResources : systemText) {}
+
+EInvalidGraphic UnknownExtension(const std::string& extension) {
+  return EInvalidGraphic("Unknown picture file extension (." + extension + ")");
+}

@@ -1,0 +1,30 @@
+#include "base/ByteReader.h"
+#include "dib/DibImageSink.h"
+#include "dib/DibInfo.h"
+#include "dib/DibPixels.h"
+#include "dib/DibDecode.h"
+
+namespace {
+
+DibImage DecodeToImage(const DibInfo& info, std::span<const std::uint8_t> bits) {
+  MemoryPixelSource source(bits);
+  DibImageSink sink;
+  DecodeDibPixels(info, source, sink);
+  return sink.Take();
+}
+
+}  // namespace
+
+DibImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
+  ByteReader reader(info);
+  // Entries past the addressable table need not be in `info`: nothing
+  // after them is read from it.
+  return DecodeToImage(ReadDibInfo(reader), bits);
+}
+
+DibImage DecodePackedDib(std::span<const std::uint8_t> packed) {
+  ByteReader reader(packed);
+  const DibInfo info = ReadDibInfo(reader);
+  reader.Skip(info.skippedTableBytes);
+  return DecodeToImage(info, packed.subspan(reader.Position()));
+}

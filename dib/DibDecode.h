@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "dib/Dib.h"
+
+// A device-independent bitmap held in memory, as icons and metafiles carry
+// them: `info` starts with the information header and holds the colour table
+// or masks after it; `bits` holds the pixel data.
+DibImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
+// The same with the pixel data right after the colour table (a packed DIB).
+DibImage DecodePackedDib(std::span<const std::uint8_t> packed);

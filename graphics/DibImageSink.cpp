@@ -1,9 +1,0 @@
-#include "graphics/DibImageSink.h"
-
-#include "graphics/PixelBuffer.h"
-
-void DibImageSink::Begin(const DibLayout& layout) {
-  image_.layout = layout;
-  // The reader has checked that stride * height fits in size_t.
-  AllocatePixels(image_.pixels, layout.stride * static_cast<std::size_t>(layout.height));
-}

@@ -1,0 +1,45 @@
+#include "metafile/EmfReader.h"
+
+#include "base/ByteReader.h"
+#include "metafile/EmfHeader.h"
+#include "metafile/EmfRecordTypes.h"
+#include "metafile/EmfRecords.h"
+#include "base/GraphicsErrors.h"
+#include "metafile/MetafileContentBuilder.h"
+
+namespace {
+
+// The reference device of a header that gives no usable size: 96 dpi.
+constexpr double kDefaultPixelsPerMm = 96.0 / 25.4;
+
+double PixelsPerMm(std::int32_t pixels, std::int32_t millimeters) {
+  if (pixels <= 0 || millimeters <= 0) return kDefaultPixelsPerMm;
+  return static_cast<double>(pixels) / millimeters;
+}
+
+}  // namespace
+
+metafile::MetafileContent ReadEnhancedMetafile(std::span<const std::uint8_t> data) {
+  const EmfHeader header = ReadEmfHeader(data);
+  MetafileContentBuilder builder(metafile::MetafileKind::Enhanced, header.handles);
+  auto& content = builder.Content();
+  content.frame = header.frame;
+  content.deviceUnitsPerMmX = PixelsPerMm(header.device.cx, header.millimeters.cx);
+  content.deviceUnitsPerMmY = PixelsPerMm(header.device.cy, header.millimeters.cy);
+
+  const auto file = data.first(header.bytes);
+  ByteReader stream(file);
+  stream.Seek(header.size);
+  while (stream.Remaining() > 0) {
+    const std::size_t start = stream.Position();
+    if (!stream.Has(8)) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+    const std::uint32_t type = stream.U32();
+    const std::uint32_t size = stream.U32();
+    if (size < 8 || size % 4 != 0 || size - 8 > stream.Remaining())
+      throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+    stream.Skip(size - 8);
+    if (type == emf::EMR_EOF) break;
+    DecodeEmfRecord(builder, type, file.subspan(start, size));
+  }
+  return builder.Finish();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "base/ByteReader.h"
+#include "metafile/MetafileRecords.h"
+
+struct MetafileDib;
+
+// What the EMF and WMF readers share while they decode records: the pools a
+// record's points, counts and strings go to (each read checked against the
+// record's bytes and the caps before anything is allocated), the object table
+// that turns the file's slot numbers into object ids, and the save depth that
+// turns a RestoreDC into a number of states to pop. Whatever it hands the
+// content is valid by construction.
+class MetafileContentBuilder {
+ public:
+  // `objectSlots`: the size of the object table the header declares.
+  MetafileContentBuilder(metafile::MetafileKind kind, std::uint32_t objectSlots);
+
+  metafile::MetafileContent& Content() { return content_; }
+  // Throws EInvalidGraphic past metafile_limits::kMaxRecords.
+  void Add(const metafile::MetafileRecord& record);
+  metafile::MetafileContent Finish();
+
+  // ---- Pools. Each reads `count` items from the reader, or returns nothing
+  // (and reads nothing) when the reader does not hold them or a cap says no.
+  std::optional<metafile::Span> ReadPointsL(ByteReader& reader, std::uint32_t count);  // PointL: 2 x int32
+  std::optional<metafile::Span> ReadPointsS(ByteReader& reader, std::uint32_t count);  // PointS: 2 x int16
+  // Polygon point counts of `bytesEach` (2 or 4) bytes; `total` gets their sum.
+  std::optional<metafile::Span> ReadPolyCounts(ByteReader& reader, std::uint32_t count, int bytesEach,
+                                               std::uint64_t& total);
+  std::optional<metafile::Span> ReadPointTypes(ByteReader& reader, std::uint32_t count);
+  // RegionData (RGNDATAHEADER and its rectangles).
+  std::optional<metafile::Span> ReadRegionData(ByteReader& reader);
+  // A WMF Region object: its scans, each a band of (left, right) pairs.
+  std::optional<metafile::Span> ReadWmfRegion(ByteReader& reader);
+  std::optional<metafile::Span> ReadRectsS(ByteReader& reader, std::uint32_t count);
+  // Strings, cut to metafile_limits::kMaxTextChars.
+  std::optional<metafile::Span> ReadTextW(ByteReader& reader, std::uint32_t count);
+  std::optional<metafile::Span> ReadTextA(ByteReader& reader, std::uint32_t count);
+  // Spacing values of `bytesEach` (2 or 4) bytes.
+  std::optional<metafile::Span> ReadDx(ByteReader& reader, std::uint32_t count, int bytesEach);
+  std::optional<metafile::Span> ReadDashes(ByteReader& reader, std::uint32_t count);
+  // TriVertex objects, then `count` figures of `perFigure` vertex indices,
+  // each index below the vertex count.
+  std::optional<metafile::Span> ReadVertices(ByteReader& reader, std::uint32_t count);
+  std::optional<metafile::Span> ReadVertexIndices(ByteReader& reader, std::uint32_t figures, std::uint32_t perFigure,
+                                                  std::uint32_t vertexCount);
+  // A DIB decoded into `bitmaps`, or nothing when it is not valid or the
+  // bitmap cap is reached (see DecodeMetafileDib).
+  struct DibRef {
+    std::int32_t id;
+    int height;
+    bool bottomUp;
+    // The top row, counted from the top, of a source rectangle that
+    // StretchDIBits-like records give from the bottom row of a bottom-up DIB.
+    std::int32_t SourceTop(std::int32_t y, std::int32_t cy) const;
+  };
+  std::optional<DibRef> AddDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+                               std::uint32_t usage, bool keepAlpha = false);
+  std::optional<DibRef> AddPackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage);
+
+  // ---- The object table. Slots outside the table are ignored.
+  // EMF: the file names the slot (0 is the metafile itself and never valid).
+  void CreateAt(std::uint32_t slot, metafile::GdiObject object);
+  // WMF: the object goes to the lowest free slot; a full table drops it.
+  void CreateInFreeSlot(metafile::GdiObject object);
+  void Delete(std::uint32_t slot);
+  // The object id in a slot, if the slot holds one.
+  std::optional<std::uint32_t> Lookup(std::uint32_t slot) const;
+  // The id of the stock object with that StockObject number.
+  static std::optional<std::uint32_t> Stock(std::uint32_t stockObject);
+  // Adds an object that no slot holds (a region's brush, say).
+  std::uint32_t AddObject(metafile::GdiObject object);
+
+  // ---- Saved states.
+  void SaveDC();
+  // `savedDC` < 0: relative to the current depth; > 0: the state that SaveDC
+  // number `savedDC` saved. One that names no saved state is dropped.
+  void RestoreDC(std::int32_t savedDC);
+
+ private:
+  bool Fits(std::size_t poolSize, std::uint32_t count) const;
+  std::optional<DibRef> Keep(std::optional<MetafileDib> dib);
+
+  metafile::MetafileContent content_;
+  std::uint32_t slotCount_;
+  std::vector<std::int32_t> slots_;    // object id per slot, -1 when free; grows on use
+  std::set<std::uint32_t> freeSlots_;  // freed slots below slots_.size(), for WMF's lowest-free rule
+  std::uint32_t depth_ = 0;            // SaveDCs not yet restored
+  std::uint64_t bitmapBytes_ = 0;
+};

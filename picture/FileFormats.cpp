@@ -1,0 +1,74 @@
+#include "picture/FileFormats.h"
+
+#include <algorithm>
+
+#include "picture/Bitmap.h"
+#include "base/GraphicsErrors.h"
+#include "picture/Icon.h"
+#include "picture/Metafile.h"
+
+namespace {
+
+template <typename Graphic>
+std::unique_ptr<TGraphic> Make() {
+  return std::make_unique<Graphic>();
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsLowerCase(std::string_view name, std::string_view lowerCase) {
+  return name.size() == lowerCase.size() &&
+         std::ranges::equal(name, lowerCase, [](char a, char b) { return LowerAscii(a) == b; });
+}
+
+}  // namespace
+
+TFileFormatsList::TFileFormatsList()
+    : entries_{{"wmf", "Metafiles", Make<TMetafile>},
+               {"emf", "Enhanced Metafiles", Make<TMetafile>},
+               {"ico", "Icons", Make<TIcon>},
+               {"bmp", "Bitmaps", Make<TBitmap>}} {}
+
+const TFileFormatsList& TFileFormatsList::Instance() {
+  static const TFileFormatsList registry;
+  return registry;
+}
+
+const TFileFormat* TFileFormatsList::Find(std::string_view extension) const {
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+    if (EqualsLowerCase(extension, entry->extension)) return &*entry;
+  }
+  return nullptr;
+}
+
+const TFileFormat& TFileFormatsList::ForFile(const std::string& fileName) const {
+  const std::string extension = FileExtension(fileName);
+  const TFileFormat* format = Find(extension);
+  if (format == nullptr) throw UnknownExtension(extension);
+  return *format;
+}
+
+std::string FileExtension(const std::string& fileName) {
+  const auto last = fileName.find_last_of(".:/");
+  if (last == std::string::npos || fileName[last] != '.') return {};
+  return fileName.substr(last + 1);
+}
+
+std::string TFileFormatsList::Filter() const {
+  std::string descriptions;
+  std::string masks;
+  int count = 0;
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    const TFileFormat& entry = *it;
+    if (entry.extension.empty()) continue;
+    if (count > 0) {
+      descriptions += '|';
+      masks += ';';
+    }
+    descriptions += entry.description + " (*." + entry.extension + ")|*." + entry.extension;
+    masks += "*." + entry.extension;
+    ++count;
+  }
+  if (count > 1) descriptions = "All (" + masks + ")|" + masks + "|" + descriptions;
+  return descriptions;
+}

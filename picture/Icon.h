@@ -1,0 +1,19 @@
+#pragma once
+
+#include "icon/IconImage.h"
+#include "picture/Graphic.h"
+
+class TIcon : public TGraphic {
+ public:
+  int Width() const override { return image_.width; }
+  int Height() const override { return image_.height; }
+  bool Empty() const override { return image_.bgra.empty(); }
+  // Keeps the directory's image that best suits a 32 x 32 icon on a
+  // true-colour display.
+  void LoadFromStream(FileStream& file) override;
+
+  const IconImage& Image() const { return image_; }
+
+ private:
+  IconImage image_;
+};

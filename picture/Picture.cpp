@@ -1,0 +1,31 @@
+#include "picture/Picture.h"
+
+#include "picture/FileFormats.h"
+#include "base/FileStream.h"
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+  graphic_ = std::move(graphic);
+  Changed();
+}
+
+TBitmap& TPicture::Bitmap() {
+  if (auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get())) return *bitmap;
+  SetGraphic(std::make_unique<TBitmap>());
+  return static_cast<TBitmap&>(*graphic_);
+}
+
+void TPicture::LoadFromFile(const std::string& fileName) {
+  std::unique_ptr<TGraphic> graphic = TFileFormatsList::Instance().ForFile(fileName).create();
+  {
+    FileStream file(fileName);
+    graphic->LoadFromStream(file);
+  }
+  SetGraphic(std::move(graphic));
+}
+
+void TPicture::Changed() {
+  if (onChange_) onChange_();
+}

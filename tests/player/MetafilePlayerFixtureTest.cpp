@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "metafile/GdiConstants.h"
+#include "picture/Metafile.h"
+#include "player/MetafileImageCompare.h"
+#include "player/MetafilePlayer.h"
+
+// Each fixture was made by Inkscape or LibreOffice from a drawing in
+// data/metafiles/src (make_fixtures.sh); its reference is the drawing
+// rendered by rsvg-convert or by LibreOffice itself, at the fixture's size.
+// The figures are printed for the record.
+namespace {
+
+// Beyond these the renderings differ in substance: every broken rendering
+// below passes one of them, every fixture's own rendering stays within both.
+constexpr double kMaxMean = 6.0;
+constexpr double kMaxWorstTile = 34.0;
+
+bool Similar(const ImageDifference& d) { return d.mean < kMaxMean && d.worstTile < kMaxWorstTile; }
+
+void Print(const std::string& fixture, const char* what, const ImageDifference& d) {
+  std::printf("  %-16s %-22s mean %5.2f  worst tile %6.2f\n", fixture.c_str(), what, d.mean, d.worstTile);
+}
+
+const std::string kDir = std::string(RGBHIST_TEST_DATA) + "/metafiles/";
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+metafile::MetafileContent Load(const std::string& name, int& width, int& height) {
+  TMetafile metafile;
+  metafile.LoadFromMemory(ReadFile(kDir + name));
+  width = metafile.Width();
+  height = metafile.Height();
+  return *metafile.Content();
+}
+
+QImage Render(const metafile::MetafileContent& content, int width, int height, const QRectF& target) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  PlayMetafile(painter, content, target);
+  painter.end();
+  return image;
+}
+
+QImage Render(const metafile::MetafileContent& content, int width, int height) {
+  return Render(content, width, height, QRectF(0, 0, width, height));
+}
+
+QImage Reference(const std::string& name) { return QImage(QString::fromStdString(kDir + name + ".png")); }
+
+QImage SwapRedBlue(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32).rgbSwapped(); }
+
+// The fixture's content without the records or objects a broken player
+// would lose.
+template <typename Record>
+metafile::MetafileContent Without(metafile::MetafileContent content) {
+  std::erase_if(content.records, [](const auto& r) { return std::holds_alternative<Record>(r); });
+  return content;
+}
+
+metafile::MetafileContent WithoutFills(metafile::MetafileContent content) {
+  for (auto& object : content.objects)
+    if (auto* brush = std::get_if<metafile::LogBrush>(&object)) brush->style = gdi::BS_NULL;
+  std::erase_if(content.records, [](const auto& r) {
+    return std::holds_alternative<metafile::GradientFill>(r) || std::holds_alternative<metafile::StretchBlt>(r);
+  });
+  return content;
+}
+
+class MetafileFixtureTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MetafileFixtureTest, RendersLikeItsReference) {
+  int width = 0, height = 0;
+  const auto content = Load(GetParam(), width, height);
+  const QImage reference = Reference(GetParam());
+  ASSERT_EQ(reference.size(), QSize(width, height)) << "reference of another size";
+  const ImageDifference d = CompareRenderings(Render(content, width, height), reference);
+  RecordProperty("mean", std::to_string(d.mean));
+  RecordProperty("worst_tile", std::to_string(d.worstTile));
+  Print(GetParam(), "as played", d);
+  EXPECT_TRUE(Similar(d)) << d.mean << " " << d.worstTile;
+}
+
+TEST_P(MetafileFixtureTest, BrokenRenderingsAreTold) {
+  int width = 0, height = 0;
+  const auto content = Load(GetParam(), width, height);
+  const QImage reference = Reference(GetParam());
+  const QImage good = Render(content, width, height);
+  const struct {
+    const char* what;
+    QImage image;
+  } broken[] = {
+      {"flipped", good.mirrored(false, true)},
+      {"red and blue swapped", SwapRedBlue(good)},
+      {"shifted by a tenth", Render(content, width, height, QRectF(width / 10.0, height / 10.0, width, height))},
+      {"shrunk to two thirds", Render(content, width, height, QRectF(0, 0, width * 2 / 3.0, height * 2 / 3.0))},
+      {"fills lost", Render(WithoutFills(content), width, height)},
+  };
+  for (const auto& b : broken) {
+    if (b.image == good) continue;  // a picture with nothing of the kind to lose
+    const ImageDifference d = CompareRenderings(b.image, reference);
+    Print(GetParam(), b.what, d);
+    EXPECT_FALSE(Similar(d)) << b.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, MetafileFixtureTest,
+                         ::testing::Values("ink_shapes.emf", "ink_shapes.wmf", "ink_strokes.emf", "ink_strokes.wmf",
+                                           "ink_gradient.emf", "ink_text.emf", "ink_text.wmf", "ink_bitmap.emf",
+                                           "ink_bitmap.wmf", "lo_drawing.emf", "lo_drawing.wmf", "lo_text.emf",
+                                           "lo_text.wmf"),
+                         [](const auto& p) {
+                           std::string name = p.param;
+                           for (char& c : name)
+                             if (c == '.') c = '_';
+                           return name;
+                         });
+
+// Inkscape writes text as outlines; LibreOffice as text records.
+TEST(MetafileFixtureTextTest, LostTextIsTold) {
+  for (const char* name : {"lo_text.emf", "lo_text.wmf", "lo_drawing.emf", "lo_drawing.wmf"}) {
+    int width = 0, height = 0;
+    const auto content = Load(name, width, height);
+    const ImageDifference d =
+        CompareRenderings(Render(Without<metafile::TextOut>(content), width, height), Reference(name));
+    Print(name, "text lost", d);
+    EXPECT_FALSE(Similar(d)) << name;
+  }
+}
+
+}  // namespace
