@@ -1,6 +1,6 @@
 #include <array>
 
-#include "cli/ChannelStats.h"
+#include "histogram/ChannelStats.h"
 #include "cli/NumberText.h"
 #include "cli/Report.h"
 #include "cli/TextEscaping.h"

@@ -1,4 +1,4 @@
-#include "cli/ChannelStats.h"
+#include "histogram/ChannelStats.h"
 
 #include <cmath>
 
