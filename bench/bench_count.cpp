@@ -25,6 +25,8 @@
 #include "picture/Picture.h"
 #include "histogram/ChannelCounter.h"
 #include "histogram/CountChannels.h"
+#include "picture/MetafileRasterizer.h"
+#include "base/Exception.h"
 #include "histogram/StreamCounting.h"
 
 namespace {
@@ -133,6 +135,16 @@ void RegisterKernels(const char* size, int width, int height) {
   }
 }
 
+// The pictures here are bitmaps; a metafile would be a mistake of the
+// benchmark's own.
+class BitmapsOnly : public MetafileRasterizer {
+ public:
+  void Render(const TMetafile&, int, int, std::span<std::uint8_t>) const override {
+    throw Exception("the counting benchmark takes bitmaps only");
+  }
+};
+const BitmapsOnly kBitmapsOnly;
+
 void RegisterFile(const std::string& file) {
   auto picture = std::make_shared<TPicture>();
   picture->LoadFromFile(file);
@@ -140,7 +152,7 @@ void RegisterFile(const std::string& file) {
   benchmark::RegisterBenchmark(("File/" + file).c_str(),
                                [picture, layout](benchmark::State& state) {
                                  for (auto _ : state) {
-                                   TChannelCounts counts = CountChannels(*picture);
+                                   TChannelCounts counts = CountChannels(*picture, kBitmapsOnly);
                                    benchmark::DoNotOptimize(counts);
                                  }
                                  Report(state, layout);
@@ -149,7 +161,7 @@ void RegisterFile(const std::string& file) {
   benchmark::RegisterBenchmark(("Stream/" + file).c_str(),
                                [file, layout](benchmark::State& state) {
                                  for (auto _ : state) {
-                                   FileCounts counts = CountFile(file);
+                                   FileCounts counts = CountFile(file, kBitmapsOnly);
                                    benchmark::DoNotOptimize(counts);
                                  }
                                  Report(state, layout);

@@ -12,6 +12,7 @@
 #include "picture/Bitmap.h"
 #include "picture/Picture.h"
 #include "histogram/CountChannels.h"
+#include "player/QtMetafileRasterizer.h"
 #include "ui/Image.h"
 #include "ui/Unit1.h"
 
@@ -44,7 +45,7 @@ std::unique_ptr<TBitmap> Photo() {
 void BM_CountingAlone(benchmark::State& state) {
   TPicture picture;
   picture.SetGraphic(Photo());
-  for (auto _ : state) benchmark::DoNotOptimize(CountChannels(picture));
+  for (auto _ : state) benchmark::DoNotOptimize(CountChannels(picture, QtMetafileRasterizer()));
 }
 BENCHMARK(BM_CountingAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 

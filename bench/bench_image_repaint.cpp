@@ -1,12 +1,17 @@
 // Repainting the image box with a large stretched bitmap, as the window
 // shows it (329 x 241). The first paint scales; later ones reuse the result.
+// Beside it, a 256 x 256 icon with alpha: its first paint, against counting
+// it as a histogram run does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QWindow>
 #include <memory>
 
+#include "histogram/GraphicCounting.h"
 #include "picture/Bitmap.h"
+#include "picture/Icon.h"
+#include "player/QtMetafileRasterizer.h"
 #include "ui/Image.h"
 
 namespace {
@@ -58,6 +63,33 @@ void BM_FirstPaintOfANewPicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstPaintOfANewPicture)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<TIcon> LargeIcon() {
+  IconImage image;
+  image.width = 256;
+  image.height = 256;
+  image.bgra.resize(256 * 256 * 4);
+  for (std::size_t i = 0; i < image.bgra.size(); ++i) image.bgra[i] = static_cast<std::uint8_t>(i * 13 / 7);
+  return std::make_unique<TIcon>(std::move(image));
+}
+
+void BM_FirstPaintOfAnIcon(benchmark::State& state) {
+  ShownBox shown;
+  for (auto _ : state) {
+    shown.box.Picture().SetGraphic(LargeIcon());
+    shown.box.repaint();
+  }
+}
+BENCHMARK(BM_FirstPaintOfAnIcon)->Unit(benchmark::kMillisecond);
+
+void BM_CountAnIcon(benchmark::State& state) {
+  const QtMetafileRasterizer rasterizer;
+  for (auto _ : state) {
+    const std::unique_ptr<TIcon> icon = LargeIcon();
+    benchmark::DoNotOptimize(CountGraphic(*icon, rasterizer));
+  }
+}
+BENCHMARK(BM_CountAnIcon)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "../tests/support/MetafileTestBuilder.h"
+#include "histogram/GraphicCounting.h"
 #include "picture/Metafile.h"
 #include "player/MetafilePlayer.h"
+#include "player/QtMetafileRasterizer.h"
 
 namespace {
 
@@ -142,6 +144,16 @@ BENCHMARK(BM_RepaintOutlinedPolygons)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintLines(benchmark::State& state) { Repaint(state, Lines(), false); }
 BENCHMARK(BM_RepaintLines)->Unit(benchmark::kMillisecond);
+
+// A histogram run on the drawing: rendered at its own size onto a
+// transparent canvas and counted, against one repaint above.
+void BM_CountProducerDrawing(benchmark::State& state) {
+  TMetafile metafile;
+  metafile.LoadFromMemory(ProducerDrawing());
+  const QtMetafileRasterizer rasterizer;
+  for (auto _ : state) benchmark::DoNotOptimize(CountGraphic(metafile, rasterizer));
+}
+BENCHMARK(BM_CountProducerDrawing)->Unit(benchmark::kMillisecond);
 
 // For comparison: what the load costs once.
 void BM_DecodePolygons(benchmark::State& state) {

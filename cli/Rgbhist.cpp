@@ -4,6 +4,7 @@
 
 #include "base/Exception.h"
 #include "cli/CommandLine.h"
+#include "cli/LoadedMetafileRasterizer.h"
 #include "cli/Report.h"
 
 namespace {
@@ -11,18 +12,23 @@ namespace {
 constexpr const char* kUsage =
     R"(Usage: rgbhist [OPTION]... FILE...
 Counts, for every picture FILE (.bmp, .ico, .emf, .wmf, by its extension), how
-many pixels carry each byte value 0..255 in red, green and blue. Icons and
-metafiles count as an empty picture (all zeros), with a notice.
+many pixels carry each byte value 0..255 in red, green and blue, as the
+window counts what it shows: a bitmap's every pixel; the pixels an icon
+paints in its shown image (not those its mask or alpha leaves transparent);
+the pixels a metafile paints when played without antialiasing onto a
+transparent canvas of its own size (at most 16,777,216 pixels, scaled down
+with its proportions kept beyond that).
 
   --format=csv   the default: header file,value,red,green,blue, then 256
                  lines per file, values 0 to 255
   --format=json  one array with an object per file: "file", "width",
-                 "height" and "red", "green", "blue" (256 counts each)
-  --stats        a summary per channel instead of the counts: pixels, min,
-                 max, mean, median (the lower median: the value at position
-                 (pixels + 1) / 2 in sorted order), stddev (of the population),
-                 at0 and at255 (the counts at 0 and at 255); as CSV one line
-                 per channel under header
+                 "height" (of the picture, or of the raster a metafile was
+                 counted on) and "red", "green", "blue" (256 counts each)
+  --stats        a summary per channel instead of the counts: pixels (the
+                 pixels counted), min, max, mean, median (the lower median:
+                 the value at position (pixels + 1) / 2 in sorted order),
+                 stddev (of the population), at0 and at255 (the counts at 0
+                 and at 255); as CSV one line per channel under header
                  file,channel,pixels,min,max,mean,median,stddev,at0,at255;
                  as JSON "red", "green", "blue" are objects with those fields.
                  Without pixels, min to stddev are empty (CSV) or null (JSON).
@@ -67,6 +73,13 @@ void Notice(std::ostream& err, const std::string& file, const std::string& text)
 const char* RgbhistUsage() { return kUsage; }
 
 int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  // Loads the metafile player only when a metafile comes.
+  static const LoadedMetafileRasterizer rasterizer;
+  return RunRgbhist(args, out, err, rasterizer);
+}
+
+int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+               const MetafileRasterizer& rasterizer) {
   const CommandLine line = ParseCommandLine(args);
   switch (line.action) {
     case CommandLine::Action::UsageError:
@@ -89,13 +102,12 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
   for (const std::string& file : line.files) {
     FileCounts counts;
     try {
-      counts = CountFile(file);
+      counts = CountFile(file, rasterizer);
     } catch (...) {
       Notice(err, file, FailureMessage(std::current_exception()));
       failed = true;
       continue;
     }
-    if (!counts.isBitmap) Notice(err, file, "not a bitmap, counted as an empty picture");
     report->File(text, file, counts);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     text.clear();

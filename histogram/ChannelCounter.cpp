@@ -33,8 +33,13 @@ std::uint64_t Load64(const std::uint8_t* p) {
 
 }  // namespace
 
-ChannelCounter::ChannelCounter(const DibLayout& layout) : layout_(layout) {
+ChannelCounter::ChannelCounter(const DibLayout& layout, Pixels pixels) : layout_(layout) {
   if (static_cast<std::int64_t>(layout.width) * layout.height > kMaxPicturePixels) TooManyPixels();
+  if (pixels == Pixels::kPainted) {
+    road_ = Road::PaintedBgra32;
+    blueGreen_.assign(65536, 0);
+    return;
+  }
   switch (layout.bitCount) {
     case 24:
       road_ = Road::Bgr24;
@@ -69,6 +74,9 @@ void ChannelCounter::AddRow(const std::uint8_t* row) {
       break;
     case Road::Bgrx32:
       AddBgrx32(row);
+      break;
+    case Road::PaintedBgra32:
+      AddPaintedBgra32(row);
       break;
     case Road::PaletteIndices:
       AddPaletteRow(row);
@@ -138,6 +146,18 @@ void ChannelCounter::AddBgrx32(const std::uint8_t* p) {
   for (; x < width; ++x, p += 4) {
     ++blueGreen[p[0] | (p[1] << 8)];
     ++red[0][p[2]];
+  }
+}
+
+void ChannelCounter::AddPaintedBgra32(const std::uint8_t* p) {
+  std::uint32_t* blueGreen = blueGreen_.data();
+  auto& red = lanes_;
+  // Transparent pixels come in large areas, so the test predicts well and
+  // skipping them is cheaper than adding zeros to one hot counter.
+  for (int x = 0; x < layout_.width; ++x, p += 4) {
+    if (p[3] == 0) continue;
+    ++blueGreen[p[0] | (p[1] << 8)];
+    ++red[static_cast<std::size_t>(x) % kLanes][p[2]];
   }
 }
 

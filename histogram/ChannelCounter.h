@@ -15,17 +15,26 @@
 // distinct value once.
 class ChannelCounter {
  public:
-  explicit ChannelCounter(const DibLayout& layout);
+  enum class Pixels {
+    kAll,
+    // Only the pixels a transparent picture paints: the layout's rows are
+    // 32-bit blue, green, red and alpha (not premultiplied, no masks), and a
+    // pixel counts where its alpha is above 0.
+    kPainted,
+  };
+
+  explicit ChannelCounter(const DibLayout& layout, Pixels pixels = Pixels::kAll);
 
   // One row of the layout's width, laid out as the layout says.
   void AddRow(const std::uint8_t* row);
   TChannelCounts Result() const;
 
  private:
-  enum class Road { Bgr24, Bgrx32, PaletteIndices, Values16, Convert };
+  enum class Road { Bgr24, Bgrx32, PaintedBgra32, PaletteIndices, Values16, Convert };
 
   void AddBgr24(const std::uint8_t* pixels);
   void AddBgrx32(const std::uint8_t* pixels);
+  void AddPaintedBgra32(const std::uint8_t* pixels);
   void AddPaletteRow(const std::uint8_t* row);
   void AddValues16(const std::uint8_t* row);
 

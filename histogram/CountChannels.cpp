@@ -1,17 +1,10 @@
 #include "histogram/CountChannels.h"
 
-#include "picture/Bitmap.h"
+#include "histogram/GraphicCounting.h"
 #include "picture/Picture.h"
-#include "histogram/ChannelCounter.h"
 
-TChannelCounts CountChannels(TPicture& picture) {
-  // The working copy shares the picture's rows and is only read, so a 24-bit
-  // picture is counted straight from its own memory and nothing it shows can
-  // change.
-  TBitmap working;
-  working.Assign(picture.Bitmap());
-  if (working.Empty()) return {};
-  ChannelCounter counter(working.Layout());
-  for (int y = 0; y < working.Height(); ++y) counter.AddRow(working.ConstScanLine(y));
-  return counter.Result();
+TChannelCounts CountChannels(const TPicture& picture, const MetafileRasterizer& rasterizer) {
+  const TGraphic* graphic = picture.Graphic();
+  if (graphic == nullptr) return {};
+  return CountGraphic(*graphic, rasterizer).counts;
 }

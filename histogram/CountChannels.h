@@ -2,9 +2,11 @@
 
 #include "histogram/ChannelCounts.h"
 
+class MetafileRasterizer;
 class TPicture;
 
-// Counts bytes 0, 1 and 2 (blue, green, red) of every pixel of the picture read
-// as a 24-bit bitmap. A picture holding no bitmap is given an empty one first,
-// and counts as all zeros. The picture's pixels are never changed.
-TChannelCounts CountChannels(TPicture& picture);
+// Counts bytes 0, 1 and 2 (blue, green, red) of every pixel the picture's
+// graphic shows, as CountGraphic says; a picture without a graphic counts as
+// all zeros. The picture and its graphic are only read: nothing it shows
+// changes, and it notifies nobody.
+TChannelCounts CountChannels(const TPicture& picture, const MetafileRasterizer& rasterizer);

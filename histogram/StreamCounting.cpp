@@ -4,11 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "picture/Bitmap.h"
+#include "picture/Graphic.h"
 #include "dib/ReadBmpFile.h"
 #include "picture/FileFormats.h"
 #include "base/FileStream.h"
 #include "histogram/ChannelCounter.h"
+#include "histogram/GraphicCounting.h"
 
 namespace {
 
@@ -38,17 +39,17 @@ class CountingSink : public DibRowSink {
 
 }  // namespace
 
-FileCounts CountFile(const std::string& fileName) {
-  FileCounts result;
+FileCounts CountFile(const std::string& fileName, const MetafileRasterizer& rasterizer) {
   std::unique_ptr<TGraphic> graphic = TFileFormatsList::Instance().ForFile(fileName).create();
   FileStream file(fileName);
-  if (dynamic_cast<TBitmap*>(graphic.get()) == nullptr) {
-    // Loaded in full so that a broken icon or metafile fails as in the window;
-    // then, like the window, it counts as an empty bitmap.
+  if (graphic->Kind() != TGraphicKind::Bitmap) {
+    // Icons and metafiles are small on disk: they are loaded whole, as the
+    // window loads them, and counted by the window's own counting.
     graphic->LoadFromStream(file);
-    result.isBitmap = false;
-    return result;
+    const GraphicCounts counted = CountGraphic(*graphic, rasterizer);
+    return {counted.counts, counted.width, counted.height};
   }
+  FileCounts result;
   CountingSink sink;
   ReadBmpFile(file, sink);
   result.counts = sink.Result();

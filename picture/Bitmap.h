@@ -15,6 +15,7 @@ class TBitmap : public TGraphic {
   TBitmap() = default;
   explicit TBitmap(DibImage image);
 
+  TGraphicKind Kind() const override { return TGraphicKind::Bitmap; }
   int Width() const override;
   int Height() const override;
   bool Empty() const override;

@@ -2,10 +2,15 @@
 
 class FileStream;
 
+// The closed set of what a picture can hold; VisitGraphic dispatches on it.
+enum class TGraphicKind { Bitmap, Icon, Metafile };
+
 // A picture's content: a bitmap, an icon or a metafile.
 class TGraphic {
  public:
   virtual ~TGraphic() = default;
+
+  virtual TGraphicKind Kind() const = 0;
 
   virtual int Width() const = 0;
   virtual int Height() const = 0;

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <utility>
+
 #include "icon/IconImage.h"
 #include "picture/Graphic.h"
 
 class TIcon : public TGraphic {
  public:
+  TIcon() = default;
+  explicit TIcon(IconImage image) : image_(std::move(image)) {}
+
+  TGraphicKind Kind() const override { return TGraphicKind::Icon; }
   int Width() const override { return image_.width; }
   int Height() const override { return image_.height; }
   bool Empty() const override { return image_.bgra.empty(); }

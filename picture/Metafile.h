@@ -14,6 +14,7 @@ class TMetafile : public TGraphic {
  public:
   // The picture's size in pixels at 96 dpi: the EMF frame (0.01 mm) or the
   // placeable bounding box (at its units per inch).
+  TGraphicKind Kind() const override { return TGraphicKind::Metafile; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   // True until a metafile has been loaded.

@@ -12,7 +12,7 @@ void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
 }
 
 TBitmap& TPicture::Bitmap() {
-  if (auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get())) return *bitmap;
+  if (graphic_ && graphic_->Kind() == TGraphicKind::Bitmap) return static_cast<TBitmap&>(*graphic_);
   SetGraphic(std::make_unique<TBitmap>());
   return static_cast<TBitmap&>(*graphic_);
 }

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <exception>
 
-#include "picture/Icon.h"
+#include "picture/Graphic.h"
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
@@ -28,7 +28,7 @@ void TImage::PictureChanged() {
 }
 
 QRect TImage::Placement(const TGraphic& graphic) const {
-  const bool scaled = stretch_ && dynamic_cast<const TIcon*>(&graphic) == nullptr;
+  const bool scaled = stretch_ && graphic.Kind() != TGraphicKind::Icon;
   return scaled ? rect() : QRect(0, 0, graphic.Width(), graphic.Height());
 }
 

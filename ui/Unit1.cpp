@@ -66,7 +66,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-  RunGuarded([this] { PlotChannelCounts(CountChannels(Image1->Picture())); });
+  RunGuarded([this] { PlotChannelCounts(CountChannels(Image1->Picture(), metafileRasterizer_)); });
 }
 
 void TForm1::PlotChannelCounts(const TChannelCounts& counts) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "histogram/ChannelCounts.h"
+#include "player/QtMetafileRasterizer.h"
 
 class QPushButton;
 class TChart;
@@ -51,6 +52,8 @@ class TForm1 : public QWidget {
   void FitOuterFrame();
 
   std::unique_ptr<Ui::TForm1> ui_;
+  // How a histogram run turns a metafile into pixels: as the box plays it.
+  QtMetafileRasterizer metafileRasterizer_;
   QMetaObject::Connection focusWatch_;
   QRect designedFrame_;
   bool frameFitted_ = false;

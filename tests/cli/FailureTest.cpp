@@ -10,6 +10,7 @@
 #include "cli/FdStreamBuf.h"
 #include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
+#include "picture/MetafileRasterizer.h"
 #include "picture/Picture.h"
 #include "support/TempDir.h"
 
@@ -74,41 +75,57 @@ TEST(BadFile, MissingFileGivesTheOpenMessage) {
   EXPECT_EQ(r.err, "rgbhist: /nonexistent/x.bmp: Cannot open file /nonexistent/x.bmp\n");
 }
 
-struct NonBitmapCase {
-  const char* fileName;
-  std::vector<std::uint8_t> bytes;
-};
-
-void PrintTo(const NonBitmapCase& c, std::ostream* os) { *os << c.fileName; }
-
-class NonBitmapFile : public testing::TestWithParam<NonBitmapCase> {};
-
-TEST_P(NonBitmapFile, CountsAsEmptyWithANotice) {
+// Icons and metafiles count what they show, as in the window: no notice,
+// the size of what was counted, and only the pixels they paint.
+TEST(IconFile, CountsThePixelsItPaints) {
   TempDir dir;
-  const std::string file = dir.Write(GetParam().fileName, GetParam().bytes);
-  const std::string notice = "rgbhist: " + file + ": not a bitmap, counted as an empty picture\n";
+  const std::string file = dir.Write("icon.ico", OnePixelIcon());
 
   const RunResult csv = RunTool({file});
   EXPECT_EQ(csv.status, 0);
-  EXPECT_EQ(csv.err, notice);
+  EXPECT_EQ(csv.err, "");
   const auto lines = Lines(csv.out);
   ASSERT_EQ(lines.size(), 257u);
-  for (std::size_t v = 0; v < 256; ++v) EXPECT_EQ(lines[v + 1], file + "," + std::to_string(v) + ",0,0,0");
-
-  const RunResult stats = RunTool({"--stats", file});
-  EXPECT_EQ(Lines(stats.out)[1], file + ",red,0,,,,,,0,0");
+  EXPECT_EQ(lines[1 + 0x10], file + ",16,1,0,0");
+  EXPECT_EQ(lines[1 + 0x20], file + ",32,0,1,0");
+  EXPECT_EQ(lines[1 + 0x30], file + ",48,0,0,1");
 
   const JsonValue json = JsonParser::Parse(RunTool({"--format=json", "--stats", file}).out);
   const JsonValue& entry = json.items.at(0);
-  EXPECT_EQ(entry["width"].number, 0);
-  EXPECT_EQ(entry["height"].number, 0);
-  EXPECT_EQ(entry["blue"]["pixels"].number, 0);
-  EXPECT_EQ(entry["blue"]["median"].kind, JsonValue::Kind::Null);
+  EXPECT_EQ(entry["width"].number, 1);
+  EXPECT_EQ(entry["height"].number, 1);
+  EXPECT_EQ(entry["blue"]["pixels"].number, 1);
+  EXPECT_EQ(entry["blue"]["median"].number, 0x30);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, NonBitmapFile,
-                         testing::Values(NonBitmapCase{"icon.ico", OnePixelIcon()},
-                                         NonBitmapCase{"drawing.WMF", EmptyPlaceableWmf()}));
+// Paints the canvas' top-left pixel grey 40, and leaves the rest transparent.
+class CornerRasterizer : public MetafileRasterizer {
+ public:
+  void Render(const TMetafile&, int width, int height, std::span<std::uint8_t> bgra) const override {
+    asked = {width, height};
+    bgra[0] = bgra[1] = bgra[2] = 40;
+    bgra[3] = 255;
+  }
+  mutable std::pair<int, int> asked;
+};
+
+TEST(MetafileFile, IsRenderedAtItsOwnSizeAndCountsWhatItPaints) {
+  TempDir dir;
+  const std::string file = dir.Write("drawing.WMF", mftest::WmfBuilder(192, 48).Build());
+  const CornerRasterizer rasterizer;
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::string args[] = {"--format=json", "--stats", file};
+  EXPECT_EQ(RunRgbhist(args, out, err, rasterizer), 0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(rasterizer.asked, std::make_pair(192, 48));
+  const JsonValue json = JsonParser::Parse(out.str());
+  const JsonValue& entry = json.items.at(0);
+  EXPECT_EQ(entry["width"].number, 192);
+  EXPECT_EQ(entry["height"].number, 48);
+  EXPECT_EQ(entry["green"]["pixels"].number, 1);
+  EXPECT_EQ(entry["green"]["min"].number, 40);
+}
 
 // An output that takes nothing, like a full disk.
 class RefusingBuf : public std::streambuf {

@@ -6,6 +6,7 @@
 
 #include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
+#include "histogram/NoMetafiles.h"
 #include "histogram/StreamCounting.h"
 #include "support/TempDir.h"
 
@@ -70,7 +71,7 @@ TEST_F(ReportFormat, JsonHoldsOneObjectPerFile) {
     EXPECT_EQ(file["file"].text, expected[k].first);
     EXPECT_EQ(file["width"].number, expected[k].second.first);
     EXPECT_EQ(file["height"].number, expected[k].second.second);
-    const TChannelCounts counts = CountFile(expected[k].first).counts;
+    const TChannelCounts counts = CountFile(expected[k].first, NoMetafiles()).counts;
     const std::pair<const char*, const TCountTable*> channels[] = {
         {"red", &counts.Red}, {"green", &counts.Green}, {"blue", &counts.Blue}};
     for (const auto& [name, table] : channels) {

@@ -11,6 +11,7 @@
 #include "picture/Picture.h"
 #include "histogram/BmpFixtures.h"
 #include "histogram/CountChannels.h"
+#include "histogram/NoMetafiles.h"
 #include "histogram/CountsDiff.h"
 #include "histogram/StreamCounting.h"
 #include "support/TempDir.h"
@@ -179,7 +180,7 @@ std::vector<BitmapCase> Cases() {
 TChannelCounts CountLoaded(const std::string& file) {
   TPicture picture;
   picture.LoadFromFile(file);
-  return CountChannels(picture);
+  return CountChannels(picture, NoMetafiles());
 }
 
 // Counts the picture's bitmap after TBitmap's own conversion to 24 bits.
@@ -225,14 +226,13 @@ TEST_P(BitmapCounting, AgreesWithTheConversionTo24Bits) {
   TPicture picture;
   picture.LoadFromFile(WriteFixture(GetParam().layout));
   const TChannelCounts converted = CountConvertedCopy(picture);
-  EXPECT_EQ(CountsDiff(CountChannels(picture), converted), "");
+  EXPECT_EQ(CountsDiff(CountChannels(picture, NoMetafiles()), converted), "");
 }
 
 TEST_P(BitmapCounting, StreamedCountAgreesWithLoadThenCount) {
   const BmpFixture& layout = GetParam().layout;
   const std::string file = WriteFixture(layout);
-  const FileCounts streamed = CountFile(file);
-  EXPECT_TRUE(streamed.isBitmap);
+  const FileCounts streamed = CountFile(file, NoMetafiles());
   EXPECT_EQ(streamed.width, layout.width);
   EXPECT_EQ(streamed.height, layout.height);
   EXPECT_EQ(CountsDiff(streamed.counts, CountLoaded(file)), "");
@@ -271,7 +271,7 @@ TEST_P(ShortFile, StreamedCountAgreesWithLoadThenCount) {
   TempDir dir;
   const std::string file = dir.Write("short.bmp", bytes);
   const TChannelCounts loaded = CountLoaded(file);
-  EXPECT_EQ(CountsDiff(CountFile(file).counts, loaded), "");
+  EXPECT_EQ(CountsDiff(CountFile(file, NoMetafiles()).counts, loaded), "");
 }
 
 std::vector<std::vector<std::uint32_t>> Rows(int width, int height, std::uint32_t scale) {

@@ -1,16 +1,15 @@
-// What a histogram run does to the picture it counts: nothing to a bitmap,
-// an empty bitmap in place of anything else.
+// A histogram run reads a bitmap picture where it lies: nothing it shows
+// changes, and no private copy is taken.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "picture/Bitmap.h"
-#include "picture/Icon.h"
-#include "picture/Metafile.h"
 #include "picture/Picture.h"
 #include "histogram/CountChannels.h"
 #include "histogram/CountsDiff.h"
+#include "histogram/NoMetafiles.h"
 
 namespace {
 
@@ -44,8 +43,8 @@ TEST_P(PictureCounting, LeavesABitmapUntouchedAndRepeatsExactly) {
   const std::vector<std::uint8_t> before = bitmap.Image()->pixels;
   const std::uint8_t* firstRow = bitmap.ConstScanLine(0);
 
-  const TChannelCounts first = CountChannels(picture);
-  const TChannelCounts second = CountChannels(picture);
+  const TChannelCounts first = CountChannels(picture, NoMetafiles());
+  const TChannelCounts second = CountChannels(picture, NoMetafiles());
 
   EXPECT_EQ(CountsDiff(second, first), "");
   EXPECT_EQ(&picture.Bitmap(), &bitmap);
@@ -57,40 +56,5 @@ TEST_P(PictureCounting, LeavesABitmapUntouchedAndRepeatsExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BitDepths, PictureCounting, testing::Values(1, 4, 8, 16, 24, 32));
-
-struct NonBitmapCase {
-  const char* name;
-  std::unique_ptr<TGraphic> (*make)();
-};
-
-void PrintTo(const NonBitmapCase& c, std::ostream* os) { *os << c.name; }
-
-class NonBitmapCounting : public testing::TestWithParam<NonBitmapCase> {};
-
-TEST_P(NonBitmapCounting, CountsZerosAndLeavesAnEmptyBitmap) {
-  TPicture picture;
-  picture.SetGraphic(GetParam().make());
-  int notifications = 0;
-  picture.SetOnChange([&notifications] { ++notifications; });
-
-  EXPECT_EQ(CountsDiff(CountChannels(picture), TChannelCounts{}), "");
-  const auto* bitmap = dynamic_cast<const TBitmap*>(picture.Graphic());
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_TRUE(bitmap->Empty());
-  EXPECT_EQ(notifications, 1);
-
-  // A second run finds the empty bitmap and changes nothing.
-  EXPECT_EQ(CountsDiff(CountChannels(picture), TChannelCounts{}), "");
-  EXPECT_EQ(picture.Graphic(), bitmap);
-  EXPECT_EQ(notifications, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Graphics, NonBitmapCounting,
-    testing::Values(NonBitmapCase{"NoGraphic", [] { return std::unique_ptr<TGraphic>(); }},
-                    NonBitmapCase{"Icon", [] { return std::unique_ptr<TGraphic>(std::make_unique<TIcon>()); }},
-                    NonBitmapCase{"Metafile",
-                                  [] { return std::unique_ptr<TGraphic>(std::make_unique<TMetafile>()); }}),
-    [](const testing::TestParamInfo<NonBitmapCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

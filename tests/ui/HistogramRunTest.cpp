@@ -3,11 +3,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <numeric>
 
 #include "app/Application.h"
 #include "chart/LineSeries.h"
 #include "picture/Bitmap.h"
 #include "picture/Icon.h"
+#include "support/MetafileTestBuilder.h"
+#include "support/TempDir.h"
+#include "ui/PictureFiles.h"
 #include "ui/Image.h"
 #include "ui/Unit1.h"
 
@@ -61,16 +65,39 @@ TEST_F(HistogramRun, AppendsBlueGreenRedWithByteLabelsAndSeriesColours) {
   }
 }
 
-TEST_F(HistogramRun, AnIconCountsAsZerosAndLeavesAnEmptyBitmap) {
-  auto icon = std::make_unique<TIcon>();
-  form->Image1->Picture().SetGraphic(std::move(icon));
-  form->Button2Click();
-  auto* bitmap = dynamic_cast<TBitmap*>(form->Image1->Picture().Graphic());
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_TRUE(bitmap->Empty());
-  for (TLineSeries* series : {form->Series1, form->Series2, form->Series3}) {
-    ASSERT_EQ(series->Count(), 256);
-    EXPECT_TRUE(std::all_of(series->YValues().begin(), series->YValues().end(), [](double y) { return y == 0; }));
+// An icon and a metafile stay on screen through a run, and what they paint
+// is counted: the icon's opaque pixels, the metafile's red pixels.
+TEST_F(HistogramRun, AnIconOrAMetafileStaysShownAndCountsWhatItPaints) {
+  TempDir dir;
+  // 4 x 4: the top half yellow and opaque, the bottom half transparent.
+  const std::string icon = dir.Write("four.ico", picture_files::Ico32(4, [](int, int y) {
+    return y < 2 ? qRgba(255, 255, 0, 255) : qRgba(0, 0, 0, 0);
+  }));
+  // 96 x 96 pixels, five of them set red (EMR_SETPIXELV).
+  mftest::EmfBuilder emf;
+  for (std::int32_t x : {5, 20, 40, 60, 90}) emf.Record(15, mftest::Bytes().I32(x).I32(x / 2).U32(mftest::Rgb(255, 0, 0)));
+  const std::string metafile = dir.Write("pixels.emf", emf.Build());
+  struct Case {
+    std::string file;
+    int yellowOrRed;  // pixels counted at red 255
+  };
+  for (const Case& c : {Case{icon, 8}, Case{metafile, 5}}) {
+    SCOPED_TRACE(c.file);
+    form->Image1->Picture().LoadFromFile(c.file);
+    form->Image1->SetStretch(true);
+    const TGraphic* graphic = form->Image1->Picture().Graphic();
+    const QImage before = form->Image1->grab().toImage();
+    const int start = form->Series1->Count();
+
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(form->Image1->Picture().Graphic(), graphic);
+    EXPECT_EQ(form->Image1->grab().toImage(), before);
+    ASSERT_EQ(form->Series1->Count(), start + 256);
+    const auto& red = form->Series1->YValues();
+    EXPECT_EQ(red[static_cast<std::size_t>(start + 255)], c.yellowOrRed);
+    EXPECT_EQ(std::accumulate(red.begin() + start, red.end(), 0.0), c.yellowOrRed);
   }
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <mutex>
+
+#include "picture/MetafileRasterizer.h"
+
+// Renders metafiles through the player module, which it loads on first use
+// from beside the program, or from its installed place relative to the
+// program. Until a metafile comes, nothing of Qt is loaded.
+class LoadedMetafileRasterizer : public MetafileRasterizer {
+ public:
+  // Fails with a message naming the module when it cannot be loaded.
+  void Render(const TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override;
+
+ private:
+  const MetafileRasterizer& Module() const;
+
+  mutable std::mutex mutex_;
+  mutable const MetafileRasterizer* module_ = nullptr;
+};

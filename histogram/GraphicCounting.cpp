@@ -1,0 +1,91 @@
+#include "histogram/GraphicCounting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "dib/PixelBuffer.h"
+#include "histogram/ChannelCounter.h"
+#include "picture/MetafileRasterizer.h"
+#include "picture/VisitGraphic.h"
+
+namespace {
+
+// Rows of 32-bit blue, green, red and alpha, as icons and rendered metafiles
+// hold them.
+DibLayout BgraLayout(int width, int height) {
+  DibLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bitCount = 32;
+  layout.stride = static_cast<std::size_t>(width) * 4;
+  return layout;
+}
+
+GraphicCounts CountPaintedBgra(int width, int height, const std::uint8_t* pixels) {
+  GraphicCounts result{{}, width, height};
+  if (width == 0 || height == 0) return result;
+  const DibLayout layout = BgraLayout(width, height);
+  ChannelCounter counter(layout, ChannelCounter::Pixels::kPainted);
+  for (int y = 0; y < height; ++y) counter.AddRow(pixels + static_cast<std::size_t>(y) * layout.stride);
+  result.counts = counter.Result();
+  return result;
+}
+
+GraphicCounts CountBitmap(const TBitmap& bitmap) {
+  // The working copy shares the picture's rows and is only read, so the
+  // picture is counted straight from its own memory and nothing it shows can
+  // change.
+  TBitmap working;
+  working.Assign(bitmap);
+  GraphicCounts result{{}, working.Width(), working.Height()};
+  if (working.Empty()) return result;
+  ChannelCounter counter(working.Layout());
+  for (int y = 0; y < working.Height(); ++y) counter.AddRow(working.ConstScanLine(y));
+  result.counts = counter.Result();
+  return result;
+}
+
+GraphicCounts CountIcon(const TIcon& icon) {
+  const IconImage& image = icon.Image();
+  return CountPaintedBgra(image.width, image.height, image.bgra.data());
+}
+
+GraphicCounts CountMetafile(const TMetafile& metafile, const MetafileRasterizer& rasterizer) {
+  if (metafile.Empty()) return {};
+  const RasterSize size = MetafileRasterSize(metafile.Width(), metafile.Height());
+  if (size.width == 0 || size.height == 0) return {{}, size.width, size.height};
+  std::vector<std::uint8_t> bgra;
+  AllocatePixels(bgra, static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4);
+  rasterizer.Render(metafile, size.width, size.height, bgra);
+  return CountPaintedBgra(size.width, size.height, bgra.data());
+}
+
+}  // namespace
+
+RasterSize MetafileRasterSize(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const std::int64_t pixels = std::int64_t{width} * height;
+  if (pixels <= kMaxMetafileRasterPixels) return {width, height};
+  // The same scale on both sides, rounded down. A side scaled below one
+  // pixel stays one pixel; the longer side is then cut to fit the cap.
+  const double scale = std::sqrt(static_cast<double>(kMaxMetafileRasterPixels) / static_cast<double>(pixels));
+  std::int64_t w = std::max<std::int64_t>(1, static_cast<std::int64_t>(width * scale));
+  std::int64_t h = std::max<std::int64_t>(1, static_cast<std::int64_t>(height * scale));
+  if (w * h > kMaxMetafileRasterPixels) {
+    if (w >= h) {
+      w = kMaxMetafileRasterPixels / h;
+    } else {
+      h = kMaxMetafileRasterPixels / w;
+    }
+  }
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+GraphicCounts CountGraphic(const TGraphic& graphic, const MetafileRasterizer& rasterizer) {
+  return VisitGraphic(graphic, GraphicVisitor{
+                                   [](const TBitmap& bitmap) { return CountBitmap(bitmap); },
+                                   [](const TIcon& icon) { return CountIcon(icon); },
+                                   [&rasterizer](const TMetafile& metafile) { return CountMetafile(metafile, rasterizer); },
+                               });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "histogram/ChannelCounts.h"
+
+class MetafileRasterizer;
+class TGraphic;
+
+// What counting a graphic found: the counts, and the size of the raster they
+// were taken from.
+struct GraphicCounts {
+  TChannelCounts counts;
+  int width = 0;
+  int height = 0;
+};
+
+// A metafile is counted on a raster of its own size, unless that holds more
+// than this many pixels (4096 x 4096, 64 MiB at 4 bytes a pixel): then it is
+// rendered scaled down to fit, its proportions kept. The memory a count takes
+// so follows this cap, not the size a file claims.
+inline constexpr std::int64_t kMaxMetafileRasterPixels = 16777216;
+
+struct RasterSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The raster a metafile of the given own size is counted on.
+RasterSize MetafileRasterSize(int width, int height);
+
+// Counts what the image box shows of a graphic, at the graphic's own size,
+// without changing the graphic:
+//   a bitmap: every pixel, with the bytes a conversion to 24 bits gives;
+//   an icon: the pixels of its shown image that it paints (those its AND mask
+//     leaves clear, or with alpha above 0), their colour bytes as stored;
+//   a metafile: the pixels it paints when `rasterizer` renders it onto a
+//     transparent canvas (see kMaxMetafileRasterPixels), with their colour.
+GraphicCounts CountGraphic(const TGraphic& graphic, const MetafileRasterizer& rasterizer);

@@ -1,0 +1,28 @@
+#include "player/QtMetafileRasterizer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <bit>
+
+#include "base/GraphicsErrors.h"
+#include "player/MetafilePlayer.h"
+
+void QtMetafileRasterizer::Render(const TMetafile& metafile, int width, int height,
+                                  std::span<std::uint8_t> bgra) const {
+  // Straight (not premultiplied) alpha, so that a half-covered pixel keeps
+  // the colour it was painted with.
+  QImage image(bgra.data(), width, height, static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32);
+  if (image.isNull()) throw EOutOfResources();
+  image.fill(Qt::transparent);
+  {
+    // The painter's defaults are those of the image box: no antialiasing.
+    QPainter painter(&image);
+    PlayMetafile(painter, metafile, QRectF(0, 0, width, height));
+  }
+  // ARGB32 is a native 32-bit word, 0xAARRGGBB: blue comes first in memory
+  // only on a little-endian machine.
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t i = 0; i + 4 <= bgra.size(); i += 4) std::reverse(bgra.begin() + i, bgra.begin() + i + 4);
+  }
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "picture/MetafileRasterizer.h"
+
+// Renders metafiles with the metafile player, onto a QImage over the
+// caller's pixels. Needs a QGuiApplication, as any drawing of text does.
+class QtMetafileRasterizer : public MetafileRasterizer {
+ public:
+  void Render(const TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override;
+};
