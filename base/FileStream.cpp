@@ -15,9 +15,9 @@ namespace {
 
 // Enough that the system call per buffer costs little against copying it.
 constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
-// A read at least this long skips the buffer: one read(2) then costs less
-// than copying the bytes a second time.
-constexpr std::size_t kDirectReadBytes = std::size_t{8} << 10;
+// A read of a page or more skips the buffer: one read(2) then costs about
+// what copying the bytes a second time would.
+constexpr std::size_t kDirectReadBytes = std::size_t{4} << 10;
 
 }  // namespace
 
@@ -65,14 +65,14 @@ std::size_t FileStream::ReadSome(void* buffer, std::size_t count) {
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = TakeBuffered(out, count);
   if (done < count) {
-    // The buffer is empty now.
+    // The buffer is spent: what it held lies behind the file's offset now.
     const std::size_t rest = count - done;
+    bufferBegin_ = bufferEnd_ = 0;
     if (rest >= kDirectReadBytes) {
       done += ReadFromFile(out + done, rest);
     } else {
       // Never more buffer than the file has bytes.
       if (buffer_.empty()) buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kBufferBytes, size_)));
-      bufferBegin_ = 0;
       bufferEnd_ = ReadFromFile(buffer_.data(), buffer_.size());
       done += TakeBuffered(out + done, rest);
     }

@@ -128,7 +128,8 @@ QImage ScaledPart(const QImage& image, const QSize& size, const QRect& part) {
   return part == scaled.rect() ? scaled : scaled.copy(part);
 }
 
-QImage ToQImage(const TBitmap& bitmap, const QSize& size, const QRect& part) {
+QImage ToQImage(const TBitmap& bitmap, const QSize& size, const QRect& wanted) {
+  const QRect part = wanted.intersected(QRect(QPoint(), size));
   const std::shared_ptr<const DibImage> dib = bitmap.Image();
   if (!dib || bitmap.Empty() || part.isEmpty()) return {};
   const DibLayout& layout = dib->layout;

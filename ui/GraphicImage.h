@@ -13,7 +13,7 @@ class TIcon;
 // empty bitmap. Only the pixels of the part are converted, so the memory
 // follows the part, not the picture; each shows the same source pixel as
 // QImage::scaled would pick on the whole picture converted to 24 bits.
-// `part` must lie within QRect(QPoint(), size).
+// What of `part` lies outside QRect(QPoint(), size) is left out.
 QImage ToQImage(const TBitmap& bitmap, const QSize& size, const QRect& part);
 
 // The whole bitmap at its own size. A 24-bit bitmap is wrapped without
