@@ -6,9 +6,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "base/GraphicsErrors.h"
+
+namespace {
+
+// Enough that the system call per buffer costs little against copying it.
+constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
+// A read of a page or more skips the buffer: one read(2) then costs about
+// what copying the bytes a second time would.
+constexpr std::size_t kDirectReadBytes = std::size_t{4} << 10;
+
+}  // namespace
 
 FileStream::FileStream(const std::string& fileName) {
   fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -26,7 +37,7 @@ FileStream::~FileStream() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::size_t FileStream::ReadSome(void* buffer, std::size_t count) {
+std::size_t FileStream::ReadFromFile(void* buffer, std::size_t count) {
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -39,6 +50,32 @@ std::size_t FileStream::ReadSome(void* buffer, std::size_t count) {
     }
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+std::size_t FileStream::TakeBuffered(unsigned char* out, std::size_t count) {
+  const std::size_t taken = std::min(count, Buffered());
+  if (taken > 0) std::memcpy(out, buffer_.data() + bufferBegin_, taken);
+  bufferBegin_ += taken;
+  return taken;
+}
+
+std::size_t FileStream::ReadSome(void* buffer, std::size_t count) {
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = TakeBuffered(out, count);
+  if (done < count) {
+    // The buffer is spent: what it held lies behind the file's offset now.
+    const std::size_t rest = count - done;
+    bufferBegin_ = bufferEnd_ = 0;
+    if (rest >= kDirectReadBytes) {
+      done += ReadFromFile(out + done, rest);
+    } else {
+      // Never more buffer than the file has bytes.
+      if (buffer_.empty()) buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kBufferBytes, size_)));
+      bufferEnd_ = ReadFromFile(buffer_.data(), buffer_.size());
+      done += TakeBuffered(out + done, rest);
+    }
   }
   position_ += done;
   return done;
@@ -59,6 +96,14 @@ std::vector<std::uint8_t> FileStream::ReadRest(std::uint64_t limit) {
 void FileStream::Seek(std::uint64_t offset) {
   if (offset > size_ || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
     throw EReadError();
+  // A move within what was read ahead keeps the buffer.
+  const std::uint64_t bufferStart = position_ - bufferBegin_;
+  if (offset >= bufferStart && offset - bufferStart <= bufferEnd_) {
+    bufferBegin_ = static_cast<std::size_t>(offset - bufferStart);
+    position_ = offset;
+    return;
+  }
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw EReadError();
+  bufferBegin_ = bufferEnd_ = 0;
   position_ = offset;
 }

@@ -6,8 +6,10 @@
 #include <vector>
 
 // A picture file opened for reading: an existing regular file only, closed
-// when the stream goes. Reads go straight into the caller's buffer so that
-// pixel data land in their final place without a second copy.
+// when the stream goes. Small reads are served from a buffer, so that a
+// picture of many short rows costs one read(2) per buffer, not per row;
+// large reads go straight into the caller's buffer, so that long rows land in
+// their final place without a second copy.
 class FileStream {
  public:
   // Throws EFOpenError with the name as passed when the file is missing, is
@@ -32,7 +34,16 @@ class FileStream {
   void Seek(std::uint64_t offset);
 
  private:
+  // read(2) at the file's own offset until `count` bytes or the end.
+  std::size_t ReadFromFile(void* buffer, std::size_t count);
+  std::size_t Buffered() const { return bufferEnd_ - bufferBegin_; }
+  std::size_t TakeBuffered(unsigned char* out, std::size_t count);
+
   int fd_ = -1;
   std::uint64_t size_ = 0;
-  std::uint64_t position_ = 0;
+  std::uint64_t position_ = 0;  // of the next byte a caller gets
+  // Bytes read ahead of position_: buffer_[bufferBegin_, bufferEnd_).
+  std::vector<std::uint8_t> buffer_;
+  std::size_t bufferBegin_ = 0;
+  std::size_t bufferEnd_ = 0;
 };

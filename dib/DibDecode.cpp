@@ -6,10 +6,10 @@
 
 namespace {
 
-DibImage DecodeToImage(const DibInfo& info, std::span<const std::uint8_t> bits) {
+DibImage DecodeToImage(const DibInfo& info, std::uint64_t heldBytes, std::span<const std::uint8_t> bits) {
   MemoryPixelSource source(bits);
   DibImageSink sink;
-  DecodeDibPixels(info, source, sink);
+  DecodeDibPixels(info, heldBytes, source, sink);
   return sink.Take();
 }
 
@@ -19,12 +19,12 @@ DibImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint
   ByteReader reader(info);
   // Entries past the addressable table need not be in `info`: nothing
   // after them is read from it.
-  return DecodeToImage(ReadDibInfo(reader), bits);
+  return DecodeToImage(ReadDibInfo(reader), info.size() + bits.size(), bits);
 }
 
 DibImage DecodePackedDib(std::span<const std::uint8_t> packed) {
   ByteReader reader(packed);
   const DibInfo info = ReadDibInfo(reader);
   reader.Skip(info.skippedTableBytes);
-  return DecodeToImage(info, packed.subspan(reader.Position()));
+  return DecodeToImage(info, packed.size(), packed.subspan(reader.Position()));
 }

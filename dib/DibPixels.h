@@ -1,37 +1,17 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <span>
 
-#include "base/ByteReader.h"
 #include "dib/DibInfo.h"
+#include "dib/DibPixelSource.h"
 #include "dib/DibRowSink.h"
 
-// Where a bitmap's pixel data come from: the rest of a file, or memory.
-class DibPixelSource {
- public:
-  virtual ~DibPixelSource() = default;
-  virtual std::uint64_t Remaining() const = 0;
-  // Copies up to `count` bytes to `target`; fewer only at the end of the data.
-  virtual std::size_t Read(std::uint8_t* target, std::size_t count) = 0;
-  // All remaining bytes at once, for run-length data; they stay valid as long
-  // as the source lives.
-  virtual std::span<const std::uint8_t> ReadAll() = 0;
-};
-
-class MemoryPixelSource : public DibPixelSource {
- public:
-  explicit MemoryPixelSource(std::span<const std::uint8_t> data) : reader_(data) {}
-  std::uint64_t Remaining() const override { return reader_.Remaining(); }
-  std::size_t Read(std::uint8_t* target, std::size_t count) override;
-  std::span<const std::uint8_t> ReadAll() override { return reader_.Bytes(reader_.Remaining()); }
-
- private:
-  ByteReader reader_;
-};
-
-// Decodes the pixel data into the sink's rows, after checking that the data
-// can justify the picture's size (EInvalidGraphic "Bitmap image is not
-// valid" otherwise). Pixels the data do not give are black.
-void DecodeDibPixels(const DibInfo& info, DibPixelSource& source, DibRowSink& sink);
+// Decodes the pixel data into the sink's rows. `heldBytes` is everything the
+// bitmap holds (headers, table and pixel data, to the end of the file or of
+// the memory block): a run-length picture may not be out of proportion to it
+// (EInvalidGraphic "Bitmap image is not valid"). Data that end before the
+// picture does fail with EReadError ("Stream read error"), uncompressed ones
+// before the sink is given its rows; only the padding of the last row may be
+// missing. Run-length data stop at their end-of-bitmap escape, and what they
+// do not draw is black.
+void DecodeDibPixels(const DibInfo& info, std::uint64_t heldBytes, DibPixelSource& source, DibRowSink& sink);

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "dib/BmpFormat.h"
 #include "base/ByteReader.h"
@@ -25,14 +24,9 @@ class FilePixelSource : public DibPixelSource {
   explicit FilePixelSource(FileStream& file) : file_(file) {}
   std::uint64_t Remaining() const override { return file_.Remaining(); }
   std::size_t Read(std::uint8_t* target, std::size_t count) override { return file_.ReadSome(target, count); }
-  std::span<const std::uint8_t> ReadAll() override {
-    data_ = file_.ReadRest(file_.Remaining());
-    return data_;
-  }
 
  private:
   FileStream& file_;
-  std::vector<std::uint8_t> data_;
 };
 
 // Anything but "BM" is no bitmap, however short; a file that ends inside a
@@ -73,5 +67,5 @@ void ReadBmpFile(FileStream& file, DibRowSink& sink) {
   }
   file.Seek(base + pixelsStart);
   FilePixelSource source(file);
-  DecodeDibPixels(info, source, sink);
+  DecodeDibPixels(info, size, source, sink);
 }

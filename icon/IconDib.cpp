@@ -116,7 +116,7 @@ IconImage DecodeIconDib(std::span<const std::uint8_t> data, int maxDimension) {
   MemoryPixelSource source(pixels);
   const DibImage color = AsIconStep([&] {
     DibImageSink sink;
-    DecodeDibPixels(info, source, sink);
+    DecodeDibPixels(info, data.size(), source, sink);
     return sink.Take();
   });
   IconImage image = ToOpaqueBgra(color);

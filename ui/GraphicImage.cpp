@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-#include "picture/Bitmap.h"
 #include "base/GraphicsErrors.h"
-#include "picture/Icon.h"
 #include "dib/PixelConversion.h"
+#include "picture/Bitmap.h"
+#include "picture/Icon.h"
 
 namespace {
 
@@ -32,34 +33,122 @@ QImage WrapBgr24(const std::shared_ptr<const DibImage>& dib) {
   return image;
 }
 
-// 32 bits without masks are blue, green, red and an unused byte; the unused
-// byte is forced to opaque because Qt reads it as alpha in some paths.
-QImage CopyBgrx32(const TBitmap& bitmap) {
-  QImage image = Allocated(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    const std::uint8_t* source = bitmap.ConstScanLine(y);
-    auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x, source += 4) target[x] = qRgb(source[2], source[1], source[0]);
+// Past this many pixels a side, asking Qt for its sampling would take more
+// memory than the drawing itself; the pixel centres are taken instead.
+constexpr int kMaxProbedSide = 1 << 20;
+
+enum class Axis { kColumns, kRows };
+
+// Which source column (or row) each of `to` device pixels shows when Qt
+// scales `from` pixels to `to` with nearest-pixel sampling. Its fixed-point
+// stepping picks a neighbour of the pixel centre now and then, and its
+// choice depends on the image format, so it is read back from Qt itself: a
+// line of pixels that hold their own index, scaled the way the whole picture
+// would be. Qt takes another road when either side shrinks to less than half;
+// the line's other side is made to shrink too when the picture's does.
+std::vector<int> NearestMap(Axis axis, int from, int to, bool otherSideHalves, QImage::Format format) {
+  std::vector<int> map(static_cast<std::size_t>(to));
+  if (from > kMaxProbedSide) {
+    // The centre of device pixel k lies at (k + 1/2) * from / to; a centre on
+    // a pixel boundary goes to the pixel before it, as in Qt.
+    for (int k = 0; k < to; ++k) {
+      map[static_cast<std::size_t>(k)] = static_cast<int>(
+          ((2 * static_cast<std::int64_t>(k) + 1) * from - 1) / (2 * static_cast<std::int64_t>(to)));
+    }
+    return map;
   }
-  return image;
+  if (from == to) {
+    // Unscaled along this side: each pixel shows its own.
+    for (int k = 0; k < to; ++k) map[static_cast<std::size_t>(k)] = k;
+    return map;
+  }
+  const int across = otherSideHalves ? 3 : 1;
+  const bool columns = axis == Axis::kColumns;
+  QImage line = Allocated(columns ? from : across, columns ? across : from, format);
+  for (int i = 0; i < from; ++i) {
+    // The index in red, green and blue: from < 2^24.
+    const QRgb index = qRgb((i >> 16) & 0xFF, (i >> 8) & 0xFF, i & 0xFF);
+    for (int j = 0; j < across; ++j) line.setPixel(columns ? i : j, columns ? j : i, index);
+  }
+  const QImage scaled = line.scaled(columns ? to : 1, columns ? 1 : to, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  if (scaled.isNull()) throw EOutOfResources();
+  for (int k = 0; k < to; ++k) {
+    const QRgb colour = scaled.pixel(columns ? k : 0, columns ? 0 : k);
+    map[static_cast<std::size_t>(k)] = (qRed(colour) << 16) | (qGreen(colour) << 8) | qBlue(colour);
+  }
+  return map;
 }
 
-QImage ConvertToBgr24(const TBitmap& bitmap) {
-  QImage image = Allocated(bitmap.Width(), bitmap.Height(), QImage::Format_BGR888);
-  const DibLayout& layout = bitmap.Layout();
-  for (int y = 0; y < image.height(); ++y) ConvertRowToBgr24(layout, bitmap.ConstScanLine(y), image.scanLine(y));
+// Copies pixel `from` of a row laid out at `bitCount` bits to slot `to` of
+// another such row; bits of a slot in a byte are set, not merged.
+void CopyPixel(int bitCount, const std::uint8_t* source, int from, std::uint8_t* target, int to) {
+  if (bitCount >= 8) {
+    const std::size_t bytes = static_cast<std::size_t>(bitCount / 8);
+    std::copy_n(source + bytes * static_cast<std::size_t>(from), bytes, target + bytes * static_cast<std::size_t>(to));
+    return;
+  }
+  // Pixels are packed from the most significant bits of each byte.
+  const unsigned mask = (1u << bitCount) - 1;
+  const std::size_t fromBit = static_cast<std::size_t>(from) * static_cast<std::size_t>(bitCount);
+  const std::size_t toBit = static_cast<std::size_t>(to) * static_cast<std::size_t>(bitCount);
+  const unsigned value = (source[fromBit / 8] >> (8 - bitCount - fromBit % 8)) & mask;
+  const int shift = 8 - bitCount - static_cast<int>(toBit % 8);
+  std::uint8_t& byte = target[toBit / 8];
+  byte = static_cast<std::uint8_t>((byte & ~(mask << shift)) | (value << shift));
+}
+
+// The bitmap's pixels picked through the two maps into rows of the part's
+// width in the bitmap's own layout, then converted row by row as the whole
+// picture would be.
+QImage GatherAndConvert(const TBitmap& bitmap, const std::vector<int>& columns, const std::vector<int>& rows,
+                        const QRect& part) {
+  DibLayout layout = bitmap.Layout();
+  layout.width = part.width();
+  layout.stride = *DibStride(layout.width, layout.bitCount);
+  std::vector<std::uint8_t> gathered(layout.stride, 0);
+  QImage image = Allocated(part.width(), part.height(), QImage::Format_BGR888);
+  for (int y = 0; y < part.height(); ++y) {
+    const std::uint8_t* source = bitmap.ConstScanLine(rows[static_cast<std::size_t>(part.top() + y)]);
+    for (int x = 0; x < part.width(); ++x) {
+      CopyPixel(layout.bitCount, source, columns[static_cast<std::size_t>(part.left() + x)], gathered.data(), x);
+    }
+    ConvertRowToBgr24(layout, gathered.data(), image.scanLine(y));
+  }
   return image;
 }
 
 }  // namespace
 
-QImage ToQImage(const TBitmap& bitmap) {
+QImage ScaledPart(const QImage& image, const QSize& size, const QRect& part) {
+  QImage scaled = image;
+  if (image.size() != size) {
+    scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (scaled.isNull()) throw EOutOfResources();
+  }
+  return part == scaled.rect() ? scaled : scaled.copy(part);
+}
+
+QImage ToQImage(const TBitmap& bitmap, const QSize& size, const QRect& wanted) {
+  const QRect part = wanted.intersected(QRect(QPoint(), size));
   const std::shared_ptr<const DibImage> dib = bitmap.Image();
-  if (!dib || bitmap.Empty()) return {};
+  if (!dib || bitmap.Empty() || part.isEmpty()) return {};
   const DibLayout& layout = dib->layout;
-  if (layout.bitCount == 24) return WrapBgr24(dib);
-  if (layout.bitCount == 32 && !layout.masks) return CopyBgrx32(bitmap);
-  return ConvertToBgr24(bitmap);
+  // Qt reads these rows as they are; scaling them costs the part's memory.
+  if (layout.bitCount == 24) return ScaledPart(WrapBgr24(dib), size, part);
+  // The formats the whole picture was converted to: 32 bits without masks
+  // lose their fourth byte, the rest become blue, green, red.
+  const QImage::Format format = layout.bitCount == 32 && !layout.masks ? QImage::Format_RGB32 : QImage::Format_BGR888;
+  const bool halves = size.width() * 2 < layout.width || size.height() * 2 < layout.height;
+  const std::vector<int> columns =
+      NearestMap(Axis::kColumns, layout.width, size.width(), halves && size.width() * 2 >= layout.width, format);
+  const std::vector<int> rows =
+      NearestMap(Axis::kRows, layout.height, size.height(), halves && size.height() * 2 >= layout.height, format);
+  return GatherAndConvert(bitmap, columns, rows, part);
+}
+
+QImage ToQImage(const TBitmap& bitmap) {
+  const QSize size(bitmap.Width(), bitmap.Height());
+  return ToQImage(bitmap, size, QRect(QPoint(), size));
 }
 
 QImage ToQImage(const TIcon& icon) {

@@ -12,9 +12,15 @@
 
 namespace {
 
-QImage SourceImage(const TGraphic& graphic) {
-  if (const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic)) return ToQImage(*bitmap);
-  if (const auto* icon = dynamic_cast<const TIcon*>(&graphic)) return ToQImage(*icon);
+// The part of the graphic scaled to `size`. A bitmap converts only the
+// pixels of the part, so that drawing a huge picture takes the memory of the
+// box, not of the picture; an icon is small and converted whole.
+QImage ScaledImage(const TGraphic& graphic, const QSize& size, const QRect& part) {
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic)) return ToQImage(*bitmap, size, part);
+  if (const auto* icon = dynamic_cast<const TIcon*>(&graphic)) {
+    const QImage image = ToQImage(*icon);
+    return image.isNull() ? image : ScaledPart(image, size, part);
+  }
   return {};
 }
 
@@ -55,18 +61,15 @@ void TGraphicRenderer::Prepare(const TGraphic& graphic, const QRect& placement, 
                                qreal pixelRatio) {
   const QRect shown = placement.intersected(visible);
   if (shown.isEmpty()) return;
-  QImage source = SourceImage(graphic);
-  if (source.isNull()) return;
-
-  // Scale only when the device size differs; at its own size a large bitmap
-  // is just cut to what is visible.
+  // Scaled only when the device size differs; at its own size a large
+  // bitmap is just cut to what is visible.
   const QSize deviceSize = DeviceSize(placement.size(), pixelRatio);
-  if (source.size() != deviceSize) {
-    source = source.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (source.isNull()) throw EOutOfResources();
-  }
-  const QRect part = DeviceRect(shown.translated(-placement.topLeft()), pixelRatio).intersected(source.rect());
-  QPixmap pixels = QPixmap::fromImage(part == source.rect() ? source : source.copy(part));
+  const QRect part =
+      DeviceRect(shown.translated(-placement.topLeft()), pixelRatio).intersected(QRect(QPoint(), deviceSize));
+  if (part.isEmpty()) return;
+  const QImage image = ScaledImage(graphic, deviceSize, part);
+  if (image.isNull()) return;
+  QPixmap pixels = QPixmap::fromImage(image);
   if (pixels.isNull()) throw EOutOfResources();
   pixels.setDevicePixelRatio(pixelRatio);
 

@@ -57,7 +57,7 @@ TEST_P(BadFile, IsReportedAndTheOthersStillCounted) {
 
 std::vector<std::uint8_t> TruncatedBmp() {
   std::vector<std::uint8_t> bytes = Bmp24(4, 4, std::vector<std::uint32_t>(16, 0x123456));
-  bytes.erase(bytes.end() - 40, bytes.end());  // more than half the pixels
+  bytes.erase(bytes.end() - 40, bytes.end());  // two of the four rows remain
   return bytes;
 }
 

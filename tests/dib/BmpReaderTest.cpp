@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "dib/DibDecode.h"
 #include "dib/ReadBmpFile.h"
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
 #include "base/FileStream.h"
 #include "base/GraphicsErrors.h"
 #include "support/TempDir.h"
+#include "support/TruncatedBitmaps.h"
 
 namespace {
 
@@ -318,49 +320,31 @@ TEST(BmpReader, OffBitsInsideTheHeadersIsTakenAsUnset) {
 
 // --- Truncated pixel data ----------------------------------------------------
 
-TEST(BmpReader, TruncatedRowsAreKeptAndTheRestIsBlack) {
-  DibFixture layout;
-  layout.width = 1;
-  layout.height = 4;  // bottom-up: the file holds the bottom rows first
-  layout.pixels = {1, 1, 1, 0, 2, 2, 2, 0, 3};
-  EXPECT_EQ(Bgr24(LoadBmp(BmpFile(layout))), (Bytes{0, 0, 0, 3, 0, 0, 2, 2, 2, 1, 1, 1}));
+class Truncation : public testing::TestWithParam<TruncatedBitmap> {};
+
+// The file and the same DIB held in memory give one outcome. Uncompressed
+// data cut short are refused before the sink is given its rows, so nothing
+// is allocated for a picture the file does not hold.
+TEST_P(Truncation, FileAndMemoryFollowOneRule) {
+  const TruncatedBitmap& c = GetParam();
+  const Bytes packed(c.file.begin() + kFileHeaderSize, c.file.end());
+  if (c.bgr24) {
+    EXPECT_EQ(Bgr24(LoadBmp(c.file)), *c.bgr24);
+    EXPECT_EQ(Bgr24(TBitmap(DecodePackedDib(packed))), *c.bgr24);
+    return;
+  }
+  TempDir dir;
+  FileStream stream(dir.Write("a.bmp", c.file));
+  RecordingSink sink;
+  ExpectFailure<EReadError>([&] { ReadBmpFile(stream, sink); }, "Stream read error");
+  const bool runLength = c.file[kFileHeaderSize + 16] != 0;  // biCompression
+  if (!runLength) {
+    EXPECT_EQ(sink.layout.width, 0) << "the sink was begun";
+  }
+  ExpectFailure<EReadError>([&] { DecodePackedDib(packed); }, "Stream read error");
 }
 
-// Palette pictures fill with the first black entry of the table, so missing
-// pixels show black whatever index 0 is.
-TEST(BmpReader, TruncatedPaletteImageFillsWithTheBlackEntry) {
-  DibFixture layout;
-  layout.width = 8;
-  layout.height = 2;
-  layout.bitCount = 1;
-  layout.colors = {kWhite, kBlack};
-  layout.pixels = {0x00, 0, 0, 0};
-  const TBitmap bitmap = LoadBmp(BmpFile(layout));
-  EXPECT_EQ(StoredRows(bitmap), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0, 0, 0}));
-  Bytes expected(8 * 3, 0);
-  expected.resize(16 * 3, 0xFF);
-  EXPECT_EQ(Bgr24(bitmap), expected);
-}
-
-TEST(BmpReader, TruncatedPaletteImageWithoutBlackFillsWithIndexZero) {
-  DibFixture layout;
-  layout.width = 2;
-  layout.height = 2;
-  layout.bitCount = 4;
-  layout.colors = {kRed, kGreen, kBlue};
-  layout.pixels = {0x12, 0, 0, 0};
-  EXPECT_EQ(StoredRows(LoadBmp(BmpFile(layout))), (Bytes{0, 0, 0, 0, 0x12, 0, 0, 0}));
-}
-
-TEST(BmpReader, HalfThePixelDataIsEnoughButLessIsNot) {
-  DibFixture layout;
-  layout.width = 1;
-  layout.height = 4;
-  layout.pixels = Bytes(8, 5);
-  EXPECT_EQ(LoadBmp(BmpFile(layout)).Height(), 4);
-  layout.pixels.pop_back();
-  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(layout)); }, "Bitmap image is not valid");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, Truncation, testing::ValuesIn(TruncatedBitmaps()), CaseName());
 
 // --- Failures ---------------------------------------------------------------
 
@@ -408,8 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"zeroMasks", [](DibFixture& s) { s.bitCount = 16; s.compression = 3; s.masks = {{0, 0, 0, 0}}; }},
         BadCase{"splitMask", [](DibFixture& s) { s.bitCount = 16; s.compression = 3; s.masks = {{0xF00F, 0x0F0, 0, 0}}; }},
         BadCase{"maskPastPixel", [](DibFixture& s) { s.bitCount = 16; s.compression = 3; s.masks = {{0x1F0000, 0x7E0, 0x1F, 0}}; }},
-        BadCase{"moreThanMaxPixels", [](DibFixture& s) { s.width = 65536; s.height = 32768; s.bitCount = 1; }},
-        BadCase{"hugeDimensionsInTinyFile", [](DibFixture& s) { s.width = 46340; s.height = -46340; }}),
+        BadCase{"moreThanMaxPixels", [](DibFixture& s) { s.width = 65536; s.height = 32768; s.bitCount = 1; }}),
     CaseName());
 // clang-format on
 

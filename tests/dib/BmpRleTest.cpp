@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "dib/ReadBmpFile.h"
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
@@ -51,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         RleCase{"rle8EndOfLineFillsBlack", 4, 2, 8, {1, 2, 0, 0, 1, 3, 0, 1}, {3, 1, 1, 1, 2, 1, 1, 1}},
         // End of bitmap: every later row black.
         RleCase{"rle8EndOfBitmap", 2, 3, 8, {2, 2, 0, 1, 2, 3}, {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1}},
-        // Data ending without an escape reads as an end of bitmap.
-        RleCase{"rle8DataRunsOut", 2, 2, 8, {1, 2}, {1, 1, 1, 1, 2, 1, 1, 1}},
+        // Data may end without an escape once the last row is drawn to its end.
+        RleCase{"rle8DataEndAfterTheLastRow", 2, 2, 8, {1, 2, 0, 0, 2, 3}, {3, 3, 1, 1, 2, 1, 1, 1}},
         // Delta: right 1 and up 1, then one pixel there.
         RleCase{"rle8Delta", 3, 2, 8, {1, 2, 0, 2, 1, 1, 1, 3, 0, 1}, {1, 1, 3, 1, 2, 1, 1, 1}},
         // Absolute run of 3 (odd: one pad byte), then a run.
@@ -96,14 +98,27 @@ TEST(BmpRle, SinkSeesEveryRowFromTheBottom) {
             (Bytes{0x11, 0x11, 0x11, 0x11, 0x22, 0x21, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}));
 }
 
-// A picture needs compressed bytes in proportion to its size: a few bytes
-// may not claim a huge picture, while small ones fit the free allowance.
-TEST(BmpRle, SizeMustBeJustifiedByTheData) {
+// Rows an early end leaves out are filled with the first black entry of the
+// table, or with index 0 when it has none.
+TEST(BmpRle, EarlyEndWithoutABlackEntryFillsWithIndexZero) {
+  DibFixture layout = RleFixture(2, 2, 8, {1, 3, 0, 1});
+  layout.colors = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(9, 9, 9)};
+  EXPECT_EQ(StoredRows(LoadBmp(BmpFile(layout))), (Bytes{0, 0, 0, 0, 3, 0, 0, 0}));
+}
+
+// A picture may take at most 128 bytes per byte of its file: with 72 bytes
+// of file (headers, four colours and one escape), 9,216 bytes of picture
+// load and one row more is refused, however the rows are packed.
+TEST(BmpRle, PictureIsAtMost128TimesTheFile) {
   const Bytes endOfBitmap = {0, 1};
-  EXPECT_EQ(LoadBmp(BmpFile(RleFixture(1024, 1024, 8, endOfBitmap))).Height(), 1024);
+  ASSERT_EQ(BmpFile(RleFixture(96, 96, 8, endOfBitmap)).size(), 72u);
+  EXPECT_EQ(LoadBmp(BmpFile(RleFixture(96, 96, 8, endOfBitmap))).Height(), 96);
+  EXPECT_EQ(LoadBmp(BmpFile(RleFixture(192, 96, 4, endOfBitmap))).Height(), 96);
+  for (const auto& [width, bitCount] : {std::pair<int, std::uint16_t>{96, 8}, std::pair<int, std::uint16_t>{192, 4}}) {
+    ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(RleFixture(width, 97, bitCount, endOfBitmap))); },
+                                   "Bitmap image is not valid");
+  }
   ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(RleFixture(40000, 40000, 8, endOfBitmap))); },
-                                 "Bitmap image is not valid");
-  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(RleFixture(2048, 1024, 4, endOfBitmap))); },
                                  "Bitmap image is not valid");
 }
 

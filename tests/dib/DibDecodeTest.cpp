@@ -65,7 +65,18 @@ TEST(DibDecode, FailuresAreTheBitmapReadersOnes) {
   ExpectFailure<EInvalidGraphic>([&] { DecodePackedDib(PackedDib(bad)); }, "Bitmap image is not valid");
   const Bytes info = DibInfoBlock(PalettedFixture());
   ExpectFailure<EReadError>([&] { DecodeDib(Bytes(info.begin(), info.end() - 1), Bytes(8, 0)); }, "Stream read error");
-  ExpectFailure<EInvalidGraphic>([&] { DecodeDib(info, Bytes(3, 0)); }, "Bitmap image is not valid");
+  ExpectFailure<EReadError>([&] { DecodeDib(info, Bytes(3, 0)); }, "Stream read error");
+  // The cap of a run-length picture counts the header and table with the
+  // data: 40 + 8 + 2 bytes give at most 6,400 bytes of picture.
+  DibFixture rle = PalettedFixture();
+  rle.bitCount = 8;
+  rle.compression = 1;
+  rle.width = 64;
+  rle.height = 100;
+  const Bytes rleInfo = DibInfoBlock(rle);
+  EXPECT_EQ(DecodeDib(rleInfo, Bytes{0, 1}).layout.height, 100);
+  rle.height = 101;
+  ExpectFailure<EInvalidGraphic>([&] { DecodeDib(DibInfoBlock(rle), Bytes{0, 1}); }, "Bitmap image is not valid");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "picture/Bitmap.h"
+#include "base/GraphicsErrors.h"
 #include "picture/Picture.h"
 #include "histogram/BmpFixtures.h"
 #include "histogram/CountChannels.h"
@@ -262,16 +263,24 @@ TEST_P(TopDownCounting, CountsAsBottomUp) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, TopDownCounting, testing::ValuesIn(TopDownCases()),
                          [](const testing::TestParamInfo<BitmapCase>& param) { return param.param.name; });
 
-// A file cut short keeps the rows it holds; streaming must keep the same.
+// A file cut short is refused by the streaming count as by the load, and a
+// file that lacks only the padding of its last row counts the same both ways.
 class ShortFile : public testing::TestWithParam<BmpFixture> {};
 
 TEST_P(ShortFile, StreamedCountAgreesWithLoadThenCount) {
-  std::vector<std::uint8_t> bytes = bmp_fixtures::BuildBmp(GetParam());
-  bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(bytes.size() / 8), bytes.end());
+  const std::vector<std::uint8_t> whole = bmp_fixtures::BuildBmp(GetParam());
   TempDir dir;
-  const std::string file = dir.Write("short.bmp", bytes);
-  const TChannelCounts loaded = CountLoaded(file);
-  EXPECT_EQ(CountsDiff(CountFile(file, NoMetafiles()).counts, loaded), "");
+  std::vector<std::uint8_t> bytes = whole;
+  bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(bytes.size() / 8), bytes.end());
+  const std::string cut = dir.Write("short.bmp", bytes);
+  EXPECT_THROW(CountLoaded(cut), EReadError);
+  EXPECT_THROW(CountFile(cut, NoMetafiles()), EReadError);
+
+  bytes = whole;
+  if (GetParam().compression == bmp_fixtures::kBiRgb) bytes.erase(bytes.end() - 1);
+  const std::string unpadded = dir.Write("unpadded.bmp", bytes);
+  EXPECT_EQ(CountsDiff(CountFile(unpadded, NoMetafiles()).counts, CountLoaded(unpadded)), "");
+  EXPECT_EQ(CountsDiff(CountFile(unpadded, NoMetafiles()).counts, CountLoaded(dir.Write("whole.bmp", whole))), "");
 }
 
 std::vector<std::vector<std::uint32_t>> Rows(int width, int height, std::uint32_t scale) {

@@ -218,6 +218,13 @@ INSTANTIATE_TEST_SUITE_P(
                   image.resize(40 + 10);
                   return IconFile({{4, 4, image}});
                 }},
+        // 4 x 4 at 24 bits: 48 bytes of colour rows without padding.
+        BadIcon{"colourBitsOneByteShort",
+                [] {
+                  Bytes image = SolidIconImage(4, 24, 1);
+                  image.resize(40 + 47);
+                  return IconFile({{4, 4, image}});
+                }},
         BadIcon{"rleImage",
                 [] {
                   DibFixture layout;

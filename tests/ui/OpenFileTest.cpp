@@ -8,8 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "app/Application.h"
 #include "picture/Bitmap.h"
+#include "support/AllocationProbe.h"
 #include "support/TempDir.h"
 #include "ui/Image.h"
 #include "ui/OpenPictureDialog.h"
@@ -105,6 +109,11 @@ TEST_F(OpenFile, FailuresReachTheErrorBoxAndLeaveThePreviousPicture) {
   dir.Write("notes.bmp", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'});
   dir.Write("plain.wmf", kPlainWmf);
   dir.Write("PHOTO.JPG", {0xFF, 0xD8, 0xFF});
+  // Red, so that the box would show it had any of it been taken.
+  Bytes cut = picture_files::Bmp24(3, 3, [](int, int) { return qRgb(255, 0, 0); });
+  cut.resize(cut.size() - 13);  // the top row and one byte more
+  dir.Write("cut.bmp", cut);
+  const QImage firstShown = form->Image1->grab().toImage();
 
   struct Case {
     QString typed;
@@ -116,14 +125,51 @@ TEST_F(OpenFile, FailuresReachTheErrorBoxAndLeaveThePreviousPicture) {
       {InDir("missing.bmp"), "Cannot open file " + InDir("missing.bmp") + "."},
       {InDir("notes.bmp"), "Bitmap image is not valid."},
       {InDir("plain.wmf"), "Metafile is not valid."},
+      {InDir("cut.bmp"), "Stream read error."},
   };
   for (const auto& c : cases) {
     shown.clear();
     Open(c.typed);
     EXPECT_EQ(shown, QStringList{c.shown}) << c.typed.toStdString();
     EXPECT_EQ(form->Image1->Picture().Graphic(), first);
+    EXPECT_EQ(form->Image1->grab().toImage(), firstShown);
     EXPECT_EQ(form->OpenPictureDialog1->FileName(), c.typed);
   }
+}
+
+// 2000 x 1500 black pixels at 24 bits (9 MB): the headers, then a sparse
+// stretch of zeros.
+std::string WriteLargeBitmap(const TempDir& dir) {
+  DibFixture headers;
+  headers.width = 2000;
+  headers.height = 1500;
+  const std::string path = dir.Write("large.bmp", BmpFile(headers));
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(BmpFile(headers).size()) + 2000 * 3 * 1500), 0);
+  ::close(fd);
+  return path;
+}
+
+TEST_F(OpenFile, LargeBitmapWithoutMemoryReachesTheErrorBoxAndTheNextLoadWorks) {
+  Open(QString::fromStdString(dir.Write("first.bmp", picture_files::Bmp24(2, 2, Teal))));
+  const TGraphic* first = form->Image1->Picture().Graphic();
+  const QImage firstShown = form->Image1->grab().toImage();
+  const QString large = QString::fromStdString(WriteLargeBitmap(dir));
+  {
+    // Only the pixel buffer asks for this much.
+    const allocation_probe::FailFrom failing(std::size_t{4} << 20);
+    Open(large);
+  }
+  EXPECT_EQ(shown, QStringList{"Out of memory."});
+  EXPECT_EQ(form->Image1->Picture().Graphic(), first);
+  EXPECT_EQ(form->Image1->grab().toImage(), firstShown);
+
+  shown.clear();
+  Open(large);
+  EXPECT_TRUE(shown.isEmpty());
+  ASSERT_NE(form->Image1->Picture().Graphic(), first);
+  EXPECT_EQ(form->Image1->Picture().Graphic()->Width(), 2000);
+  EXPECT_EQ(form->Image1->grab().toImage().pixel(5, 5), qRgb(0, 0, 0));
 }
 
 }  // namespace

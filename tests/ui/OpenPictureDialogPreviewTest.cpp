@@ -63,7 +63,10 @@ TEST_F(PreviewPane, ShowsTheSizeOfAPictureThatLoads) {
 TEST_F(PreviewPane, ShowsNothingForWhatCannotBeLoaded) {
   folder.Write("bad.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'});
   folder.Write("good.gif", picture_files::Bmp24(2, 3, Red));
-  for (const char* name : {"sub", "missing.bmp", "bad.bmp", "good.gif", ""}) {
+  Bytes cut = picture_files::Bmp24(2, 3, Red);
+  cut.resize(cut.size() - 8);  // the top row's pixels
+  folder.Write("cut.bmp", cut);
+  for (const char* name : {"sub", "missing.bmp", "bad.bmp", "good.gif", "cut.bmp", ""}) {
     SCOPED_TRACE(name);
     ShowAfterAGoodOne(*name != '\0' ? InFolder(name) : QString());
     EXPECT_EQ(pane.Caption(), "Picture:");
