@@ -8,6 +8,7 @@
 #include "chart/LineSeries.h"
 #include "picture/Bitmap.h"
 #include "picture/Icon.h"
+#include "support/LimitedMemory.h"
 #include "ui/Image.h"
 #include "ui/Unit1.h"
 
@@ -75,8 +76,17 @@ TEST_F(HistogramRun, AnIconCountsAsZerosAndLeavesAnEmptyBitmap) {
 }
 
 TEST_F(HistogramRun, RunningOutOfMemoryWhileFeedingGreenStopsThereAndIsShown) {
+  // The charts' series take their memory where the window is built. Each of
+  // the four lists of a series grows to 16, 32, 64, 128 and 256 points: blue
+  // gets all it needs, green its first step.
+  LimitedMemory memory(5 * 4 + 4);
+  std::pmr::memory_resource* const heap = std::pmr::set_default_resource(&memory);
+  form = std::make_unique<TForm1>();
+  std::pmr::set_default_resource(heap);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
   form->Image1->Picture().SetGraphic(TwoPixels());
-  form->Series2->SetPointLimitForTesting(100);
   QStringList shown;
   auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&shown](QWidget* box) {
     shown << static_cast<QMessageBox*>(box)->text();
@@ -87,8 +97,9 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileFeedingGreenStopsThereAndIsShown) {
 
   EXPECT_EQ(shown, QStringList{"Out of memory."});
   EXPECT_EQ(form->Series3->Count(), 256);
-  EXPECT_EQ(form->Series2->Count(), 100);
+  EXPECT_EQ(form->Series2->Count(), 16);
   EXPECT_EQ(form->Series1->Count(), 0);
+  form.reset();  // while its memory is still there
 }
 
 }  // namespace
