@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -88,14 +89,18 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileFeedingGreenStopsThereAndIsShown) {
 
   form->Image1->Picture().SetGraphic(TwoPixels());
   QStringList shown;
-  auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&shown](QWidget* box) {
+  bool busyAtBox = true;
+  auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&](QWidget* box) {
     shown << static_cast<QMessageBox*>(box)->text();
+    busyAtBox = QGuiApplication::overrideCursor() != nullptr;
     static_cast<QMessageBox*>(box)->accept();
   });
   QTest::mouseClick(form->Button2, Qt::LeftButton);
   QObject::disconnect(connection);
 
   EXPECT_EQ(shown, QStringList{"Out of memory."});
+  EXPECT_FALSE(busyAtBox) << "the busy cursor is still up under the error box";
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(form->Series3->Count(), 256);
   EXPECT_EQ(form->Series2->Count(), 16);
   EXPECT_EQ(form->Series1->Count(), 0);
