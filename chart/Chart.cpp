@@ -61,6 +61,12 @@ void TChart::Changed() {
   update();
 }
 
+bool TChart::event(QEvent* event) {
+  // A menu opened here takes the mouse without a leave event for the chart.
+  if (event->type() == QEvent::ContextMenu || event->type() == QEvent::MouseButtonPress) HideReadout();
+  return QWidget::event(event);
+}
+
 void TChart::paintEvent(QPaintEvent* /*event*/) {
   const ChartScene scene = BuildScene();
   plot_ = scene.plot;

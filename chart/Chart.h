@@ -19,7 +19,8 @@ class QLabel;
 //
 // Given a point readout, the chart shows a tooltip that follows the mouse over
 // the plot with the readout's text for the point under the cursor; the
-// tooltip is a window of its own, so moving it repaints nothing here.
+// tooltip is a window of its own, so moving it repaints nothing here. It goes
+// when the mouse leaves the plot, and on a click or a context menu.
 class TChart : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QString titleText READ titleText WRITE setTitleText)
@@ -58,6 +59,7 @@ class TChart : public QWidget {
   QSize minimumSizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

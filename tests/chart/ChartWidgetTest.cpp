@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -128,6 +129,14 @@ TEST_F(ChartReadout, GoesAwayOffThePlotAndWhenTheMouseLeaves) {
   ASSERT_TRUE(ReadoutShows(NearPoint(chart, 10)));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&chart, &leave);
+  EXPECT_FALSE(Readout()->isVisible());
+
+  // A context menu takes the mouse without the chart being told it left.
+  const QPoint over = OverPoint(chart, 10);
+  MoveMouse(chart, over);
+  ASSERT_TRUE(ReadoutShows(NearPoint(chart, 10)));
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, over, chart.mapToGlobal(over));
+  QApplication::sendEvent(&chart, &menu);
   EXPECT_FALSE(Readout()->isVisible());
 
   MoveMouse(chart, OverPoint(chart, 10));
