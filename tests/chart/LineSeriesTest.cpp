@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <ostream>
+
 #include "base/Exception.h"
 #include "chart/LineSeries.h"
 #include "support/LimitedMemory.h"
@@ -58,6 +60,10 @@ struct MemoryLimit {
   std::size_t granted;
   std::size_t points;
 };
+
+void PrintTo(const MemoryLimit& limit, std::ostream* out) {
+  *out << limit.granted << "-granted-" << limit.points << "-points";
+}
 
 class LineSeriesOutOfMemory : public ::testing::TestWithParam<MemoryLimit> {};
 
