@@ -27,6 +27,18 @@ class EReadError : public Exception {
   EReadError() : Exception("Stream read error") {}
 };
 
+// Writing the window's exports: the file cannot be made, or its bytes do not
+// all reach the disk.
+class EFCreateError : public Exception {
+ public:
+  explicit EFCreateError(const std::string& fileName) : Exception("Cannot create file " + fileName) {}
+};
+
+class EWriteError : public Exception {
+ public:
+  EWriteError() : Exception("Stream write error") {}
+};
+
 class EOSError : public Exception {
  public:
   EOSError(int code, const std::string& systemText);

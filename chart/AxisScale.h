@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 // The span an automatic axis covers, and the mapping of values onto pixels.
@@ -12,7 +13,7 @@ struct AxisSpan {
 
 // Smallest to largest of the values. A span without width (no values, or all
 // of them equal) is widened upwards by one so the axis still has a scale.
-AxisSpan AutomaticSpan(const std::vector<double>& values);
+AxisSpan AutomaticSpan(std::span<const double> values);
 
 // Maps a span linearly onto the pixel interval [from, to]; from may be larger
 // than to, as on a vertical axis whose values grow upwards.
@@ -35,3 +36,29 @@ double TickStep(AxisSpan span, double pixelLength, double minSpacing);
 
 // The multiples of step inside the span, in ascending order.
 std::vector<double> TickValues(AxisSpan span, double step);
+
+// Height of a value on a logarithmic axis: log10(1 + value), so that 0 stays
+// at 0 and 9 reaches 1. Values below 0 count as 0.
+double LogarithmicHeight(double value);
+
+// How the values of a vertical axis become heights: unchanged over their
+// automatic span, or logarithmically over the heights from 0 (where a value
+// of 0 lies) to that of the largest value.
+class ValueScale {
+ public:
+  ValueScale(std::span<const double> values, bool logarithmic);
+
+  bool Logarithmic() const { return logarithmic_; }
+  AxisSpan Span() const { return span_; }  // in heights
+  double Height(double value) const { return logarithmic_ ? LogarithmicHeight(value) : value; }
+
+ private:
+  bool logarithmic_;
+  AxisSpan span_;
+};
+
+// The values labelled on a logarithmic axis of `heights`: the powers of ten
+// 1, 10^s, 10^2s... whose heights lie inside the span, for the smallest
+// whole s that keeps neighbouring labels at least minSpacing pixels apart
+// when the span covers pixelLength pixels.
+std::vector<double> PowerOfTenTicks(AxisSpan heights, double pixelLength, double minSpacing);

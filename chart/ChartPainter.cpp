@@ -22,20 +22,20 @@ void PaintBackWall(QPainter& p, const ChartScene& scene) {
   const PlotBox& plot = scene.plot;
   const QRect back = plot.BackWall();
   // Unfilled: only the grid and the outline go on the face colour.
-  p.setPen(QPen(kGridColor, 0, Qt::DotLine));
+  p.setPen(QPen(kGridColor, 1, Qt::DotLine));
   for (const int y : scene.leftTicks) {
     p.drawLine(back.left(), y - plot.depth, back.left() + back.width(), y - plot.depth);
   }
   for (const int x : scene.bottomTicks) {
     p.drawLine(x + plot.depth, back.top(), x + plot.depth, back.top() + back.height());
   }
-  p.setPen(QPen(Qt::black, 0));
+  p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(back);
 }
 
 void PaintWalls(QPainter& p, const PlotBox& plot) {
-  p.setPen(QPen(Qt::black, 0));
+  p.setPen(QPen(Qt::black, 1));
   p.setBrush(kLeftWallColor);
   p.drawPolygon(plot.LeftWall());
   p.setBrush(kFloorColor);
@@ -50,7 +50,7 @@ void PaintLine(QPainter& p, const ChartScene& scene) {
     for (const QPolygonF& quad : BandQuads(run.points, depth)) {
       p.drawConvexPolygon(quad);
     }
-    p.setPen(QPen(run.color, 0));
+    p.setPen(QPen(run.color, 1));
     p.drawPolyline(run.points);
     if (depth > 0) {
       p.drawPolyline(run.points.translated(depth, -depth));
@@ -66,7 +66,7 @@ void PaintTexts(QPainter& p, const std::vector<ChartText>& texts) {
 
 void PaintAxes(QPainter& p, const ChartScene& scene, const QFont& font) {
   const PlotBox& plot = scene.plot;
-  p.setPen(QPen(Qt::black, 0));
+  p.setPen(QPen(Qt::black, 1));
   for (const int y : scene.leftTicks) {
     p.drawLine(plot.left - kChartTickLength, y, plot.left, y);
   }
@@ -81,7 +81,7 @@ void PaintAxes(QPainter& p, const ChartScene& scene, const QFont& font) {
 void PaintLegend(QPainter& p, const LegendScene& legend, const QFont& font) {
   p.fillRect(legend.box.translated(kLegendShadowSize, kLegendShadowSize), Qt::black);
   p.fillRect(legend.box, Qt::white);
-  p.setPen(QPen(Qt::black, 0));
+  p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(legend.box.adjusted(0, 0, -1, -1));
   for (std::size_t i = 0; i < legend.marks.size(); ++i) {

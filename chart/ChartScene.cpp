@@ -73,13 +73,30 @@ struct ValueLabels {
   int widest = 0;
 };
 
-ValueLabels BuildValueLabels(const ChartSceneInput& in, AxisSpan span, double pixelLength, double minSpacing) {
-  ValueLabels labels;
-  labels.values = TickValues(span, TickStep(span, pixelLength, minSpacing));
+void WriteValueLabels(const ChartSceneInput& in, ValueLabels& labels) {
   for (const double value : labels.values) {
     labels.texts.push_back(FormatNumber(value, in.locale));
     labels.widest = std::max(labels.widest, TextWidth(in.labelMetrics, labels.texts.back()));
   }
+}
+
+ValueLabels BuildValueLabels(const ChartSceneInput& in, AxisSpan span, double pixelLength, double minSpacing) {
+  ValueLabels labels;
+  labels.values = TickValues(span, TickStep(span, pixelLength, minSpacing));
+  WriteValueLabels(in, labels);
+  return labels;
+}
+
+// The left axis's labels: round values, or on a logarithmic scale the powers
+// of ten. The values stay counts; the scale gives their heights.
+ValueLabels BuildLeftLabels(const ChartSceneInput& in, const ValueScale& scale, double pixelLength,
+                            double minSpacing) {
+  if (!scale.Logarithmic()) {
+    return BuildValueLabels(in, scale.Span(), pixelLength, minSpacing);
+  }
+  ValueLabels labels;
+  labels.values = PowerOfTenTicks(scale.Span(), pixelLength, minSpacing);
+  WriteValueLabels(in, labels);
   return labels;
 }
 
@@ -127,17 +144,17 @@ void BuildBottomLabels(const ChartSceneInput& in, ChartScene& scene) {
   }
 }
 
-void BuildLine(const TLineSeries& series, ChartScene& scene) {
+void BuildLine(const TLineSeries& series, const ValueScale& yScale, ChartScene& scene) {
   if (series.Count() < 2) {
     return;  // a line needs two points
   }
   const PlotBox& plot = scene.plot;
   const AxisMap xMap(AutomaticSpan(series.XValues()), plot.left, plot.right);
-  const AxisMap yMap(AutomaticSpan(series.YValues()), plot.bottom, plot.top);
+  const AxisMap yMap(yScale.Span(), plot.bottom, plot.top);
   QPolygonF points;
   points.reserve(series.Count());
   for (std::size_t i = 0; i < series.YValues().size(); ++i) {
-    points.append(QPointF(xMap.ToPixel(series.XValues()[i]), yMap.ToPixel(series.YValues()[i])));
+    points.append(QPointF(xMap.ToPixel(series.XValues()[i]), yMap.ToPixel(yScale.Height(series.YValues()[i]))));
   }
   scene.line = BuildLineRuns(points, [&](int i) { return series.PointColor(i); });
 }
@@ -180,20 +197,39 @@ ChartScene BuildChartScene(const ChartSceneInput& in) {
   // the upper half of the top label.
   plot.top = std::min(plot.bottom, top + std::max(ViewDepth(right - contentLeft), (labelHeight + 1) / 2));
 
-  const AxisSpan ySpan = AutomaticSpan(in.series.YValues());
-  const ValueLabels left = BuildValueLabels(in, ySpan, plot.bottom - plot.top, labelHeight + 2);
+  const ValueScale yScale(in.series.YValues(), in.logarithmic);
+  const ValueLabels left = BuildLeftLabels(in, yScale, plot.bottom - plot.top, labelHeight + 2);
   plot.left = contentLeft + left.widest + kLabelGap + kTick;
   plot.depth = ViewDepth(right - plot.left);
   plot.right = std::max(plot.left + 1, right - plot.depth);
 
-  const AxisMap yMap(ySpan, plot.bottom, plot.top);
+  const AxisMap yMap(yScale.Span(), plot.bottom, plot.top);
   for (std::size_t i = 0; i < left.values.size(); ++i) {
-    const int y = Round(yMap.ToPixel(left.values[i]));
+    const int y = Round(yMap.ToPixel(yScale.Height(left.values[i])));
     scene.leftTicks.push_back(y);
     scene.leftLabels.push_back({QRect(contentLeft, y - labelHeight / 2, left.widest, labelHeight),
                                 Qt::AlignRight | Qt::AlignVCenter, left.texts[i]});
   }
   BuildBottomLabels(in, scene);
-  BuildLine(in.series, scene);
+  BuildLine(in.series, yScale, scene);
   return scene;
+}
+
+int NearestPoint(const TLineSeries& series, const PlotBox& plot, double x) {
+  const std::span<const double> xs = series.XValues();
+  if (xs.empty()) {
+    return -1;
+  }
+  // The X values ascend, so their ends span them.
+  const double ends[] = {xs.front(), xs.back()};
+  const AxisSpan span = AutomaticSpan(ends);
+  const double value = span.min + (x - plot.left) * (span.max - span.min) / std::max(1, plot.Width());
+  const auto after = std::lower_bound(xs.begin(), xs.end(), value);
+  if (after == xs.begin()) {
+    return 0;
+  }
+  if (after == xs.end() || value - *(after - 1) <= *after - value) {
+    return static_cast<int>(after - xs.begin()) - 1;
+  }
+  return static_cast<int>(after - xs.begin());
 }

@@ -40,6 +40,8 @@ struct PlotBox {
   QRect BackWall() const { return {left + depth, top - depth, right - left, bottom - top}; }
   QPolygon LeftWall() const;
   QPolygon Floor() const;
+  // The box as seen: both faces and what lies between them.
+  QRect Area() const { return QRect(QPoint(left, top - depth), QPoint(right + depth, bottom)); }
 };
 
 struct LegendScene {
@@ -72,6 +74,12 @@ struct ChartSceneInput {
   QFontMetricsF labelMetrics;
   QLocale locale;
   const TLineSeries& series;
+  bool logarithmic = false;  // the left axis: counts c at heights log10(1 + c)
 };
 
 ChartScene BuildChartScene(const ChartSceneInput& input);
+
+// The point whose X position on the plot's front face is nearest to pixel
+// column x: a binary search, so a hover costs little however many points
+// there are. -1 for a series without points.
+int NearestPoint(const TLineSeries& series, const PlotBox& plot, double x);

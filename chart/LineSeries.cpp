@@ -1,14 +1,13 @@
 #include "chart/LineSeries.h"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <climits>
 #include <new>
 
 #include "base/Exception.h"
 
-TLineSeries::TLineSeries(QWidget* chart) : chart_(chart) {}
+TLineSeries::TLineSeries(std::pmr::memory_resource* memory)
+    : xValues_(memory), yValues_(memory), labels_(memory), colors_(memory) {}
 
 int TLineSeries::AddY(double value, const QString& label, QColor color) {
   try {
@@ -23,8 +22,17 @@ int TLineSeries::AddY(double value, const QString& label, QColor color) {
   yValues_.push_back(value);
   labels_.push_back(label);
   colors_.push_back(color);
-  MarkStale();
+  Changed();
   return index;
+}
+
+void TLineSeries::Clear() {
+  // Swapping with empty lists frees the memory, which clear() would keep.
+  std::pmr::vector<double>(xValues_.get_allocator()).swap(xValues_);
+  std::pmr::vector<double>(yValues_.get_allocator()).swap(yValues_);
+  std::pmr::vector<QString>(labels_.get_allocator()).swap(labels_);
+  std::pmr::vector<QColor>(colors_.get_allocator()).swap(colors_);
+  Changed();
 }
 
 QColor TLineSeries::PointColor(int index) const {
@@ -34,12 +42,13 @@ QColor TLineSeries::PointColor(int index) const {
 
 void TLineSeries::SetSeriesColor(QColor color) {
   seriesColor_ = color;
-  MarkStale();
+  Changed();
 }
 
 void TLineSeries::ReserveOneMore() {
   const std::size_t size = yValues_.size();
-  if ((pointLimit_ && size >= *pointLimit_) || size >= static_cast<std::size_t>(INT_MAX)) {
+  // Indices and X values are ints.
+  if (size >= static_cast<std::size_t>(INT_MAX)) {
     throw std::bad_alloc();
   }
   if (size < yValues_.capacity() && size < xValues_.capacity() && size < labels_.capacity() &&
@@ -54,8 +63,8 @@ void TLineSeries::ReserveOneMore() {
   colors_.reserve(capacity);
 }
 
-void TLineSeries::MarkStale() {
-  if (chart_ != nullptr) {
-    chart_->update();
+void TLineSeries::Changed() {
+  if (onChange_) {
+    onChange_();
   }
 }

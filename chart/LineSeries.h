@@ -3,19 +3,20 @@
 #include <QColor>
 #include <QString>
 
-#include <cstddef>
-#include <optional>
+#include <functional>
+#include <memory_resource>
+#include <span>
 #include <vector>
-
-class QWidget;
 
 // The points of one line: parallel lists of X values, Y values, labels and
 // colours, one entry per point, in ascending X order. The series only stores;
-// adding a point marks the owning chart stale and leaves the drawing to its
-// next paint.
+// a change tells its owner (the chart marks itself stale) and leaves the
+// drawing to the owner's next paint.
 class TLineSeries {
  public:
-  explicit TLineSeries(QWidget* chart = nullptr);
+  // The lists take their memory from `memory`; its failure to give more is
+  // the series' out-of-memory failure.
+  explicit TLineSeries(std::pmr::memory_resource* memory = std::pmr::get_default_resource());
   TLineSeries(const TLineSeries&) = delete;
   TLineSeries& operator=(const TLineSeries&) = delete;
 
@@ -24,11 +25,15 @@ class TLineSeries {
   // grow; the series then holds exactly the points it held before.
   int AddY(double value, const QString& label = QString(), QColor color = QColor());
 
+  // Removes every point and gives their memory back; the next point added
+  // has X = 0 again.
+  void Clear();
+
   int Count() const { return static_cast<int>(yValues_.size()); }
-  const std::vector<double>& XValues() const { return xValues_; }
-  const std::vector<double>& YValues() const { return yValues_; }
-  const std::vector<QString>& Labels() const { return labels_; }
-  const std::vector<QColor>& Colors() const { return colors_; }
+  std::span<const double> XValues() const { return xValues_; }
+  std::span<const double> YValues() const { return yValues_; }
+  std::span<const QString> Labels() const { return labels_; }
+  std::span<const QColor> Colors() const { return colors_; }
 
   // The colour a point is drawn in: its own, or the series colour.
   QColor PointColor(int index) const;
@@ -36,19 +41,17 @@ class TLineSeries {
   QColor SeriesColor() const { return seriesColor_; }
   void SetSeriesColor(QColor color);
 
-  // Test seam: from this many points on, growing the lists fails as if memory
-  // had run out. std::nullopt lifts the limit.
-  void SetPointLimitForTesting(std::optional<std::size_t> limit) { pointLimit_ = limit; }
+  // Called after every change of the points or the colour.
+  void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
  private:
   void ReserveOneMore();
-  void MarkStale();
+  void Changed();
 
-  QWidget* chart_;
   QColor seriesColor_{Qt::red};
-  std::vector<double> xValues_;
-  std::vector<double> yValues_;
-  std::vector<QString> labels_;
-  std::vector<QColor> colors_;
-  std::optional<std::size_t> pointLimit_;
+  std::pmr::vector<double> xValues_;
+  std::pmr::vector<double> yValues_;
+  std::pmr::vector<QString> labels_;
+  std::pmr::vector<QColor> colors_;
+  std::function<void()> onChange_;
 };

@@ -8,8 +8,20 @@
 #include <QItemSelectionModel>
 
 #include "picture/FileFormats.h"
+#include "ui/FileDialogWidth.h"
 #include "ui/FileTypeFilterModel.h"
 #include "ui/PicturePreviewPane.h"
+
+namespace {
+
+QStringList RegisteredExtensions() {
+  QStringList extensions;
+  for (const TFileFormat& format : TFileFormatsList::Instance().Entries())
+    extensions.append(QString::fromStdString(format.extension));
+  return extensions;
+}
+
+}  // namespace
 
 TOpenPictureDialog::TOpenPictureDialog(QObject* parent)
     : QObject(parent),
@@ -26,6 +38,7 @@ bool TOpenPictureDialog::Execute() {
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
   connect(&dialog, &QFileDialog::currentChanged, preview, &TPicturePreviewPane::ShowFile);
+  OpenWideEnoughForDetails(dialog, RegisteredExtensions());
   // A typed name that completes to a listed file selects it in the list
   // without making it current, so the pane follows the lists' selection too.
   for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {

@@ -22,9 +22,15 @@ QString TPicturePreviewArea::Notice() const {
   return drawFailed_ ? tr("Invalid image") : QString();
 }
 
-QRect TPicturePreviewArea::FittedRect(const QSize& picture, const QRect& area) {
+void TPicturePreviewArea::SetEnlarging(bool enlarging) {
+  enlarging_ = enlarging;
+  update();
+}
+
+QRect TPicturePreviewArea::FittedRect(const QSize& picture, const QRect& area, bool enlarging) {
   if (picture.isEmpty() || area.isEmpty()) return {};
-  QRect fitted(QPoint(), picture.scaled(area.size(), Qt::KeepAspectRatio));
+  const bool fits = picture.width() <= area.width() && picture.height() <= area.height();
+  QRect fitted(QPoint(), !enlarging && fits ? picture : picture.scaled(area.size(), Qt::KeepAspectRatio));
   fitted.moveCenter(area.center());
   return fitted;
 }
@@ -42,7 +48,7 @@ void TPicturePreviewArea::paintEvent(QPaintEvent* event) {
   if (HasPicture() && !drawFailed_) {
     const TGraphic& graphic = *picture_.Graphic();
     try {
-      renderer_.Draw(painter, graphic, FittedRect({graphic.Width(), graphic.Height()}, contentsRect()), contentsRect());
+      renderer_.Draw(painter, graphic, FittedRect({graphic.Width(), graphic.Height()}, contentsRect(), enlarging_), contentsRect());
       return;
     } catch (const std::exception&) {
       // Shown, never reported: the text below says it.

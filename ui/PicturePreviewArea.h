@@ -19,12 +19,17 @@ class TPicturePreviewArea : public QFrame {
 
   void PictureChanged();
 
+  // Whether a picture smaller than the area grows to fill it (the default)
+  // or keeps its own size.
+  void SetEnlarging(bool enlarging);
+
   // The text the area shows instead of a picture: "(None)", "Invalid image"
   // after a failed paint, or nothing while a picture is drawn.
   QString Notice() const;
 
-  // The largest rectangle of `picture`'s proportions inside `area`, centred.
-  static QRect FittedRect(const QSize& picture, const QRect& area);
+  // The largest rectangle of `picture`'s proportions inside `area`, centred;
+  // without enlarging, never larger than the picture.
+  static QRect FittedRect(const QSize& picture, const QRect& area, bool enlarging = true);
 
   QSize sizeHint() const override;
 
@@ -38,4 +43,5 @@ class TPicturePreviewArea : public QFrame {
   const TPicture& picture_;
   TGraphicRenderer renderer_;
   bool drawFailed_ = false;
+  bool enlarging_ = true;
 };

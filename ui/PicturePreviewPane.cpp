@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "ui/BusyCursor.h"
 #include "ui/PicturePreviewArea.h"
 #include "ui/PicturePreviewWindow.h"
 
@@ -49,6 +50,7 @@ void TPicturePreviewPane::ShowFile(const QString& path) {
   const QFileInfo file(path);
   if (path.isEmpty() || !file.isFile()) return;
   try {
+    const TBusyCursor busy;
     picture_.LoadFromFile(file.absoluteFilePath().toStdString());
   } catch (const std::exception&) {
     // The pane shows "(None)" for a file it cannot read; the picture was

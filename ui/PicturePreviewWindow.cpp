@@ -11,6 +11,8 @@ TPicturePreviewWindow::TPicturePreviewWindow(const TPicture& picture, QWidget* p
   auto* area = new TPicturePreviewArea(picture, this);
   area->setFrameStyle(QFrame::NoFrame);
   area->setMinimumSize(1, 1);
+  area->SetEnlarging(false);
+  setMinimumSize(kMinimumClientSize);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(area);
@@ -18,11 +20,15 @@ TPicturePreviewWindow::TPicturePreviewWindow(const TPicture& picture, QWidget* p
   const TGraphic* graphic = picture.Graphic();
   const QScreen* shownOn = parent != nullptr ? parent->screen() : screen();
   if (graphic != nullptr && shownOn != nullptr)
-    resize(ShownSize({graphic->Width(), graphic->Height()}, shownOn->geometry().size()));
+    resize(ClientSize({graphic->Width(), graphic->Height()}, shownOn->geometry().size()));
 }
 
 QSize TPicturePreviewWindow::ShownSize(const QSize& picture, const QSize& screen) {
   const QSize limit(screen.width() * 3 / 4, screen.height() * 3 / 4);
   if (picture.width() <= limit.width() && picture.height() <= limit.height()) return picture;
   return picture.scaled(limit, Qt::KeepAspectRatio);
+}
+
+QSize TPicturePreviewWindow::ClientSize(const QSize& picture, const QSize& screen) {
+  return ShownSize(picture, screen).expandedTo(kMinimumClientSize);
 }

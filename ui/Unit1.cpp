@@ -10,6 +10,8 @@
 #include "chart/LineSeries.h"
 #include "histogram/CountChannels.h"
 #include "picture/Picture.h"
+#include "ui/BusyCursor.h"
+#include "ui/HistogramCharts.h"
 #include "ui/Image.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui_Unit1.h"
@@ -40,6 +42,7 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1
   Series1 = &Chart1->Series();
   Series2 = &Chart2->Series();
   Series3 = &Chart3->Series();
+  histograms_ = new THistogramCharts(*Chart1, *Chart2, *Chart3, *this);
 
   // The form's geometry is the outer frame; the client area is what the
   // window manager leaves inside it, known once the window is shown.
@@ -61,15 +64,20 @@ void TForm1::Button1Click() {
   RunGuarded([this] {
     if (!OpenPictureDialog1->Execute()) return;
     Image1->SetStretch(true);
+    const TBusyCursor busy;
     Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName().toStdString());
   });
 }
 
 void TForm1::Button2Click() {
-  RunGuarded([this] { PlotChannelCounts(CountChannels(Image1->Picture(), metafileRasterizer_)); });
+  RunGuarded([this] {
+    const TBusyCursor busy;
+    PlotChannelCounts(CountChannels(Image1->Picture(), metafileRasterizer_));
+  });
 }
 
 void TForm1::PlotChannelCounts(const TChannelCounts& counts) {
+  histograms_->RunAdded(counts);
   AddTable(*Series3, counts.Blue, QColor::fromRgb(kBlue));
   AddTable(*Series2, counts.Green, QColor::fromRgb(kGreen));
   AddTable(*Series1, counts.Red, QColor::fromRgb(kRed));

@@ -8,6 +8,7 @@
 
 class QPushButton;
 class TChart;
+class THistogramCharts;
 class TImage;
 class TLineSeries;
 class TOpenPictureDialog;
@@ -17,7 +18,8 @@ class TForm1;
 }
 
 // The main window. Its layout and every control's settings come from its
-// form; the code adds the two click handlers and the charting step.
+// form; the code adds the two click handlers and the charting step, and hands
+// the charts to the histogram tools.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -39,6 +41,9 @@ class TForm1 : public QWidget {
   // Appends the three tables to the charts: blue, then green, then red.
   void PlotChannelCounts(const TChannelCounts& counts);
 
+  // The charts' readouts and context menu, and the runs they show.
+  THistogramCharts& Histograms() const { return *histograms_; }
+
  public slots:
   // Bound to the buttons by the form; each runs inside the event loop's guard.
   void Button1Click();
@@ -54,6 +59,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<Ui::TForm1> ui_;
   // How a histogram run turns a metafile into pixels: as the box plays it.
   QtMetafileRasterizer metafileRasterizer_;
+  THistogramCharts* histograms_ = nullptr;
   QMetaObject::Connection focusWatch_;
   QRect designedFrame_;
   bool frameFitted_ = false;

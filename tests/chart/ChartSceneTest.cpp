@@ -3,7 +3,11 @@
 #include <QFontMetricsF>
 #include <QLocale>
 
+#include <cmath>
+#include <vector>
+
 #include "ChartTestData.h"
+#include "chart/AxisScale.h"
 #include "chart/ChartFonts.h"
 #include "chart/ChartScene.h"
 
@@ -11,9 +15,9 @@ namespace {
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
-ChartScene SceneOf(const TLineSeries& series, QSize size = {217, 121}) {
+ChartScene SceneOf(const TLineSeries& series, QSize size = {217, 121}, bool logarithmic = false) {
   return BuildChartScene({size, QStringLiteral("R Histogram"), QFontMetricsF(ChartTitleFont()),
-                          QFontMetricsF(ChartLabelFont()), kEnglish, series});
+                          QFontMetricsF(ChartLabelFont()), kEnglish, series, logarithmic});
 }
 
 int Peak(int i) { return i == 0 ? 5 : 10 * i; }
@@ -117,6 +121,51 @@ TEST(ChartScene, TinySizesStillGiveAPlotAndKeepTheLegendInside) {
       EXPECT_FALSE(scene.legend->rows.empty());
     }
   }
+}
+
+TEST(ChartScene, OnALogarithmicScaleCountsAreDrawnAtTheirDecadesAndLabelledAtPowersOfTen) {
+  TLineSeries series;
+  for (const double count : {0.0, 9.0, 999'999.0}) series.AddY(count, QString::number(count));
+  const ChartScene linear = SceneOf(series, {217, 121});
+  const ChartScene scene = SceneOf(series, {217, 121}, true);
+  const PlotBox& plot = scene.plot;
+
+  ASSERT_EQ(scene.line.size(), 1u);
+  const QPolygonF& points = scene.line.front().points;
+  ASSERT_EQ(points.size(), 3);
+  EXPECT_DOUBLE_EQ(points[0].y(), plot.bottom);  // 0 on the floor
+  EXPECT_DOUBLE_EQ(points[1].y(), plot.bottom - (plot.bottom - plot.top) / 6.0);
+  EXPECT_DOUBLE_EQ(points[2].y(), plot.top);
+  // Linearly, 9 of 999,999 is on the floor for any chart this size.
+  EXPECT_GT(linear.line.front().points[1].y(), linear.plot.bottom - 1.0);
+
+
+  // Tall enough for every decade: 1,000,000 itself lies just above 999,999.
+  const ChartScene tall = SceneOf(series, {217, 400}, true);
+  std::vector<QString> texts;
+  for (const ChartText& label : tall.leftLabels) texts.push_back(label.text);
+  EXPECT_EQ(texts, (std::vector<QString>{"1", "10", "100", "1,000", "10,000", "100,000"}));
+  ASSERT_EQ(tall.leftTicks.size(), texts.size());
+  const double decade = (tall.plot.bottom - tall.plot.top) / 6.0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const double count = std::pow(10.0, static_cast<double>(i));
+    EXPECT_EQ(tall.leftTicks[i], std::lround(tall.plot.bottom - LogarithmicHeight(count) * decade)) << count;
+  }
+}
+
+TEST(ChartScene, NearestPointFollowsTheColumnAcrossRuns) {
+  TLineSeries series;
+  AddHistogramRun(series, Peak, Qt::red);
+  AddHistogramRun(series, Peak, Qt::red);
+  const PlotBox plot = SceneOf(series).plot;
+  const double perPoint = plot.Width() / 511.0;
+  EXPECT_EQ(NearestPoint(series, plot, plot.left), 0);
+  EXPECT_EQ(NearestPoint(series, plot, plot.left - 50), 0);
+  EXPECT_EQ(NearestPoint(series, plot, plot.right), 511);
+  EXPECT_EQ(NearestPoint(series, plot, plot.right + 50), 511);
+  EXPECT_EQ(NearestPoint(series, plot, plot.left + 300 * perPoint + 0.4 * perPoint), 300);
+  EXPECT_EQ(NearestPoint(series, plot, plot.left + 300 * perPoint + 0.6 * perPoint), 301);
+  EXPECT_EQ(NearestPoint(TLineSeries(), plot, plot.left), -1);
 }
 
 }  // namespace

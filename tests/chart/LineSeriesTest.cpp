@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <ostream>
+
 #include "base/Exception.h"
 #include "chart/LineSeries.h"
+#include "support/LimitedMemory.h"
 
 namespace {
 
@@ -50,12 +53,24 @@ TEST(LineSeries, APointWithoutColourIsDrawnInTheSeriesColour) {
   EXPECT_EQ(series.PointColor(1), QColor(1, 2, 3));
 }
 
-class LineSeriesOutOfMemory : public ::testing::TestWithParam<std::size_t> {};
+// How many allocations the series' memory grants before it runs out, and the
+// points the series then holds. The four lists grow together to 16, 32, 64,
+// 128 and 256 points, one allocation each.
+struct MemoryLimit {
+  std::size_t granted;
+  std::size_t points;
+};
+
+void PrintTo(const MemoryLimit& limit, std::ostream* out) {
+  *out << limit.granted << "-granted-" << limit.points << "-points";
+}
+
+class LineSeriesOutOfMemory : public ::testing::TestWithParam<MemoryLimit> {};
 
 TEST_P(LineSeriesOutOfMemory, AFailedAddThrowsAndKeepsTheEarlierPoints) {
-  const std::size_t limit = GetParam();
-  TLineSeries series;
-  series.SetPointLimitForTesting(limit);
+  const auto [granted, points] = GetParam();
+  LimitedMemory memory(granted);
+  TLineSeries series(&memory);
   std::size_t added = 0;
   try {
     for (; added < 300; ++added) {
@@ -65,17 +80,42 @@ TEST_P(LineSeriesOutOfMemory, AFailedAddThrowsAndKeepsTheEarlierPoints) {
   } catch (const EOutOfMemory& failure) {
     EXPECT_STREQ(failure.what(), "Out of memory");
   }
-  EXPECT_EQ(added, limit);
-  ExpectConsistent(series, limit);
+  EXPECT_EQ(added, points);
+  ExpectConsistent(series, points);
 
   // With memory back, the series carries on where it stopped.
-  series.SetPointLimitForTesting(std::nullopt);
-  EXPECT_EQ(series.AddY(7, QStringLiteral("x"), Qt::blue), static_cast<int>(limit));
-  EXPECT_EQ(series.XValues().back(), static_cast<double>(limit));
-  ExpectConsistent(series, limit + 1);
+  memory.Lift();
+  EXPECT_EQ(series.AddY(7, QStringLiteral("x"), Qt::blue), static_cast<int>(points));
+  EXPECT_EQ(series.XValues().back(), static_cast<double>(points));
+  ExpectConsistent(series, points + 1);
 }
 
-// Limits at, just past and between the lists' growth steps.
-INSTANTIATE_TEST_SUITE_P(Limits, LineSeriesOutOfMemory, ::testing::Values(0, 1, 16, 17, 100, 256));
+// Memory that runs out at the first, a middle or the last list of a growth
+// step, at the first step, the second, and later ones.
+INSTANTIATE_TEST_SUITE_P(Limits, LineSeriesOutOfMemory,
+                         ::testing::Values(MemoryLimit{0, 0}, MemoryLimit{1, 0}, MemoryLimit{3, 0},
+                                           MemoryLimit{4, 16}, MemoryLimit{6, 16}, MemoryLimit{19, 128},
+                                           MemoryLimit{20, 256}));
+
+TEST(LineSeries, ClearRemovesEveryPointGivesTheMemoryBackAndStartsAgainAtZero) {
+  LimitedMemory memory(100);
+  TLineSeries series(&memory);
+  int changes = 0;
+  series.SetOnChange([&changes] { ++changes; });
+  AddRun(series, 0, Qt::blue);
+  AddRun(series, 1, Qt::blue);
+  EXPECT_EQ(changes, 512);
+
+  series.Clear();
+  EXPECT_EQ(changes, 513);
+  ExpectConsistent(series, 0);
+  EXPECT_EQ(memory.BytesInUse(), 0u);
+
+  AddRun(series, 0, Qt::red);  // checks the indices 0..255 again
+  ExpectConsistent(series, 256);
+  EXPECT_EQ(series.XValues().front(), 0.0);
+  EXPECT_EQ(series.XValues().back(), 255.0);
+  EXPECT_EQ(series.Colors().front(), QColor(Qt::red));
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include "chart/LineSeries.h"
 #include "picture/Bitmap.h"
 #include "picture/Icon.h"
+#include "support/LimitedMemory.h"
 #include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
 #include "ui/PictureFiles.h"
@@ -102,20 +104,34 @@ TEST_F(HistogramRun, AnIconOrAMetafileStaysShownAndCountsWhatItPaints) {
 }
 
 TEST_F(HistogramRun, RunningOutOfMemoryWhileFeedingGreenStopsThereAndIsShown) {
+  // The charts' series take their memory where the window is built. Each of
+  // the four lists of a series grows to 16, 32, 64, 128 and 256 points: blue
+  // gets all it needs, green its first step.
+  LimitedMemory memory(5 * 4 + 4);
+  std::pmr::memory_resource* const heap = std::pmr::set_default_resource(&memory);
+  form = std::make_unique<TForm1>();
+  std::pmr::set_default_resource(heap);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
   form->Image1->Picture().SetGraphic(TwoPixels());
-  form->Series2->SetPointLimitForTesting(100);
   QStringList shown;
-  auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&shown](QWidget* box) {
+  bool busyAtBox = true;
+  auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&](QWidget* box) {
     shown << static_cast<QMessageBox*>(box)->text();
+    busyAtBox = QGuiApplication::overrideCursor() != nullptr;
     static_cast<QMessageBox*>(box)->accept();
   });
   QTest::mouseClick(form->Button2, Qt::LeftButton);
   QObject::disconnect(connection);
 
   EXPECT_EQ(shown, QStringList{"Out of memory."});
+  EXPECT_FALSE(busyAtBox) << "the busy cursor is still up under the error box";
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(form->Series3->Count(), 256);
-  EXPECT_EQ(form->Series2->Count(), 100);
+  EXPECT_EQ(form->Series2->Count(), 16);
   EXPECT_EQ(form->Series1->Count(), 0);
+  form.reset();  // while its memory is still there
 }
 
 }  // namespace

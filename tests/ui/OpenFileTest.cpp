@@ -15,12 +15,12 @@
 #include "picture/Bitmap.h"
 #include "support/AllocationProbe.h"
 #include "support/TempDir.h"
+#include "ui/FileDialogAnswer.h"
 #include "ui/Image.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PictureFiles.h"
 #include "ui/QStringPrinter.h"
 #include "ui/Unit1.h"
-#include "ui/WaitUntil.h"
 
 namespace {
 
@@ -31,25 +31,6 @@ QRgb Teal(int, int) { return qRgb(0, 128, 128); }
 const std::vector<std::uint8_t> kPlainWmf = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x0C, 0x00, 0x00,
                                              0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
                                              0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
-
-// Plays the user at the picture dialog: once it is up, types `name` and
-// confirms, or cancels when `name` is empty.
-void AnswerDialog(const QString& name) {
-  QTimer::singleShot(0, [name] {
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
-    if (name.isEmpty()) {
-      dialog->reject();
-      return;
-    }
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-    dialog->activateWindow();
-    edit->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }));
-    edit->setText(name);
-    dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open)->click();
-  });
-}
 
 class OpenFile : public ::testing::Test {
  protected:
@@ -66,7 +47,7 @@ class OpenFile : public ::testing::Test {
 
   // Clicks OpenFile and answers the dialog with `name`.
   void Open(const QString& name) {
-    AnswerDialog(name);
+    AnswerFileDialog(name);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
   }
 

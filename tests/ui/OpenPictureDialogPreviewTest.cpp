@@ -85,24 +85,44 @@ TEST_F(PreviewPane, ShowsAFileThatChangedOnceTheSelectionCameBack) {
   EXPECT_EQ(pane.Caption(), "Picture: (5x4)");
 }
 
-TEST_F(PreviewPane, PreviewButtonOpensAModalWindowAtThePicturesSize) {
-  pane.ShowFile(good);
-  ASSERT_TRUE(pane.PreviewEnabled());
-  QString title;
-  QSize size;
-  bool modal = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* window = QApplication::activeModalWidget();
-    if (window == nullptr) return;
-    title = window->windowTitle();
-    size = window->size();
-    modal = window->isModal();
-    window->close();
-  });
-  pane.findChild<QPushButton*>("previewButton")->click();
-  EXPECT_EQ(title, "Preview");
-  EXPECT_TRUE(modal);
-  EXPECT_EQ(size, QSize(2, 3));
+TEST_F(PreviewPane, PreviewButtonOpensAModalWindowAtThePicturesSizeAndNoSmallerThanTheMinimum) {
+  struct Case {
+    QSize picture, window;
+  };
+  for (const auto& [picture, window] : std::vector<Case>{{{2, 3}, {200, 150}}, {{300, 160}, {300, 160}}}) {
+    SCOPED_TRACE(picture.width());
+    pane.ShowFile(QString::fromStdString(folder.Write("p.bmp", picture_files::Bmp24(picture.width(), picture.height(), Red))));
+    ASSERT_TRUE(pane.PreviewEnabled());
+    QString title;
+    QSize size, minimum;
+    bool modal = false;
+    QImage shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* preview = QApplication::activeModalWidget();
+      if (preview == nullptr) return;
+      title = preview->windowTitle();
+      size = preview->size();
+      minimum = preview->minimumSize();
+      modal = preview->isModal();
+      shown = preview->grab().toImage();
+      preview->close();
+    });
+    pane.findChild<QPushButton*>("previewButton")->click();
+    EXPECT_EQ(title, "Preview");
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(size, window);
+    EXPECT_EQ(minimum, QSize(200, 150));
+    // At its own size, in the middle.
+    ASSERT_EQ(shown.size(), window);
+    const QRect own((window.width() - picture.width()) / 2, (window.height() - picture.height()) / 2,
+                    picture.width(), picture.height());
+    for (const QPoint inside : {own.topLeft(), own.bottomRight()}) EXPECT_EQ(shown.pixel(inside), qRgb(255, 0, 0));
+    if (own.left() > 0) {
+      for (const QPoint outside : {own.topLeft() - QPoint(1, 1), own.bottomRight() + QPoint(1, 1)})
+        EXPECT_NE(shown.pixel(outside), qRgb(255, 0, 0));
+    }
+    pane.ShowFile(InFolder("sub"));
+  }
 }
 
 TEST(PicturePreviewWindow, ScalesDownOnlyWhatExceedsThreeQuartersOfTheScreen) {
@@ -116,6 +136,17 @@ TEST(PicturePreviewWindow, ScalesDownOnlyWhatExceedsThreeQuartersOfTheScreen) {
   }
 }
 
+TEST(PicturePreviewWindow, ItsClientAreaIsAtLeastTwoHundredByHundredAndFifty) {
+  const QSize screen(1600, 1200);
+  for (const auto& [picture, client] : std::vector<std::pair<QSize, QSize>>{{{16, 16}, {200, 150}},
+                                                                            {{640, 100}, {640, 150}},
+                                                                            {{100, 480}, {200, 480}},
+                                                                            {{640, 480}, {640, 480}},
+                                                                            {{2400, 900}, {1200, 450}}}) {
+    EXPECT_EQ(TPicturePreviewWindow::ClientSize(picture, screen), client) << picture.width() << "x" << picture.height();
+  }
+}
+
 TEST(PicturePreviewArea, FitsThePictureWithItsProportionsCentred) {
   struct Case {
     QSize picture;
@@ -126,6 +157,20 @@ TEST(PicturePreviewArea, FitsThePictureWithItsProportionsCentred) {
                                                                {{2, 3}, {0, 0, 20, 30}, {0, 0, 20, 30}},
                                                                {{0, 0}, {0, 0, 20, 30}, {}}}) {
     EXPECT_EQ(TPicturePreviewArea::FittedRect(picture, area), fitted) << picture.width() << "x" << picture.height();
+  }
+}
+
+TEST(PicturePreviewArea, WithoutEnlargingASmallPictureKeepsItsSizeAndALargeOneStillFits) {
+  struct Case {
+    QSize picture;
+    QRect area, fitted;
+  };
+  for (const auto& [picture, area, fitted] : std::vector<Case>{{{16, 16}, {0, 0, 200, 150}, {92, 67, 16, 16}},
+                                                               {{200, 150}, {0, 0, 200, 150}, {0, 0, 200, 150}},
+                                                               {{400, 150}, {0, 0, 200, 150}, {0, 37, 200, 75}},
+                                                               {{3, 1}, {10, 20, 90, 90}, {53, 64, 3, 1}}}) {
+    EXPECT_EQ(TPicturePreviewArea::FittedRect(picture, area, false), fitted)
+        << picture.width() << "x" << picture.height();
   }
 }
 

@@ -5,12 +5,15 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <filesystem>
 #include <functional>
@@ -172,6 +175,45 @@ TEST_F(OpenPictureDialog, IsAResizableOpenDialogModalToItsOwnerWithTheFiveTypes)
     EXPECT_EQ(shown, kTypes);
     EXPECT_EQ(run.Types().currentIndex(), 0);
     EXPECT_EQ(run.Preview().Caption(), "Picture:");
+    dialog.reject();
+  });
+}
+
+TEST_F(OpenPictureDialog, OpensWideEnoughForEveryDetailColumnAndStaysResizable) {
+  // The widest size texts: just under a mebibyte and just under a gibibyte.
+  std::filesystem::resize_file(folder.Write("nearly-a-mebibyte.bmp", {}), 1048575);
+  std::filesystem::resize_file(folder.Write("nearly-a-gibibyte.emf", {}), 1073741823);
+  Run([&](Running& run) {
+    QFileDialog& dialog = run.Dialog();
+    const QSize opened = dialog.size();
+    dialog.setViewMode(QFileDialog::Detail);
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_NE(view, nullptr);
+    const QHeaderView& header = *view->header();
+    // Every file and the folder listed, with their sizes, types and dates.
+    ASSERT_TRUE(WaitUntil([&] {
+      const QModelIndex root = view->rootIndex();
+      return view->model()->rowCount(root) == 10 &&
+             !view->model()->index(0, 3, root).data().toString().isEmpty();
+    }));
+    RunEventsFor(100);
+
+    const int room = dialog.screen()->availableGeometry().width();
+    if (opened.width() < room) {
+      for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_LE(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column), header.sectionSize(column));
+        EXPECT_LE(header.sectionSizeHint(column), header.sectionSize(column));
+      }
+      EXPECT_LE(header.length(), view->viewport()->width()) << "the last column is cut";
+    } else {
+      EXPECT_EQ(opened.width(), room);  // as wide as the screen allows
+    }
+
+    EXPECT_LT(dialog.minimumWidth(), opened.width());
+    EXPECT_EQ(dialog.maximumWidth(), QWIDGETSIZE_MAX);
+    dialog.resize(dialog.minimumSize());
+    EXPECT_EQ(dialog.width(), dialog.minimumWidth());
     dialog.reject();
   });
 }

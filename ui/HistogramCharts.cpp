@@ -1,0 +1,133 @@
+#include "ui/HistogramCharts.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "base/EventGuard.h"
+#include "chart/Chart.h"
+#include "ui/HistogramTexts.h"
+#include "ui/SaveFile.h"
+#include "ui/StatisticsBox.h"
+
+namespace {
+
+constexpr int kPointsPerRun = static_cast<int>(std::tuple_size_v<TCountTable>);
+constexpr qreal kImageScale = 2;
+
+}  // namespace
+
+THistogramCharts::THistogramCharts(TChart& red, TChart& green, TChart& blue, QWidget& window)
+    : QObject(&window), charts_{&red, &green, &blue}, window_(window) {
+  menu_ = new QMenu(&window);
+  menu_->setObjectName("chartMenu");
+  needRuns_.push_back(AddAction(tr("Copy Counts"), [this] { CopyCounts(); }));
+  needRuns_.push_back(AddAction(tr("Save Counts As\u2026"), [this] { AskAndSaveCounts(); }));
+  needRuns_.push_back(AddAction(tr("Save Charts As\u2026"), [this] { AskAndSaveCharts(); }));
+  needRuns_.push_back(AddAction(tr("Statistics"), [this] { ShowStatistics(); }));
+  menu_->addSeparator();
+  logarithmic_ = menu_->addAction(tr("Logarithmic Scale"));
+  logarithmic_->setCheckable(true);
+  connect(logarithmic_, &QAction::toggled, this, [this](bool on) { RunGuarded([this, on] { SetLogarithmic(on); }); });
+  menu_->addSeparator();
+  needRuns_.push_back(AddAction(tr("Clear Charts"), [this] { Clear(); }));
+  UpdateActions();
+
+  for (TChart* chart : charts_) {
+    const TLineSeries& series = chart->Series();
+    chart->SetPointReadout([this, chart, &series](int index) {
+      const auto at = static_cast<std::size_t>(index);
+      return PointReadoutText(series.Labels()[at], series.YValues()[at], index / kPointsPerRun + 1,
+                              static_cast<int>(runs_.size()), chart->locale());
+    });
+    chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(chart, &QWidget::customContextMenuRequested, menu_,
+            [this, chart](QPoint at) { menu_->popup(chart->mapToGlobal(at)); });
+  }
+}
+
+QAction* THistogramCharts::AddAction(const QString& text, std::function<void()> handler) {
+  QAction* action = menu_->addAction(text);
+  connect(action, &QAction::triggered, this, [handler = std::move(handler)] { RunGuarded(handler); });
+  return action;
+}
+
+void THistogramCharts::RunAdded(const TChannelCounts& counts) {
+  runs_.push_back(counts);
+  UpdateActions();
+}
+
+QImage THistogramCharts::ChartsImage() const {
+  QSize size(0, 0);
+  for (const TChart* chart : charts_) size = QSize(size.width() + chart->width(), std::max(size.height(), chart->height()));
+  QImage image(size * kImageScale, QImage::Format_RGB32);
+  image.setDevicePixelRatio(kImageScale);
+  // Where a chart is lower than the others, the window's face shows.
+  image.fill(window_.palette().button().color());
+  QPainter painter(&image);
+  int left = 0;
+  for (TChart* chart : charts_) {
+    chart->render(&painter, QPoint(left, 0));
+    left += chart->width();
+  }
+  painter.end();
+  image.setDevicePixelRatio(1);
+  return image;
+}
+
+void THistogramCharts::CopyCounts() const { QGuiApplication::clipboard()->setText(QString::fromLatin1(CountsCsv(runs_))); }
+
+void THistogramCharts::SaveCounts(const QString& path) const {
+  const QByteArray csv = CountsCsv(runs_);
+  SaveFile(path, [&csv](QIODevice& file) { return file.write(csv) == csv.size(); });
+}
+
+void THistogramCharts::SaveCharts(const QString& path) const {
+  const QImage image = ChartsImage();
+  SaveFile(path, [&image](QIODevice& file) {
+    QImageWriter writer(&file, "png");
+    return writer.write(image);
+  });
+}
+
+void THistogramCharts::ShowStatistics() {
+  if (runs_.empty()) return;
+  const int runs = static_cast<int>(runs_.size());
+  TStatisticsBox box(runs_.back(), runs, runs, &window_);
+  box.exec();
+}
+
+void THistogramCharts::SetLogarithmic(bool logarithmic) {
+  for (TChart* chart : charts_) chart->setLogarithmic(logarithmic);
+  logarithmic_->setChecked(logarithmic);
+}
+
+void THistogramCharts::Clear() {
+  for (TChart* chart : charts_) chart->Series().Clear();
+  runs_.clear();
+  UpdateActions();
+}
+
+void THistogramCharts::AskAndSaveCounts() {
+  const QString path = AskForFile(tr("Save Counts As"), QStringLiteral("counts.csv"), tr("CSV files (*.csv)"));
+  if (!path.isEmpty()) SaveCounts(path);
+}
+
+void THistogramCharts::AskAndSaveCharts() {
+  const QString path = AskForFile(tr("Save Charts As"), QStringLiteral("histograms.png"), tr("PNG images (*.png)"));
+  if (!path.isEmpty()) SaveCharts(path);
+}
+
+QString THistogramCharts::AskForFile(const QString& caption, const QString& name, const QString& filter) const {
+  // Qt's own dialog, as the picture dialog uses.
+  return QFileDialog::getSaveFileName(&window_, caption, name, filter, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+void THistogramCharts::UpdateActions() {
+  for (QAction* action : needRuns_) action->setEnabled(!runs_.empty());
+}

@@ -1,0 +1,26 @@
+#include "ui/HistogramTexts.h"
+
+#include "chart/NumberFormat.h"
+
+QString PointReadoutText(const QString& label, double count, int run, int runs, const QLocale& locale) {
+  QString text = QStringLiteral("value %1: %2 pixels").arg(label, FormatNumber(count, locale));
+  if (runs > 1) text += QStringLiteral(", run %1 of %2").arg(run).arg(runs);
+  return text;
+}
+
+QByteArray CountsCsv(std::span<const TChannelCounts> runs) {
+  QByteArray csv("run,value,red,green,blue\n");
+  csv.reserve(csv.size() + static_cast<qsizetype>(runs.size()) * 256 * 24);
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    const QByteArray runField = QByteArray::number(static_cast<qulonglong>(run + 1)) + ',';
+    const TChannelCounts& counts = runs[run];
+    for (std::size_t value = 0; value < counts.Red.size(); ++value) {
+      csv += runField;
+      csv += QByteArray::number(static_cast<qulonglong>(value)) + ',';
+      csv += QByteArray::number(counts.Red[value]) + ',';
+      csv += QByteArray::number(counts.Green[value]) + ',';
+      csv += QByteArray::number(counts.Blue[value]) + '\n';
+    }
+  }
+  return csv;
+}
