@@ -3,25 +3,26 @@
 #include <QImage>
 #include <QPainter>
 
-#include "picture/Bitmap.h"
 #include "base/GraphicsErrors.h"
-#include "picture/Icon.h"
-#include "picture/Metafile.h"
+#include "picture/VisitGraphic.h"
 #include "ui/GraphicImage.h"
 #include "player/MetafilePlayer.h"
 
 namespace {
 
-// The part of the graphic scaled to `size`. A bitmap converts only the
+// The part of a raster graphic scaled to `size`. A bitmap converts only the
 // pixels of the part, so that drawing a huge picture takes the memory of the
-// box, not of the picture; an icon is small and converted whole.
+// box, not of the picture; an icon is small and converted whole. A metafile
+// has no pixels: it is played instead.
 QImage ScaledImage(const TGraphic& graphic, const QSize& size, const QRect& part) {
-  if (const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic)) return ToQImage(*bitmap, size, part);
-  if (const auto* icon = dynamic_cast<const TIcon*>(&graphic)) {
-    const QImage image = ToQImage(*icon);
-    return image.isNull() ? image : ScaledPart(image, size, part);
-  }
-  return {};
+  return VisitGraphic(graphic, GraphicVisitor{
+                                   [&](const TBitmap& bitmap) { return ToQImage(bitmap, size, part); },
+                                   [&](const TIcon& icon) {
+                                     const QImage image = ToQImage(icon);
+                                     return image.isNull() ? image : ScaledPart(image, size, part);
+                                   },
+                                   [](const TMetafile&) { return QImage(); },
+                               });
 }
 
 QSize DeviceSize(const QSize& logical, qreal pixelRatio) {
@@ -43,12 +44,17 @@ void TGraphicRenderer::Reset() {
 void TGraphicRenderer::Draw(QPainter& painter, const TGraphic& graphic, const QRect& placement,
                             const QRect& visible) {
   if (graphic.Empty() || placement.isEmpty()) return;
-  if (const auto* metafile = dynamic_cast<const TMetafile*>(&graphic)) {
-    // Vector drawing, played afresh each time: where it paints nothing, what
-    // is under it stays.
-    PlayMetafile(painter, *metafile, QRectF(placement));
-    return;
-  }
+  VisitGraphic(graphic, GraphicVisitor{
+                            [&](const TBitmap& bitmap) { DrawPixels(painter, bitmap, placement, visible); },
+                            [&](const TIcon& icon) { DrawPixels(painter, icon, placement, visible); },
+                            // Vector drawing, played afresh each time: where it
+                            // paints nothing, what is under it stays.
+                            [&](const TMetafile& metafile) { PlayMetafile(painter, metafile, QRectF(placement)); },
+                        });
+}
+
+void TGraphicRenderer::DrawPixels(QPainter& painter, const TGraphic& graphic, const QRect& placement,
+                                  const QRect& visible) {
   const qreal pixelRatio = painter.device()->devicePixelRatioF();
   if (&graphic != graphic_ || placement != placement_ || visible != visible_ || pixelRatio != pixelRatio_) {
     Reset();

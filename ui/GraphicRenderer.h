@@ -23,6 +23,8 @@ class TGraphicRenderer {
   void Draw(QPainter& painter, const TGraphic& graphic, const QRect& placement, const QRect& visible);
 
  private:
+  // A bitmap or an icon, from the pixels prepared for it.
+  void DrawPixels(QPainter& painter, const TGraphic& graphic, const QRect& placement, const QRect& visible);
   void Prepare(const TGraphic& graphic, const QRect& placement, const QRect& visible, qreal pixelRatio);
 
   // What the prepared pixels were made for.
