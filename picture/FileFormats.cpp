@@ -54,21 +54,30 @@ std::string FileExtension(const std::string& fileName) {
   return fileName.substr(last + 1);
 }
 
-std::string TFileFormatsList::Filter() const {
-  std::string descriptions;
-  std::string masks;
-  int count = 0;
+std::vector<TFileType> TFileFormatsList::FileTypes() const {
+  std::vector<TFileType> types;
+  TFileType all;
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    const TFileFormat& entry = *it;
-    if (entry.extension.empty()) continue;
-    if (count > 0) {
-      descriptions += '|';
-      masks += ';';
-    }
-    descriptions += entry.description + " (*." + entry.extension + ")|*." + entry.extension;
-    masks += "*." + entry.extension;
-    ++count;
+    if (it->extension.empty()) continue;
+    const std::string mask = "*." + it->extension;
+    types.push_back({it->description + " (" + mask + ")", {mask}});
+    all.masks.push_back(mask);
   }
-  if (count > 1) descriptions = "All (" + masks + ")|" + masks + "|" + descriptions;
-  return descriptions;
+  if (types.size() > 1) {
+    std::string masks;
+    for (const std::string& mask : all.masks) masks += (masks.empty() ? "" : ";") + mask;
+    all.text = "All (" + masks + ")";
+    types.insert(types.begin(), std::move(all));
+  }
+  return types;
+}
+
+std::string TFileFormatsList::Filter() const {
+  std::string filter;
+  for (const TFileType& type : FileTypes()) {
+    if (!filter.empty()) filter += '|';
+    filter += type.text + '|';
+    for (std::size_t i = 0; i < type.masks.size(); ++i) filter += (i == 0 ? "" : ";") + type.masks[i];
+  }
+  return filter;
 }

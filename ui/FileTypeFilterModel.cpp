@@ -5,7 +5,6 @@
 TFileTypeFilterModel::TFileTypeFilterModel(QObject* parent) : QSortFilterProxyModel(parent) {}
 
 void TFileTypeFilterModel::SetMasks(const QStringList& masks) {
-  masks_ = masks;
   patterns_.clear();
   for (const QString& mask : masks)
     patterns_.append(QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive));

@@ -19,7 +19,6 @@ class TFileTypeFilterModel : public QSortFilterProxyModel {
 
   // Masks such as "*.bmp"; no masks lists every file.
   void SetMasks(const QStringList& masks);
-  QStringList Masks() const { return masks_; }
 
   // Clears the name filters the dialog puts on the file-system model, so
   // that it hides nothing this model should list.
@@ -34,6 +33,5 @@ class TFileTypeFilterModel : public QSortFilterProxyModel {
  private:
   QFileSystemModel* FileSystemModel() const;
 
-  QStringList masks_;
   QList<QRegularExpression> patterns_;
 };

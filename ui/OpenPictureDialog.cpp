@@ -14,6 +14,16 @@
 
 namespace {
 
+QList<TOpenPictureDialog::FileType> RegisteredFileTypes() {
+  QList<TOpenPictureDialog::FileType> types;
+  for (const TFileType& type : TFileFormatsList::Instance().FileTypes()) {
+    QStringList masks;
+    for (const std::string& mask : type.masks) masks.append(QString::fromStdString(mask));
+    types.append({QString::fromStdString(type.text), masks});
+  }
+  return types;
+}
+
 QStringList RegisteredExtensions() {
   QStringList extensions;
   for (const TFileFormat& format : TFileFormatsList::Instance().Entries())
@@ -26,7 +36,7 @@ QStringList RegisteredExtensions() {
 TOpenPictureDialog::TOpenPictureDialog(QObject* parent)
     : QObject(parent),
       filter_(QString::fromStdString(TFileFormatsList::Instance().Filter())),
-      types_(ParseFileTypes(filter_)) {}
+      types_(RegisteredFileTypes()) {}
 
 bool TOpenPictureDialog::Execute() {
   QFileDialog dialog(OwnerWindow());
@@ -80,7 +90,7 @@ void TOpenPictureDialog::Configure(QFileDialog& dialog, TFileTypeFilterModel& ty
   dialog.setProxyModel(&typeFilter);
 
   QStringList texts;
-  for (const TFileType& type : types_) texts.append(type.text);
+  for (const FileType& type : types_) texts.append(type.text);
   dialog.setNameFilters(texts);
   const int number = filterIndex_ >= 1 && filterIndex_ <= types_.size() ? filterIndex_ : 1;
   if (!texts.isEmpty()) dialog.selectNameFilter(texts[number - 1]);

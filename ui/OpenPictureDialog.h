@@ -3,8 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-
-#include "ui/FileTypes.h"
+#include <QStringList>
 
 class QFileDialog;
 class QWidget;
@@ -18,6 +17,13 @@ class TOpenPictureDialog : public QObject {
   Q_OBJECT
 
  public:
+  // A file type of the registry's list: the text shown, and the masks a
+  // listed file must match.
+  struct FileType {
+    QString text;
+    QStringList masks;
+  };
+
   explicit TOpenPictureDialog(QObject* parent = nullptr);
 
   // Runs the dialog; true when the user confirmed a file. Returns only once
@@ -32,7 +38,8 @@ class TOpenPictureDialog : public QObject {
   int FilterIndex() const { return filterIndex_; }
   void SetFilterIndex(int filterIndex) { filterIndex_ = filterIndex; }
 
-  // "shown|masks|..." from the picture-format registry.
+  // "shown|masks|..." from the picture-format registry: the system's own
+  // text, kept as it is; the dialog itself takes the registry's list.
   QString Filter() const { return filter_; }
 
  private:
@@ -42,7 +49,7 @@ class TOpenPictureDialog : public QObject {
   int SelectedTypeNumber(const QFileDialog& dialog) const;
 
   const QString filter_;
-  const QList<TFileType> types_;
+  const QList<FileType> types_;
   QString fileName_;
   int filterIndex_ = 1;
 };
