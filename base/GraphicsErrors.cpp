@@ -6,6 +6,8 @@ EOSError::EOSError(int code, const std::string& systemText)
 EOutOfResources::EOutOfResources(const std::string& systemText)
     : Exception(systemText.empty() ? graphics_messages::kOutOfResources : systemText) {}
 
+void Invalid(const char* message) { throw EInvalidGraphic(message); }
+
 EInvalidGraphic UnknownExtension(const std::string& extension) {
   return EInvalidGraphic("Unknown picture file extension (." + extension + ")");
 }

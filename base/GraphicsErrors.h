@@ -59,5 +59,9 @@ inline constexpr const char* kInvalidPixelFormat = "Invalid pixel format";
 inline constexpr const char* kOutOfResources = "Out of system resources";
 }  // namespace graphics_messages
 
+// EInvalidGraphic with one of the "... is not valid" texts above: what a
+// reader says of content its format cannot mean.
+[[noreturn]] void Invalid(const char* message);
+
 // "Unknown picture file extension (.%s)", the extension as written.
 EInvalidGraphic UnknownExtension(const std::string& extension);

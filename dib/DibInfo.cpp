@@ -10,7 +10,6 @@ namespace {
 
 using namespace bmp;
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic(graphics_messages::kBitmapInvalid); }
 
 // An information header of any kind, widened to BITMAPINFOHEADER, with the
 // masks a V2 or later header carries inside itself.
@@ -89,7 +88,7 @@ InfoHeader ReadInfoHeader(ByteReader& header) {
 InfoHeader ReadHeader(ByteReader& reader) {
   ByteReader peek = reader;
   const std::uint32_t size = peek.U32();
-  if (!IsKnownHeaderSize(size)) Invalid();
+  if (!IsKnownHeaderSize(size)) Invalid(graphics_messages::kBitmapInvalid);
   ByteReader header = reader.Sub(size);
   return size == kCoreHeaderSize ? ReadCoreHeader(header) : ReadInfoHeader(header);
 }
@@ -113,25 +112,25 @@ bool IsUncompressedBitCount(std::uint16_t bitCount) {
 DibEncoding CheckCompression(const InfoHeader& info) {
   const std::uint16_t bitCount = info.fields.biBitCount;
   const bool bitFieldsDepth = bitCount == 16 || bitCount == 32;
-  if (info.core && (bitCount == 16 || bitCount == 32)) Invalid();
+  if (info.core && (bitCount == 16 || bitCount == 32)) Invalid(graphics_messages::kBitmapInvalid);
   switch (info.fields.biCompression) {
     case BI_RGB:
-      if (!IsUncompressedBitCount(bitCount)) Invalid();
+      if (!IsUncompressedBitCount(bitCount)) Invalid(graphics_messages::kBitmapInvalid);
       return DibEncoding::kUncompressed;
     case BI_RLE8:
-      if (bitCount != 8) Invalid();
+      if (bitCount != 8) Invalid(graphics_messages::kBitmapInvalid);
       return DibEncoding::kRle8;
     case BI_RLE4:
-      if (bitCount != 4) Invalid();
+      if (bitCount != 4) Invalid(graphics_messages::kBitmapInvalid);
       return DibEncoding::kRle4;
     case BI_BITFIELDS:
     case BI_ALPHABITFIELDS:
       // For OS/2 these values are Huffman 1D and RLE24, which are not read.
-      if (info.os2 || !bitFieldsDepth) Invalid();
+      if (info.os2 || !bitFieldsDepth) Invalid(graphics_messages::kBitmapInvalid);
       return DibEncoding::kUncompressed;
     default:
       // BI_JPEG and BI_PNG are only for passing data through to printers.
-      Invalid();
+      Invalid(graphics_messages::kBitmapInvalid);
   }
 }
 
@@ -154,9 +153,9 @@ BitMasks ReadMasks(const InfoHeader& info, ByteReader& reader) {
     masks.alpha = info.fields.biCompression == BI_ALPHABITFIELDS ? reader.U32() : 0;
   }
   const int bitCount = info.fields.biBitCount;
-  if (masks.red == 0 && masks.green == 0 && masks.blue == 0) Invalid();
+  if (masks.red == 0 && masks.green == 0 && masks.blue == 0) Invalid(graphics_messages::kBitmapInvalid);
   for (std::uint32_t mask : {masks.red, masks.green, masks.blue, masks.alpha}) {
-    if (!IsUsableMask(mask, bitCount)) Invalid();
+    if (!IsUsableMask(mask, bitCount)) Invalid(graphics_messages::kBitmapInvalid);
   }
   return masks;
 }
@@ -193,20 +192,20 @@ void ReadColorTable(const InfoHeader& info, ByteReader& reader, std::uint64_t ta
 DibInfo ReadDibInfo(ByteReader& reader, std::uint64_t tableEnd) {
   const InfoHeader info = ReadHeader(reader);
   const BITMAPINFOHEADER& f = info.fields;
-  if (f.biWidth <= 0 || f.biHeight == 0 || f.biPlanes != 1) Invalid();
+  if (f.biWidth <= 0 || f.biHeight == 0 || f.biPlanes != 1) Invalid(graphics_messages::kBitmapInvalid);
   // Its magnitude would not fit in the same type.
-  if (f.biHeight == std::numeric_limits<std::int32_t>::min()) Invalid();
+  if (f.biHeight == std::numeric_limits<std::int32_t>::min()) Invalid(graphics_messages::kBitmapInvalid);
 
   DibInfo out;
   out.encoding = CheckCompression(info);
   out.topDown = f.biHeight < 0;
   // Run-length data always run from the bottom row up.
-  if (out.topDown && out.encoding != DibEncoding::kUncompressed) Invalid();
+  if (out.topDown && out.encoding != DibEncoding::kUncompressed) Invalid(graphics_messages::kBitmapInvalid);
 
   out.layout.width = f.biWidth;
   out.layout.bitCount = f.biBitCount;
   const std::optional<std::size_t> stride = DibStride(f.biWidth, f.biBitCount);
-  if (!stride) Invalid();
+  if (!stride) Invalid(graphics_messages::kBitmapInvalid);
   out.layout.stride = *stride;
   SetDibRows(out, f.biHeight < 0 ? -f.biHeight : f.biHeight);
 
@@ -218,10 +217,10 @@ DibInfo ReadDibInfo(ByteReader& reader, std::uint64_t tableEnd) {
 
 void SetDibRows(DibInfo& info, int rows) {
   const std::int64_t pixels = std::int64_t{info.layout.width} * rows;
-  if (rows <= 0 || pixels > kMaxPicturePixels) Invalid();
+  if (rows <= 0 || pixels > kMaxPicturePixels) Invalid(graphics_messages::kBitmapInvalid);
   // stride is below 2^34 and rows below 2^31: the product fits in 64 bits.
   const std::uint64_t bytes = static_cast<std::uint64_t>(info.layout.stride) * static_cast<std::uint64_t>(rows);
-  if (bytes > std::numeric_limits<std::size_t>::max()) Invalid();
+  if (bytes > std::numeric_limits<std::size_t>::max()) Invalid(graphics_messages::kBitmapInvalid);
   info.layout.height = rows;
   info.imageBytes = bytes;
 }

@@ -53,7 +53,7 @@ void DecodeDibPixels(const DibInfo& info, std::uint64_t heldBytes, DibPixelSourc
     DecodeUncompressed(info, source, sink);
   } else {
     const std::uint64_t perByte = kRleMaxPictureBytesPerHeldByte;
-    if ((info.imageBytes + perByte - 1) / perByte > heldBytes) throw EInvalidGraphic(graphics_messages::kBitmapInvalid);
+    if ((info.imageBytes + perByte - 1) / perByte > heldBytes) Invalid(graphics_messages::kBitmapInvalid);
     sink.Begin(info.layout);
     DecodeRle(info, source, sink);
   }

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "base/LittleEndian.h"
+
 namespace {
 
 // One colour field of a direct-colour pixel: where it sits and how wide it is.
@@ -76,7 +78,7 @@ void Convert16(const DibLayout& layout, const std::uint8_t* source, std::uint8_t
   const DirectColor color(layout.masks.value_or(kDefault16Masks));
   for (int x = 0; x < layout.width; ++x) {
     const std::uint8_t* in = source + 2 * static_cast<std::size_t>(x);
-    color.Put(static_cast<std::uint32_t>(in[0] | (in[1] << 8)), target + 3 * static_cast<std::size_t>(x));
+    color.Put(LoadU16(in), target + 3 * static_cast<std::size_t>(x));
   }
 }
 
@@ -89,9 +91,7 @@ void Convert32(const DibLayout& layout, const std::uint8_t* source, std::uint8_t
   const DirectColor color(*layout.masks);
   for (int x = 0; x < layout.width; ++x) {
     const std::uint8_t* in = source + 4 * static_cast<std::size_t>(x);
-    const std::uint32_t pixel = static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-                                (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
-    color.Put(pixel, target + 3 * static_cast<std::size_t>(x));
+    color.Put(LoadU32(in), target + 3 * static_cast<std::size_t>(x));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/GraphicsErrors.h"
+#include "base/LittleEndian.h"
 #include "dib/PixelConversion.h"
 
 namespace {
@@ -23,13 +24,6 @@ bool IsPlainBgrx(const DibLayout& layout) {
   throw EInvalidGraphicOperation("Picture has too many pixels to count");
 }
 
-// Eight bytes as a little-endian word: byte k of memory is bits 8k..8k+7.
-std::uint64_t Load64(const std::uint8_t* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
 
 }  // namespace
 
@@ -99,9 +93,9 @@ void ChannelCounter::AddBgr24(const std::uint8_t* p) {
   // Eight pixels are three words:
   //   a: b0 g0 r0 b1 g1 r1 b2 g2   b: r2 b3 g3 r3 b4 g4 r4 b5   c: g5 r5 b6 g6 r6 b7 g7 r7
   for (; x + 8 <= width; x += 8, p += 24) {
-    const std::uint64_t a = Load64(p);
-    const std::uint64_t b = Load64(p + 8);
-    const std::uint64_t c = Load64(p + 16);
+    const std::uint64_t a = LoadU64(p);
+    const std::uint64_t b = LoadU64(p + 8);
+    const std::uint64_t c = LoadU64(p + 16);
     ++blueGreen[a & 0xFFFF];
     ++red[0][(a >> 16) & 0xFF];
     ++blueGreen[(a >> 24) & 0xFFFF];
@@ -132,8 +126,8 @@ void ChannelCounter::AddBgrx32(const std::uint8_t* p) {
   int x = 0;
   // Four pixels are two words: b0 g0 r0 x0 b1 g1 r1 x1, the fourth bytes unused.
   for (; x + 4 <= width; x += 4, p += 16) {
-    const std::uint64_t a = Load64(p);
-    const std::uint64_t b = Load64(p + 8);
+    const std::uint64_t a = LoadU64(p);
+    const std::uint64_t b = LoadU64(p + 8);
     ++blueGreen[a & 0xFFFF];
     ++red[0][(a >> 16) & 0xFF];
     ++blueGreen[(a >> 32) & 0xFFFF];

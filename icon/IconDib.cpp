@@ -9,11 +9,10 @@
 #include "dib/DibInfo.h"
 #include "dib/DibPixels.h"
 #include "base/GraphicsErrors.h"
+#include "base/LittleEndian.h"
 #include "dib/PixelConversion.h"
 
 namespace {
-
-[[noreturn]] void Invalid() { throw EInvalidGraphic(graphics_messages::kIconInvalid); }
 
 // A bitmap failure inside an icon is the icon's failure.
 template <typename Step>
@@ -21,9 +20,9 @@ auto AsIconStep(Step step) {
   try {
     return step();
   } catch (const EInvalidGraphic&) {
-    Invalid();
+    Invalid(graphics_messages::kIconInvalid);
   } catch (const EReadError&) {
-    Invalid();
+    Invalid(graphics_messages::kIconInvalid);
   }
 }
 
@@ -35,8 +34,8 @@ DibInfo ReadColorBitmapInfo(ByteReader& reader, int maxDimension) {
     SetDibRows(read, read.layout.height / 2);
     return read;
   });
-  if (info.encoding != DibEncoding::kUncompressed) Invalid();
-  if (info.layout.width > maxDimension || info.layout.height > maxDimension) Invalid();
+  if (info.encoding != DibEncoding::kUncompressed) Invalid(graphics_messages::kIconInvalid);
+  if (info.layout.width > maxDimension || info.layout.height > maxDimension) Invalid(graphics_messages::kIconInvalid);
   return info;
 }
 
@@ -76,9 +75,7 @@ bool ApplyAlphaChannel(const DibImage& color, IconImage& image) {
     const std::uint8_t* row = color.pixels.data() + static_cast<std::size_t>(y) * layout.stride;
     for (int x = 0; x < layout.width; ++x, ++i) {
       const std::uint8_t* p = row + 4 * static_cast<std::size_t>(x);
-      const std::uint32_t pixel = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                  (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-      const std::uint32_t value = (pixel & mask) >> shift;
+      const std::uint32_t value = (LoadU32(p) & mask) >> shift;
       alpha[i] = static_cast<std::uint8_t>(std::uint64_t{value} * 255 / maxValue);
       any = any || alpha[i] != 0;
     }

@@ -15,7 +15,6 @@ namespace {
 
 using namespace ico;
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic(graphics_messages::kIconInvalid); }
 
 // The size the display asks for: the system's standard icon size.
 constexpr int kWantedSize = 32;
@@ -51,7 +50,7 @@ ICONDIR ReadIconDir(ByteReader& reader) {
   dir.idReserved = reader.U16();
   dir.idType = reader.U16();
   dir.idCount = reader.U16();
-  if (dir.idReserved != 0 || (dir.idType != kTypeIcon && dir.idType != kTypeCursor) || dir.idCount == 0) Invalid();
+  if (dir.idReserved != 0 || (dir.idType != kTypeIcon && dir.idType != kTypeCursor) || dir.idCount == 0) Invalid(graphics_messages::kIconInvalid);
   return dir;
 }
 
@@ -77,7 +76,7 @@ std::vector<Candidate> ReadDirectory(std::span<const std::uint8_t> file) {
     const ICONDIRENTRY entry = ReadIconDirEntry(reader);
     const std::size_t offset = entry.dwImageOffset;
     const std::size_t size = entry.dwBytesInRes;
-    if (size == 0 || offset > file.size() || size > file.size() - offset) Invalid();
+    if (size == 0 || offset > file.size() || size > file.size() - offset) Invalid(graphics_messages::kIconInvalid);
     Candidate& c = candidates[i];
     c.index = i;
     c.width = entry.bWidth == 0 ? 256 : entry.bWidth;
@@ -108,6 +107,6 @@ IconImage DecodeIcon(std::span<const std::uint8_t> file) {
   const Candidate& best = *std::min_element(candidates.begin(), candidates.end(), SuitsBetter);
   if (!IsPng(best.data)) return DecodeIconDib(best.data, kMaxIconDimension);
   std::optional<IconImage> image = DecodePng(best.data, kMaxIconDimension);
-  if (!image) Invalid();
+  if (!image) Invalid(graphics_messages::kIconInvalid);
   return std::move(*image);
 }
