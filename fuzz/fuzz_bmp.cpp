@@ -11,6 +11,7 @@
 #include "picture/Bitmap.h"
 #include "dib/DibDecode.h"
 #include "base/FileStream.h"
+#include "fuzz/FuzzPixelCap.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void LoadAsPackedDib(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (BmpOverFuzzCap({data, size})) return 0;
   LoadAsFile(data, size);
   // Past a file header, the same bytes make a packed DIB.
   if (size > 14) LoadAsPackedDib(data + 14, size - 14);

@@ -29,3 +29,6 @@ template <typename... Handlers>
 struct GraphicVisitor : Handlers... {
   using Handlers::operator()...;
 };
+// Not every compiler deduces an aggregate's arguments by itself yet.
+template <typename... Handlers>
+GraphicVisitor(Handlers...) -> GraphicVisitor<Handlers...>;

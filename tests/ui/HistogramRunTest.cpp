@@ -4,12 +4,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <numeric>
 
 #include "app/Application.h"
 #include "chart/LineSeries.h"
 #include "picture/Bitmap.h"
 #include "picture/Icon.h"
+#include "support/AllocationProbe.h"
 #include "support/LimitedMemory.h"
 #include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
@@ -132,6 +134,52 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileFeedingGreenStopsThereAndIsShown) {
   EXPECT_EQ(form->Series2->Count(), 16);
   EXPECT_EQ(form->Series1->Count(), 0);
   form.reset();  // while its memory is still there
+}
+
+// Memory that runs out while a run counts ends that run in the error box:
+// the charts keep the points of earlier runs and get none, the picture stays,
+// and the next run works. What asks for the memory is the counter's tables
+// for a bitmap, the canvas a metafile is played on.
+TEST_F(HistogramRun, RunningOutOfMemoryWhileCountingAppendsNothingAndTheNextRunWorks) {
+  TempDir dir;
+  // 1024 x 1024 pixels at 96 dpi: a canvas of 4 MiB.
+  const std::string metafile = dir.Write(
+      "large.emf", mftest::EmfBuilder(1024 * 2540 / 96, 1024 * 2540 / 96).CreateBrush(1, mftest::Rgb(9, 9, 9)).Build());
+  struct Case {
+    const char* name;
+    std::function<void()> load;
+    std::size_t failFrom;
+  };
+  const Case cases[] = {
+      {"bitmap", [this] { form->Image1->Picture().SetGraphic(TwoPixels()); }, std::size_t{128} << 10},
+      {"metafile", [&] { form->Image1->Picture().LoadFromFile(metafile); }, std::size_t{2} << 20},
+  };
+  QStringList shown;
+  auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&](QWidget* box) {
+    shown << static_cast<QMessageBox*>(box)->text();
+    static_cast<QMessageBox*>(box)->accept();
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.load();
+    const TGraphic* graphic = form->Image1->Picture().Graphic();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    const int before = form->Series1->Count();
+    shown.clear();
+    {
+      const allocation_probe::FailFrom failing(c.failFrom);
+      QTest::mouseClick(form->Button2, Qt::LeftButton);
+    }
+    EXPECT_EQ(shown, QStringList{"Out of memory."});
+    for (TLineSeries* series : {form->Series1, form->Series2, form->Series3}) EXPECT_EQ(series->Count(), before);
+    EXPECT_EQ(form->Image1->Picture().Graphic(), graphic);
+
+    shown.clear();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(form->Series1->Count(), before + 256);
+  }
+  QObject::disconnect(connection);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+// The fuzz targets' own cap on picture size. A 64 KiB input can still make a
+// picture of millions of pixels (run-length data expand up to 128 times),
+// and decoding, converting and counting those takes the fuzzer's time away
+// from many small inputs; so the targets skip what a DIB header says is
+// larger than this. The readers' own size rules are tested by unit tests.
+
+#include <cstdint>
+#include <span>
+
+#include "base/ByteReader.h"
+#include "base/Exception.h"
+#include "dib/BmpFormat.h"
+#include "dib/DibInfo.h"
+
+inline constexpr std::int64_t kFuzzMaxPixels = 1048576;
+
+// True when the DIB header at the start of `dib` reads and describes more
+// pixels than the cap; a header that does not read is left to the reader.
+inline bool DibOverFuzzCap(std::span<const std::uint8_t> dib) {
+  try {
+    ByteReader reader(dib);
+    const DibInfo info = ReadDibInfo(reader);
+    return std::int64_t{info.layout.width} * info.layout.height > kFuzzMaxPixels;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+// The same for a .bmp file, whose DIB header follows the file header.
+inline bool BmpOverFuzzCap(std::span<const std::uint8_t> file) {
+  return file.size() > bmp::BITMAPFILEHEADER::kSize && DibOverFuzzCap(file.subspan(bmp::BITMAPFILEHEADER::kSize));
+}
