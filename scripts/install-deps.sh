@@ -5,7 +5,8 @@ set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev
        fonts-liberation fonts-dejavu-core)
-test=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
+# fonts-dejavu-extra: the oblique face the metafile text fixtures name.
+test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra)
 run=(libqt6gui6 xauth)
 bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time)
 
