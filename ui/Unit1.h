@@ -38,6 +38,11 @@ class TForm1 : public QWidget {
   // Appends the three tables to the charts: blue, then green, then red.
   void PlotChannelCounts(const TChannelCounts& counts);
 
+  // Opens a file named on the command line or dropped on the window as a
+  // file confirmed in the picture dialog is opened: the box is stretched,
+  // the dialog proposes the file next time, a failure goes to the error box.
+  void OpenPictureFile(const QString& path);
+
  public slots:
   // Bound to the buttons by the form; each runs inside the event loop's guard.
   void Button1Click();
@@ -46,6 +51,8 @@ class TForm1 : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FitOuterFrame();
