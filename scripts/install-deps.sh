@@ -5,9 +5,9 @@ set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev
        fonts-liberation fonts-dejavu-core)
-# fonts-dejavu-extra: the italic and oblique faces the metafile text fixtures
-# name; desktop-file-utils, appstream, groff-base: the checks of the desktop
-# entry, the AppStream metadata and the manual pages.
+# fonts-dejavu-extra: the oblique face the metafile text fixtures name;
+# desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
+# the AppStream metadata and the manual pages.
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
       desktop-file-utils appstream groff-base)
 # xvfb: `xvfb-run -a ./run` on a machine without a display.

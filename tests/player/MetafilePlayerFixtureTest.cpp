@@ -70,7 +70,7 @@ std::string FaceName(const std::string& family, bool bold, bool italic) {
 }
 
 // Whether Qt has every face the fixture's text names; if not, which are
-// missing, one line per font. A font without a face name asks for none in
+// missing, a line for each font. A font without a face name asks for none in
 // particular.
 ::testing::AssertionResult HasItsFaces(const metafile::MetafileContent& content) {
   std::string missing;
@@ -83,7 +83,7 @@ std::string FaceName(const std::string& family, bool bold, bool italic) {
       return f.family == family && f.bold == bold && f.italic == italic;
     });
     if (stated == std::end(kFixtureFaces)) {
-      missing += "uses " + FaceName(family, bold, italic) + ", which the test does not state\n";
+      missing += "\n  uses " + FaceName(family, bold, italic) + ", which the test does not state";
       continue;
     }
     // The face Qt resolves the player's font to, and that face's own style:
@@ -93,9 +93,9 @@ std::string FaceName(const std::string& family, bool bold, bool italic) {
     if (resolved.family().toStdString() == family && (face.weight() >= QFont::DemiBold) == bold &&
         (face.style() != QFont::StyleNormal) == italic)
       continue;
-    missing += FaceName(family, bold, italic) + " is not installed (Debian package " + stated->package +
+    missing += "\n  " + FaceName(family, bold, italic) + " is not installed (Debian package " + stated->package +
                "): Qt would draw " + resolved.family().toStdString() + " " + resolved.styleName().toStdString() +
-               " instead\n";
+               " instead";
   }
   if (missing.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << missing;
