@@ -1,5 +1,6 @@
 #include "app/Entry.h"
 
+#include <QTimer>
 #include <memory>
 
 #include "app/Application.h"
@@ -24,8 +25,14 @@ QWidget* CreateForm1() {
 
 }  // namespace
 
-int RunProgram(TApplication& application) {
-  const int result = RunProgram(application, CreateForm1);
+int RunProgram(TApplication& application, const QStringList& arguments) {
+  const QString file = arguments.value(1);
+  const int result = RunProgram(application, [&file] {
+    QWidget* window = CreateForm1();
+    // Queued, so that it runs in the event loop once the window is shown.
+    if (!file.isEmpty()) QTimer::singleShot(0, Form1, [file] { Form1->OpenPictureFile(file); });
+    return window;
+  });
   Form1 = nullptr;
   return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <functional>
 
 class TApplication;
@@ -9,7 +10,10 @@ class QWidget;
 // window, runs the event loop until the window is closed and destroys the
 // window again. A failure while the window is built or first shown goes to
 // the error box and ends the program. Returns 0 on every road.
-int RunProgram(TApplication& application);
+// `arguments` is the command line after Qt has taken its own options, the
+// program first: a picture file named next is opened once the window is up,
+// as a file chosen in the picture dialog is; the rest is ignored.
+int RunProgram(TApplication& application, const QStringList& arguments);
 
 // The same with the main window made by `createWindow`, for tests.
 int RunProgram(TApplication& application, const std::function<QWidget*()>& createWindow);

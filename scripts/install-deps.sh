@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs that are not there yet.
-# Usage: scripts/install-deps.sh build|test|run|bench
+# Usage: scripts/install-deps.sh build|test|run|bench|package
 set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev
        fonts-liberation fonts-dejavu-core)
-test=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
-run=(libqt6gui6 xauth)
+# fonts-dejavu-extra: the oblique face the metafile text fixtures name;
+# desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
+# the AppStream metadata and the manual pages.
+test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
+      desktop-file-utils appstream groff-base)
+# xvfb: `xvfb-run -a ./run` on a machine without a display.
+run=(libqt6gui6 xauth xvfb)
 bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time)
+# `cpack -G DEB`: dpkg-shlibdeps finds the package's library dependencies.
+package=(dpkg-dev file)
 
 wanted=("${build[@]}")
 for set in "$@"; do
@@ -16,6 +23,7 @@ for set in "$@"; do
     test) wanted+=("${test[@]}") ;;
     run) wanted+=("${run[@]}") ;;
     bench) wanted+=("${test[@]}" "${bench[@]}") ;;
+    package) wanted+=("${package[@]}") ;;
     *) echo "install-deps: unknown set '$set'" >&2; exit 2 ;;
   esac
 done

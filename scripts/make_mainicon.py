@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Writes ui/resources/MAINICON.ico: the program's 32 x 32, 16-colour icon, a
 cluster of four blue buildings with yellow lit windows on a transparent
-background. Run it again after changing the drawing below."""
+background. From the same drawing it writes the desktop's icons,
+desktop/icons/histogram-N.png at the usual sizes and desktop/icons/histogram.svg.
+Run it again after changing the drawing below."""
 import os
 import struct
+import zlib
 
 SIZE = 32
 # The 16-colour palette (blue, green, red, reserved), the usual VGA colours.
@@ -61,10 +64,100 @@ def ico_bytes(pixels):
     return directory + image
 
 
+# The sizes a desktop's icon theme looks for, in pixels.
+DESKTOP_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+
+
+def rgba(index):
+    if index is None:
+        return (0, 0, 0, 0)
+    return PALETTE[index] + (255,)
+
+
+def scaled(pixels, size):
+    """The drawing at size x size: each pixel gets the mean of the drawing's
+    pixels under it, weighted by the area they cover (colour premultiplied by
+    alpha), so a multiple of 32 keeps every pixel sharp."""
+    step = SIZE / size
+    rows = []
+    for oy in range(size):
+        row = []
+        y0, y1 = oy * step, (oy + 1) * step
+        for ox in range(size):
+            x0, x1 = ox * step, (ox + 1) * step
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for y in range(int(y0), min(SIZE, int(-(-y1 // 1)))):
+                h = min(y1, y + 1) - max(y0, y)
+                for x in range(int(x0), min(SIZE, int(-(-x1 // 1)))):
+                    w = min(x1, x + 1) - max(x0, x)
+                    r, g, b, a = rgba(pixels[y][x])
+                    weight = w * h * a / 255
+                    acc[0] += r * weight
+                    acc[1] += g * weight
+                    acc[2] += b * weight
+                    acc[3] += weight
+            alpha = acc[3] / (step * step)
+            if acc[3] == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(round(c / acc[3]) for c in acc[:3]) + (round(alpha * 255),))
+        rows.append(row)
+    return rows
+
+
+def png_bytes(rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    size = len(rows)
+    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in rows)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def svg_text(pixels):
+    """One rectangle per run of equal pixels in a row, grown downwards over
+    the rows below that repeat it, on the drawing's grid."""
+    runs = {}  # (x, width, colour) -> [top, height] of the run still growing
+    rects = []
+    for y, row in enumerate(pixels + [[None] * SIZE]):
+        current = set()
+        x = 0
+        while x < SIZE:
+            end = x
+            while end < SIZE and row[end] == row[x]:
+                end += 1
+            if row[x] is not None:
+                current.add((x, end - x, row[x]))
+            x = end
+        for key in list(runs):
+            if key not in current:
+                rects.append(key + tuple(runs.pop(key)))
+        for key in current:
+            if key in runs:
+                runs[key][1] += 1
+            else:
+                runs[key] = [y, 1]
+    lines = []
+    for x, width, colour, top, height in sorted(rects, key=lambda r: (r[3], r[0])):
+        r, g, b = PALETTE[colour]
+        lines.append(f'  <rect x="{x}" y="{top}" width="{width}" height="{height}" fill="#{r:02x}{g:02x}{b:02x}"/>')
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" viewBox="0 0 {SIZE} {SIZE}"'
+            ' shape-rendering="crispEdges">\n' + "\n".join(lines) + "\n</svg>\n")
+
+
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui", "resources", "MAINICON.ico")
-    with open(out, "wb") as f:
-        f.write(ico_bytes(draw()))
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    pixels = draw()
+    with open(os.path.join(top, "ui", "resources", "MAINICON.ico"), "wb") as f:
+        f.write(ico_bytes(pixels))
+    icons = os.path.join(top, "desktop", "icons")
+    os.makedirs(icons, exist_ok=True)
+    for size in DESKTOP_SIZES:
+        with open(os.path.join(icons, f"histogram-{size}.png"), "wb") as f:
+            f.write(png_bytes(scaled(pixels, size)))
+    with open(os.path.join(icons, "histogram.svg"), "w") as f:
+        f.write(svg_text(pixels))
 
 
 if __name__ == "__main__":

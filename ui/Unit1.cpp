@@ -1,7 +1,10 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 
@@ -12,6 +15,7 @@
 #include "picture/Picture.h"
 #include "ui/BusyCursor.h"
 #include "ui/HistogramCharts.h"
+#include "ui/DroppedFile.h"
 #include "ui/Image.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui_Unit1.h"
@@ -49,6 +53,7 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1
   designedFrame_ = QRect(property("designedPosition").toPoint(), size());
   move(designedFrame_.topLeft());
   setBackgroundRole(QPalette::Button);
+  setAcceptDrops(true);  // one file from a file manager opens like a chosen one
 
   // The focused button is drawn as the default one, and Enter clicks it.
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -76,6 +81,17 @@ void TForm1::Button2Click() {
   });
 }
 
+void TForm1::OpenPictureFile(const QString& path) {
+  RunGuarded([this, &path] {
+    // The dialog gives full paths; a name on the command line may be relative.
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    OpenPictureDialog1->SetFileName(fullPath);
+    Image1->SetStretch(true);
+    const TBusyCursor busy;
+    Image1->Picture().LoadFromFile(fullPath.toStdString());
+  });
+}
+
 void TForm1::PlotChannelCounts(const TChannelCounts& counts) {
   histograms_->RunAdded(counts);
   AddTable(*Series3, counts.Blue, QColor::fromRgb(kBlue));
@@ -92,6 +108,19 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     }
   }
   QWidget::keyPressEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedFile(*event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const auto file = DroppedFile(*event->mimeData());
+  if (!file) return;
+  event->acceptProposedAction();
+  // Opened after the drop has ended, so that an error box does not hold up
+  // the program the file came from.
+  QTimer::singleShot(0, this, [this, path = *file] { OpenPictureFile(path); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {

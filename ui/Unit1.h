@@ -44,6 +44,11 @@ class TForm1 : public QWidget {
   // The charts' readouts and context menu, and the runs they show.
   THistogramCharts& Histograms() const { return *histograms_; }
 
+  // Opens a file named on the command line or dropped on the window as a
+  // file confirmed in the picture dialog is opened: the box is stretched,
+  // the dialog proposes the file next time, a failure goes to the error box.
+  void OpenPictureFile(const QString& path);
+
  public slots:
   // Bound to the buttons by the form; each runs inside the event loop's guard.
   void Button1Click();
@@ -52,6 +57,8 @@ class TForm1 : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FitOuterFrame();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +14,7 @@
 #include "picture/Metafile.h"
 #include "player/MetafileImageCompare.h"
 #include "player/MetafilePlayer.h"
+#include "player/MetafileText.h"
 
 // Each fixture was made by Inkscape or LibreOffice from a drawing in
 // data/metafiles/src (make_fixtures.sh); its reference is the drawing
@@ -42,6 +46,59 @@ metafile::MetafileContent Load(const std::string& name, int& width, int& height)
   width = metafile.Width();
   height = metafile.Height();
   return *metafile.Content();
+}
+
+// The faces the fixtures' text asks for, with the Debian package of each. The
+// references were drawn with these faces; without one Qt draws another face,
+// or slants or emboldens the regular one, and a comparison would measure that
+// face instead of the player.
+struct StatedFace {
+  const char* family;
+  bool bold;
+  bool italic;
+  const char* package;
+};
+constexpr StatedFace kFixtureFaces[] = {
+    {"DejaVu Sans", false, false, "fonts-dejavu-core"},
+    {"DejaVu Sans", true, false, "fonts-dejavu-core"},
+    {"DejaVu Sans", false, true, "fonts-dejavu-extra"},
+    {"DejaVu Serif", true, false, "fonts-dejavu-core"},
+};
+
+std::string FaceName(const std::string& family, bool bold, bool italic) {
+  return family + (bold ? " bold" : "") + (italic ? " italic" : "") + (bold || italic ? "" : " regular");
+}
+
+// Whether Qt has every face the fixture's text names; if not, which are
+// missing, a line for each font. A font without a face name asks for none in
+// particular.
+::testing::AssertionResult HasItsFaces(const metafile::MetafileContent& content) {
+  std::string missing;
+  for (const auto& object : content.objects) {
+    const auto* font = std::get_if<metafile::LogFont>(&object);
+    if (!font || font->faceName.empty()) continue;
+    const std::string family = QString::fromStdU16String(font->faceName).toStdString();
+    const bool bold = font->weight >= 600, italic = font->italic;
+    const auto* stated = std::find_if(std::begin(kFixtureFaces), std::end(kFixtureFaces), [&](const StatedFace& f) {
+      return f.family == family && f.bold == bold && f.italic == italic;
+    });
+    if (stated == std::end(kFixtureFaces)) {
+      missing += "\n  uses " + FaceName(family, bold, italic) + ", which the test does not state";
+      continue;
+    }
+    // The face Qt resolves the player's font to, and that face's own style:
+    // a slant or weight Qt synthesises shows only in the request.
+    const QFontInfo resolved(MetafileFont(*font));
+    const QFont face = QFontDatabase::font(resolved.family(), resolved.styleName(), 12);
+    if (resolved.family().toStdString() == family && (face.weight() >= QFont::DemiBold) == bold &&
+        (face.style() != QFont::StyleNormal) == italic)
+      continue;
+    missing += "\n  " + FaceName(family, bold, italic) + " is not installed (Debian package " + stated->package +
+               "): Qt would draw " + resolved.family().toStdString() + " " + resolved.styleName().toStdString() +
+               " instead";
+  }
+  if (missing.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << missing;
 }
 
 QImage Render(const metafile::MetafileContent& content, int width, int height, const QRectF& target) {
@@ -84,6 +141,7 @@ class MetafileFixtureTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(MetafileFixtureTest, RendersLikeItsReference) {
   int width = 0, height = 0;
   const auto content = Load(GetParam(), width, height);
+  ASSERT_TRUE(HasItsFaces(content)) << GetParam();
   const QImage reference = Reference(GetParam());
   ASSERT_EQ(reference.size(), QSize(width, height)) << "reference of another size";
   const ImageDifference d = CompareRenderings(Render(content, width, height), reference);
@@ -96,6 +154,7 @@ TEST_P(MetafileFixtureTest, RendersLikeItsReference) {
 TEST_P(MetafileFixtureTest, BrokenRenderingsAreTold) {
   int width = 0, height = 0;
   const auto content = Load(GetParam(), width, height);
+  ASSERT_TRUE(HasItsFaces(content)) << GetParam();
   const QImage reference = Reference(GetParam());
   const QImage good = Render(content, width, height);
   const struct {
@@ -133,6 +192,7 @@ TEST(MetafileFixtureTextTest, LostTextIsTold) {
   for (const char* name : {"lo_text.emf", "lo_text.wmf", "lo_drawing.emf", "lo_drawing.wmf"}) {
     int width = 0, height = 0;
     const auto content = Load(name, width, height);
+    ASSERT_TRUE(HasItsFaces(content)) << name;
     const ImageDifference d =
         CompareRenderings(Render(Without<metafile::TextOut>(content), width, height), Reference(name));
     Print(name, "text lost", d);

@@ -1,0 +1,48 @@
+# Checks the manual pages in MAN_DIR: groff reads each without a warning,
+# each names the project's version, and rgbhist.1 documents every option that
+# `rgbhist --help` lists.
+#   cmake -DGROFF=... -DRGBHIST=... -DVERSION=... -DMAN_DIR=... -P CheckManPages.cmake
+file(GLOB pages ${MAN_DIR}/*.1)
+if(NOT pages)
+  message(FATAL_ERROR "no manual pages in ${MAN_DIR}")
+endif()
+set(RGBHIST_PAGE ${MAN_DIR}/rgbhist.1)
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+foreach(page IN LISTS pages)
+  execute_process(COMMAND ${GROFF} -t -man -ww -z ${page} RESULT_VARIABLE result ERROR_VARIABLE warnings)
+  if(NOT result EQUAL 0 OR warnings)
+    message(FATAL_ERROR "${page}: groff says:\n${warnings}")
+  endif()
+  file(STRINGS ${page} title REGEX "^\\.TH ")
+  if(NOT title MATCHES " ${version_pattern}\"")
+    message(FATAL_ERROR "${page}: its title line names another version than ${VERSION}: ${title}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${RGBHIST} --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "rgbhist --help failed (${result})")
+endif()
+file(READ ${RGBHIST_PAGE} page)
+string(REPLACE "\\-" "-" page "\n${page}\n")
+# An option is a word of the help's option column: two or more spaces, then
+# "-x" or "--name", ended by a space, "=", "," or the line's end.
+string(REGEX MATCHALL "\n  +-[-a-zA-Z][-a-zA-Z]*[^\n]*" rows "${help}")
+set(missing "")
+foreach(row IN LISTS rows)
+  string(REGEX MATCHALL "[ ,]--?[a-zA-Z][-a-zA-Z]*" options "${row}")
+  foreach(option IN LISTS options)
+    string(SUBSTRING "${option}" 1 -1 option)
+    # the whole option: "-j" is not documented by "--jobs"
+    if(NOT page MATCHES "[^-a-zA-Z]${option}[^-a-zA-Z]")
+      list(APPEND missing ${option})
+    endif()
+  endforeach()
+endforeach()
+if(NOT rows)
+  message(FATAL_ERROR "rgbhist --help lists no options")
+endif()
+if(missing)
+  list(REMOVE_DUPLICATES missing)
+  message(FATAL_ERROR "${RGBHIST_PAGE} does not document ${missing}, which rgbhist --help lists")
+endif()

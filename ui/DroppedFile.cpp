@@ -1,0 +1,13 @@
+#include "ui/DroppedFile.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+std::optional<QString> DroppedFile(const QMimeData& data) {
+  const QList<QUrl> urls = data.urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  const QString path = urls.front().toLocalFile();
+  if (path.isEmpty() || QFileInfo(path).isDir()) return std::nullopt;
+  return path;
+}

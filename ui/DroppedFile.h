@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QMimeData;
+
+// The one local file that a drag carries, as a file manager offers it;
+// nothing when it carries several, something that is not a local file, or a
+// folder.
+std::optional<QString> DroppedFile(const QMimeData& data);
