@@ -1,0 +1,120 @@
+// Playing the metafiles that cost the most for their size into the image
+// box's 329 x 241 pixels: for each kind of work a record can ask for, the
+// worst case that fits in 64 KB, and the cases the hostile-input campaign
+// found. Each line reports the play time, the file's size, the load time and
+// the process's peak memory so far; bench/metafile_hostile.sh runs each line
+// in a process of its own, so that the peak is that case's.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "../tests/support/HostileMetafiles.h"
+#include "base/Exception.h"
+#include "picture/Metafile.h"
+#include "player/MetafilePlayer.h"
+
+namespace {
+
+using namespace mftest;
+using namespace mftest::hostile;
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>()>& make) {
+  TMetafile metafile;
+  double fileKb = 0;
+  double loadMs = 0;
+  {
+    const std::vector<std::uint8_t> file = make();
+    fileKb = static_cast<double>(file.size()) / 1024;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      metafile.LoadFromMemory(file);
+    } catch (const Exception& e) {
+      state.counters["peak_MB"] = PeakMegabytes();
+      state.SkipWithError(e.Message().c_str());
+      return;
+    }
+    loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  QImage image(kBoxWidth, kBoxHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PlayMetafile(painter, metafile, QRectF(0, 0, kBoxWidth, kBoxHeight));
+  }
+  state.counters["file_KB"] = fileKb;
+  state.counters["load_ms"] = loadMs;
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+
+struct Case {
+  const char* name;
+  std::function<std::vector<std::uint8_t>()> make;
+};
+
+constexpr std::uint32_t kGeometric = gdi::PS_GEOMETRIC;
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      // Found by the campaign.
+      {"GradientTriangles/12KB", [] { return GradientFills(1000, true); }},
+      {"Text/100x6000chars", [] { return LongStrings(100, 6000); }},
+      {"Polygon/1Mpoints", [] { return Zigzags(1, 1000000, true); }},
+      {"Decode/RleDibs100", [] { return RleDibs(100, 1024, 1024); }},
+      {"Decode/WmfRleDibs100", [] { return WmfRleDibs(100, 1024, 1024); }},
+      {"Decode/MonochromeDib4MB", [] { return MonochromeDib(8192, 4096); }},
+      {"Decode/Records4M", [] { return ManyLines(4194000); }},
+      // The worst of each kind in 64 KB.
+      {"GradientTriangles/64KB", [] { return GradientFills(5400, true); }},
+      {"GradientRects/64KB", [] { return GradientFills(8100, false); }},
+      {"Text/SharedStrings64KB", [] { return SharedStrings(800, 6400); }},
+      {"Text/HugeGlyphs64KB", [] { return SharedStrings(1600, 1, -100000); }},
+      {"Text/FontSizes64KB", [] { return FontSizes(680); }},
+      {"Text/InPath64KB", [] { return TextPath(800, 6400); }},
+      {"Polygon/64KB", [] { return Zigzags(1, 16000, true); }},
+      {"Polyline/64KB", [] { return Zigzags(1, 16000, false); }},
+      {"Polyline/1Mpoints", [] { return Zigzags(1, 1000000, false); }},
+      {"Polyline/WidePen64KB", [] { return Zigzags(1, 16000, false, WithPen(kGeometric, 5000)); }},
+      {"Lines/GeometricDots64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_DOT, 1)); }},
+      {"Lines/UserDashes64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_USERSTYLE, 10, {1, 1})); }},
+      {"Lines/CosmeticDots64KB", [] { return LongLines(2000, WithPen(gdi::PS_DOT, 0)); }},
+      {"Beziers/Far64KB", [] { return FarBeziers(5400); }},
+      {"Clip/Churn64KB", [] { return ClipChurn(2500, false); }},
+      {"Clip/FillsUnderChurn64KB", [] { return ClipChurn(1250, true); }},
+      {"Clip/Paths64KB", [] { return ClipPaths(1, 16000); }},
+      {"Clip/ManyPaths64KB", [] { return ClipPaths(80, 200); }},
+      {"Region/Frames64KB", [] { return RegionFrames(241, 13, 3500); }},
+      {"Blt/PatternBrush64KB", [] { return PatternFills(1500, 1024, 1024); }},
+      {"Blt/Transparent64KB", [] { return BigBlts(2, 4096, 2048, true); }},
+      {"Blt/StretchHalftone64KB", [] { return BigBlts(2, 4096, 2048, false); }},
+  };
+  return cases;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  for (const Case& c : Cases()) {
+    benchmark::RegisterBenchmark(c.name, [&c](benchmark::State& state) { Play(state, c.make); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
