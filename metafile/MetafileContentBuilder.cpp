@@ -264,8 +264,9 @@ std::optional<Span> MetafileContentBuilder::ReadVertexIndices(ByteReader& reader
 
 std::optional<MetafileContentBuilder::DibRef> MetafileContentBuilder::AddDib(std::span<const std::uint8_t> info,
                                                                              std::span<const std::uint8_t> bits,
-                                                                             std::uint32_t usage, bool keepAlpha) {
-  return Keep(DecodeMetafileDib(info, bits, usage, limits::kMaxBitmapBytes - bitmapBytes_, keepAlpha));
+                                                                             std::uint32_t usage, bool keepAlpha,
+                                                                             std::optional<std::int32_t> bandRows) {
+  return Keep(DecodeMetafileDib(info, bits, usage, limits::kMaxBitmapBytes - bitmapBytes_, keepAlpha, bandRows));
 }
 
 std::optional<MetafileContentBuilder::DibRef> MetafileContentBuilder::AddPackedDib(std::span<const std::uint8_t> packed,

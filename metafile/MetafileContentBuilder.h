@@ -61,8 +61,11 @@ class MetafileContentBuilder {
     // StretchDIBits-like records give from the bottom row of a bottom-up DIB.
     std::int32_t SourceTop(std::int32_t y, std::int32_t cy) const;
   };
+  // `bandRows`: the bits hold that many rows of the bitmap the header
+  // describes (EMR_SETDIBITSTODEVICE's band), decoded as a bitmap of their own.
   std::optional<DibRef> AddDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
-                               std::uint32_t usage, bool keepAlpha = false);
+                               std::uint32_t usage, bool keepAlpha = false,
+                               std::optional<std::int32_t> bandRows = std::nullopt);
   std::optional<DibRef> AddPackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage);
 
   // ---- The object table. Slots outside the table are ignored.
