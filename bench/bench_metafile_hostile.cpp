@@ -2,17 +2,18 @@
 // box's 329 x 241 pixels: for each kind of work a record can ask for, the
 // worst case that fits in 64 KB, and the cases the hostile-input campaign
 // found. Each line reports the play time, the file's size, the load time and
-// the process's peak memory so far; bench/metafile_hostile.sh runs each line
-// in a process of its own, so that the peak is that case's.
+// the process's peak memory while it loads and plays; bench/metafile_hostile.sh
+// runs each line in a process of its own.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "../tests/support/HostileMetafiles.h"
@@ -25,11 +26,17 @@ namespace {
 using namespace mftest;
 using namespace mftest::hostile;
 
+// The process's peak resident memory since the last ResetPeak (Linux's
+// VmHWM, which writing 5 to clear_refs sets back to the current size).
 double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
 }
+
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>()>& make) {
   TMetafile metafile;
@@ -38,12 +45,15 @@ void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>
   {
     const std::vector<std::uint8_t> file = make();
     fileKb = static_cast<double>(file.size()) / 1024;
+    // The peak from here on: the file's bytes, as the program holds them
+    // while it reads them, and what loading and playing take.
+    ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     try {
       metafile.LoadFromMemory(file);
     } catch (const Exception& e) {
-      state.counters["peak_MB"] = PeakMegabytes();
-      state.SkipWithError(e.Message().c_str());
+      const std::string failed = "load failed: " + e.Message() + ", peak_MB=" + std::to_string(PeakMegabytes());
+      state.SkipWithError(failed.c_str());
       return;
     }
     loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -76,6 +86,7 @@ const std::vector<Case>& Cases() {
       {"Decode/WmfRleDibs100", [] { return WmfRleDibs(100, 1024, 1024); }},
       {"Decode/MonochromeDib4MB", [] { return MonochromeDib(8192, 4096); }},
       {"Decode/Records4M", [] { return ManyLines(4194000); }},
+      {"Decode/BitmapsAndRecords", [] { return EveryKindOfMemory(45, 2000000); }},
       // The worst of each kind in 64 KB.
       {"GradientTriangles/64KB", [] { return GradientFills(5400, true); }},
       {"GradientRects/64KB", [] { return GradientFills(8100, false); }},

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "base/ByteReader.h"
 #include "metafile/EmfRecordTypes.h"
@@ -147,9 +149,26 @@ class EmfDecoder {
     return b_.AddDib(*info, *bits, usage, keepAlpha);
   }
 
+  // The pool slice read from the record's bytes at [offset, offset + size),
+  // or the one read from them before.
+  using Slices = std::map<std::pair<std::uint32_t, std::uint64_t>, std::optional<Span>>;
+  template <typename Read>
+  std::optional<Span> Shared(Slices& slices, std::uint32_t offset, std::uint64_t size, Read read) {
+    const auto key = std::pair(offset, size);
+    if (auto found = slices.find(key); found != slices.end()) return found->second;
+    std::optional<Span> span;
+    if (auto bytes = Slice(record_, offset, size)) {
+      ByteReader reader(*bytes);
+      span = read(reader);
+    }
+    return slices[key] = span;
+  }
+
   MetafileContentBuilder& b_;
   std::span<const std::uint8_t> record_;
   ByteReader r_;
+  Slices texts_;
+  Slices spacings_;
 };
 
 void EmfDecoder::Decode(std::uint32_t type) {
@@ -595,20 +614,22 @@ void EmfDecoder::EmrText(bool wide) {
   if (!(options & gdi::ETO_NO_RECT)) rect = ReadRectL(r_);
   const std::uint32_t offDx = r_.U32();
 
-  auto bytes = Slice(record_, offString, std::uint64_t{chars} * (wide ? 2 : 1));
-  if (!bytes) return;
-  ByteReader stringReader(*bytes);
-  auto text = wide ? b_.ReadTextW(stringReader, chars) : b_.ReadTextA(stringReader, chars);
+  // The strings of EMR_POLYTEXTOUT may share their bytes; what they share
+  // is decoded once.
+  const std::uint64_t stringBytes = std::uint64_t{chars} * (wide ? 2 : 1);
+  auto text = Shared(texts_, offString, stringBytes, [&](ByteReader& reader) {
+    return wide ? b_.ReadTextW(reader, chars) : b_.ReadTextA(reader, chars);
+  });
   if (!text) return;
   // The spacing is optional: an offset of zero, or one that leads outside the
   // record, leaves it out and the font's own advances apply.
   Span dx;
   const std::uint32_t perChar = (options & gdi::ETO_PDY) ? 2 : 1;
   if (offDx != 0 && text->count > 0) {
-    if (auto dxBytes = Slice(record_, offDx, std::uint64_t{text->count} * perChar * 4)) {
-      ByteReader dxReader(*dxBytes);
-      if (auto read = b_.ReadDx(dxReader, text->count * perChar, 4)) dx = *read;
-    }
+    const std::uint32_t values = text->count * perChar;
+    auto read = Shared(spacings_, offDx, std::uint64_t{values} * 4,
+                       [&](ByteReader& reader) { return b_.ReadDx(reader, values, 4); });
+    if (read) dx = *read;
   }
   const std::uint32_t kept = dx.count == 0 ? options & ~gdi::ETO_PDY : options;
   b_.Add(metafile::TextOut{reference, kept, rect, *text, dx});

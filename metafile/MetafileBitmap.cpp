@@ -54,45 +54,52 @@ class ArgbSink : public DibRowSink {
   std::vector<std::uint8_t> bgr_;
 };
 
-// Checks the decoded size against the budget and decodes `bits`.
-std::optional<MetafileDib> Decode(const DibInfo& info, std::span<const std::uint8_t> bits, std::uint64_t budgetBytes,
-                                  bool keepAlpha) {
-  const std::uint64_t pixels = std::uint64_t(info.layout.width) * std::uint64_t(info.layout.height);
-  if (pixels > budgetBytes / 4) return std::nullopt;
-  MetafileDib out;
-  out.bottomUp = !info.topDown;
-  ArgbSink sink(out, keepAlpha);
-  MemoryPixelSource source(bits);
-  DecodeDibPixels(info, source, sink);
-  return out;
-}
-
 }  // namespace
 
-std::optional<MetafileDib> DecodeMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
-                                             std::uint32_t usage, std::uint64_t budgetBytes, bool keepAlpha,
-                                             std::optional<std::int32_t> rows) {
+std::uint64_t MetafileDibSource::PixelBytes() const {
+  return std::uint64_t(info.layout.width) * std::uint64_t(info.layout.height) * 4;
+}
+
+std::uint64_t MetafileDibSource::ScratchBytes() const {
+  return info.layout.stride + std::uint64_t(info.layout.width) * 3;
+}
+
+std::optional<MetafileDibSource> ReadMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+                                                 std::uint32_t usage, std::optional<std::int32_t> rows) {
   if (usage != gdi::DIB_RGB_COLORS) return std::nullopt;
   try {
     ByteReader header(info);
-    DibInfo read = ReadDibInfo(header);
-    if (rows) SetDibRows(read, *rows);
-    return Decode(read, bits, budgetBytes, keepAlpha);
+    MetafileDibSource source{ReadDibInfo(header), bits};
+    if (rows) SetDibRows(source.info, *rows);
+    return source;
   } catch (const Exception&) {
     return std::nullopt;  // not a valid DIB: the record or brush is dropped
   }
 }
 
-std::optional<MetafileDib> DecodeMetafilePackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage,
-                                                   std::uint64_t budgetBytes) {
+std::optional<MetafileDibSource> ReadMetafilePackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage) {
   if (usage != gdi::DIB_RGB_COLORS) return std::nullopt;
   try {
     ByteReader reader(packed);
-    const DibInfo info = ReadDibInfo(reader);
+    MetafileDibSource source{ReadDibInfo(reader), {}};
     // The pixel data follow the colour table, past entries no pixel can
     // address.
-    reader.Skip(info.skippedTableBytes);
-    return Decode(info, packed.subspan(reader.Position()), budgetBytes, false);
+    reader.Skip(source.info.skippedTableBytes);
+    source.bits = packed.subspan(reader.Position());
+    return source;
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<MetafileDib> DecodeMetafileDib(const MetafileDibSource& source, bool keepAlpha) {
+  try {
+    MetafileDib out;
+    out.bottomUp = !source.info.topDown;
+    ArgbSink sink(out, keepAlpha);
+    MemoryPixelSource pixels(source.bits);
+    DecodeDibPixels(source.info, pixels, sink);
+    return out;
   } catch (const Exception&) {
     return std::nullopt;
   }

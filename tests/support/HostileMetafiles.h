@@ -347,21 +347,34 @@ inline std::vector<std::uint8_t> MonochromeDib(std::int32_t width, std::int32_t 
       .Build();
 }
 
-// `records` EMR_LINETO records, written straight into the file's bytes:
-// the smallest records that decode to one each.
-inline std::vector<std::uint8_t> ManyLines(std::uint32_t records) {
-  std::vector<std::uint8_t> file = BoxEmf().Build(false);
+// `records` EMR_LINETO records after what `emf` holds, written straight
+// into the file's bytes: the smallest records that decode to one each.
+inline std::vector<std::uint8_t> ManyLines(std::uint32_t records, const EmfBuilder& emf = BoxEmf()) {
+  std::vector<std::uint8_t> file = emf.Build(false);
+  const std::uint32_t before = file[EmfBuilder::kRecordsOffset] | (file[EmfBuilder::kRecordsOffset + 1] << 8) |
+                               (file[EmfBuilder::kRecordsOffset + 2] << 16) |
+                               (std::uint32_t{file[EmfBuilder::kRecordsOffset + 3]} << 24);
   file.reserve(file.size() + std::size_t{records} * 16 + 20);
   for (std::uint32_t i = 0; i < records; ++i) {
-    const std::uint8_t record[16] = {emf::EMR_LINETO, 0, 0, 0, 16, 0, 0, 0,
-                                     static_cast<std::uint8_t>(i % 200), 0, 0, 0, static_cast<std::uint8_t>(i % 150), 0, 0, 0};
+    const std::uint8_t record[16] = {emf::EMR_LINETO, 0, 0, 0, 16, 0, 0, 0, static_cast<std::uint8_t>(i % 200), 0, 0, 0,
+                                     static_cast<std::uint8_t>(i % 150), 0, 0, 0};
     file.insert(file.end(), record, record + 16);
   }
   const std::uint8_t eof[20] = {emf::EMR_EOF, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 20, 0, 0, 0};
   file.insert(file.end(), eof, eof + 20);
   PutU32(file, EmfBuilder::kBytesOffset, static_cast<std::uint32_t>(file.size()));
-  PutU32(file, EmfBuilder::kRecordsOffset, records + 2);
+  PutU32(file, EmfBuilder::kRecordsOffset, before + records + 1);
   return file;
+}
+
+// Each kind of memory a metafile can take, every one below what it could
+// take alone: run-length bitmaps, then many records.
+inline std::vector<std::uint8_t> EveryKindOfMemory(int dibs, std::uint32_t records) {
+  const Bytes header = DibHeader(1024, 1024, 8, 1, 0);
+  const Bytes bits = RleData(1024, 1024);
+  EmfBuilder emf = BoxEmf();
+  for (int i = 0; i < dibs; ++i) emf.Record(emf::EMR_STRETCHDIBITS, StretchDibits(header, bits, 1024, 1024));
+  return ManyLines(records, emf);
 }
 
 }  // namespace mftest::hostile
