@@ -1,5 +1,6 @@
 // Playing the metafiles that cost the most for their size into the image
-// box's 329 x 241 pixels: for each kind of work a record can ask for, the
+// box's 329 x 241 pixels, as the box paints (and antialiased, lines named
+// Antialiased/): for each kind of work a record can ask for, the
 // worst case that fits in 64 KB, and the cases the hostile-input campaign
 // found. Each line reports the play time, the file's size, the load time and
 // the process's peak memory while it loads and plays; bench/metafile_hostile.sh
@@ -38,7 +39,7 @@ double PeakMegabytes() {
 
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>()>& make) {
+void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>()>& make, bool antialiased) {
   TMetafile metafile;
   double fileKb = 0;
   double loadMs = 0;
@@ -62,6 +63,7 @@ void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
     PlayMetafile(painter, metafile, QRectF(0, 0, kBoxWidth, kBoxHeight));
   }
   state.counters["file_KB"] = fileKb;
@@ -94,6 +96,7 @@ const std::vector<Case>& Cases() {
       {"Text/HugeGlyphs64KB", [] { return SharedStrings(1600, 1, -100000); }},
       {"Text/FontSizes64KB", [] { return FontSizes(680); }},
       {"Text/InPath64KB", [] { return TextPath(800, 6400); }},
+      {"Text/Turned64KB", [] { return TurnedTexts(330, -60); }},
       {"Polygon/64KB", [] { return Zigzags(1, 16000, true); }},
       {"Polyline/64KB", [] { return Zigzags(1, 16000, false); }},
       {"Polyline/1Mpoints", [] { return Zigzags(1, 1000000, false); }},
@@ -101,6 +104,8 @@ const std::vector<Case>& Cases() {
       {"Lines/GeometricDots64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_DOT, 1)); }},
       {"Lines/UserDashes64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_USERSTYLE, 10, {1, 1})); }},
       {"Lines/CosmeticDots64KB", [] { return LongLines(2000, WithPen(gdi::PS_DOT, 0)); }},
+      {"Lines/WideDots64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_DOT, 3)); }},
+      {"Lines/WideUserDashes64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_USERSTYLE, 30, {1, 1})); }},
       {"Beziers/Far64KB", [] { return FarBeziers(5400); }},
       {"Clip/Churn64KB", [] { return ClipChurn(2500, false); }},
       {"Clip/FillsUnderChurn64KB", [] { return ClipChurn(1250, true); }},
@@ -110,6 +115,19 @@ const std::vector<Case>& Cases() {
       {"Blt/PatternBrush64KB", [] { return PatternFills(1500, 1024, 1024); }},
       {"Blt/Transparent64KB", [] { return BigBlts(2, 4096, 2048, true); }},
       {"Blt/StretchHalftone64KB", [] { return BigBlts(2, 4096, 2048, false); }},
+      // Files large enough to have the largest budget.
+      {"Large/GradientTriangles8MB", [] { return GradientFills(700000, true); }},
+      {"Large/Text8MB", [] { return LongStrings(700, 6000); }},
+      {"Large/SharedStrings8MB", [] { return SharedStrings(200000, 1); }},
+      {"Large/Polylines8MB", [] { return Zigzags(130, 16000, false); }},
+      {"Large/WidePolylines8MB", [] { return Zigzags(130, 16000, false, WithPen(kGeometric, 3)); }},
+      {"Large/FillsUnderChurn8MB", [] { return ClipChurn(170000, true); }},
+      {"Large/RegionFrames8MB", [] { return RegionFrames(241, 13, 580000); }},
+      {"Large/Rectangles8MB", [] { return ManyRectangles(350000); }},
+      {"Large/HugeGlyphs8MB", [] { return SharedStrings(200000, 1, -100000); }},
+      {"Large/TransparentBlts1MB", [] { return BigBlts(5000, 64, 64, true); }},
+      {"Large/PatternFills8MB", [] { return PatternFills(200000, 64, 64); }},
+      {"Large/GradientRects8MB", [] { return GradientFills(1000000, false); }},
   };
   return cases;
 }
@@ -119,9 +137,15 @@ const std::vector<Case>& Cases() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  for (const Case& c : Cases()) {
-    benchmark::RegisterBenchmark(c.name, [&c](benchmark::State& state) { Play(state, c.make); })
-        ->Unit(benchmark::kMillisecond);
+  // As the image box paints, and antialiased, as the player may be asked to.
+  for (const bool antialiased : {false, true}) {
+    for (const Case& c : Cases()) {
+      if (antialiased && std::string(c.name).rfind("Decode/", 0) == 0) continue;
+      const std::string name = antialiased ? std::string("Antialiased/") + c.name : c.name;
+      benchmark::RegisterBenchmark(name.c_str(), [&c, antialiased](benchmark::State& state) {
+        Play(state, c.make, antialiased);
+      })->Unit(benchmark::kMillisecond);
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

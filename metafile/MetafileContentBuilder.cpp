@@ -67,6 +67,7 @@ Span Append(Pool& pool, std::size_t start) {
 MetafileContentBuilder::MetafileContentBuilder(MetafileKind kind, std::uint32_t objectSlots, std::uint64_t fileBytes)
     : memory_(fileBytes), slotCount_(std::min(objectSlots, limits::kMaxObjectSlots)) {
   content_.kind = kind;
+  content_.fileBytes = fileBytes;
   for (GdiObject& object : StockObjects()) AddObject(std::move(object));
 }
 

@@ -15,18 +15,39 @@ using namespace metafile_geometry;
 
 namespace {
 
-// A copy of the bitmap's `source` part that can take transparent pixels.
-QImage SourcePixels(const MetafileBitmap& bitmap, const QRect& source) {
-  return BitmapImage(bitmap, false).copy(source).convertToFormat(QImage::Format_ARGB32);
+// The device pixels a transfer covers within the clip, with the source part
+// drawn into them as the painter would draw it (each pixel the nearest
+// source pixel), transparent where the part does not reach: what is left
+// out can then be taken away pixel by pixel, however large the source.
+struct CoveredPixels {
+  QImage image;  // ARGB32; null when the transfer covers no pixel
+  QPoint at;     // its top-left corner on the painter's device
+};
+
+CoveredPixels Cover(PlaybackContext& c, const QImage& source, const QRect& part, const QTransform& sourceToPainter) {
+  const QRect box = sourceToPainter.mapRect(QRectF(part)).toAlignedRect() & c.clipper.Bounds().toAlignedRect();
+  if (box.isEmpty()) return {};
+  CoveredPixels out{QImage(box.size(), QImage::Format_ARGB32), box.topLeft()};
+  if (out.image.isNull()) return {};
+  out.image.fill(Qt::transparent);
+  QPainter painter(&out.image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.setWorldTransform(sourceToPainter * QTransform::fromTranslate(-box.left(), -box.top()));
+  painter.drawImage(part.topLeft(), source, part);
+  return out;
 }
 
-// Source pixels, the ones to leave out transparent, through a transform.
-void DrawLeavingOut(PlaybackContext& c, const QImage& image, QPoint at, const QTransform& sourceToPainter) {
+// The pixels left, drawn as they are.
+void DrawCovered(PlaybackContext& c, const CoveredPixels& pixels) {
   c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  c.painterState.UseOwnTransform(sourceToPainter);
-  // Smoothing would blend the left-out pixels back in at the edges.
-  c.painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  c.painter.drawImage(at, image);
+  c.painterState.UseOwnTransform(QTransform());
+  c.painter.drawImage(pixels.at, pixels.image);
+}
+
+// What a transfer onto `dest` (logical units) costs, at `pixelPrice` for
+// each device pixel it covers.
+bool AffordTransfer(PlaybackContext& c, const QRectF& dest, double pixelPrice) {
+  return c.budget.Afford(c.prices.call + c.DeviceArea(dest) * pixelPrice);
 }
 
 }  // namespace
@@ -37,26 +58,25 @@ void Play(PlaybackContext& c, const StretchBlt& r) {
   if (op.kind == BltDrawing::Kind::Nothing || !c.PrepareRaster()) return;
   const QTransform& full = c.LogicalToPainter();
   const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
-  if (!c.budget.Afford(c.DeviceArea(dest))) return;
-  c.painter.setCompositionMode(op.mode);
   if (op.kind != BltDrawing::Kind::Source) {
     // The brush as it is: bit-block transfers ignore SetROP2.
-    QBrush brush(op.color);
-    if (op.kind == BltDrawing::Kind::Brush) {
-      const auto* logBrush = std::get_if<LogBrush>(&c.content.objects[c.dc.brush]);
-      brush = logBrush ? MakeBrush(*logBrush, c.content, full) : QBrush(Qt::NoBrush);
-    }
+    const QBrush brush = op.kind == BltDrawing::Kind::Brush ? c.BrushAsItIs(c.dc.brush, full) : QBrush(op.color);
+    if (!AffordTransfer(c, dest, c.PixelPrice(brush))) return;
+    c.painter.setCompositionMode(op.mode);
     c.painterState.UseOwnTransform(full);
     c.painter.fillRect(dest, brush);
     return;
   }
+  const bool smooth = c.dc.stretchBltMode == gdi::HALFTONE;
+  if (!AffordTransfer(c, dest, smooth ? c.prices.smoothPixel : c.prices.imagePixel)) return;
   if (r.source.cx == 0 || r.source.cy == 0) return;
   const MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QImage image = BitmapImage(bitmap, bitmap.alpha);
   const QRect source = SourcePart(r.source, image.width(), image.height());
   if (source.isEmpty()) return;
+  c.painter.setCompositionMode(op.mode);
   c.painterState.UseOwnTransform(SourceToLogical(r.dest, r.source) * full);
-  c.painter.setRenderHint(QPainter::SmoothPixmapTransform, c.dc.stretchBltMode == gdi::HALFTONE);
+  c.painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
   c.painter.drawImage(source.topLeft(), image, source);
 }
 
@@ -65,7 +85,7 @@ void Play(PlaybackContext& c, const metafile::AlphaBlend& r) {
   if (r.source.cx == 0 || r.source.cy == 0 || !c.PrepareRaster()) return;
   const QTransform& full = c.LogicalToPainter();
   const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
-  if (!c.budget.Afford(c.DeviceArea(dest))) return;
+  if (!AffordTransfer(c, dest, c.prices.smoothPixel)) return;
   const MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QImage image = BitmapImage(bitmap, bitmap.alpha);
   const QRect source = SourcePart(r.source, image.width(), image.height());
@@ -81,22 +101,22 @@ void Play(PlaybackContext& c, const metafile::AlphaBlend& r) {
 void Play(PlaybackContext& c, const TransparentBlt& r) {
   if (c.path.Defining()) return;
   if (r.source.cx == 0 || r.source.cy == 0 || !c.PrepareRaster()) return;
-  const QTransform& full = c.LogicalToPainter();
   const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
-  if (!c.budget.Afford(c.DeviceArea(dest))) return;
+  if (!AffordTransfer(c, dest, 2 * c.prices.imagePixel)) return;
   const MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
   if (source.isEmpty()) return;
-  QImage image = SourcePixels(bitmap, source);
-  if (image.isNull()) return;
+  const QTransform sourceToPainter = SourceToLogical(r.dest, r.source) * c.LogicalToPainter();
+  CoveredPixels pixels = Cover(c, BitmapImage(bitmap, false), source, sourceToPainter);
+  if (pixels.image.isNull()) return;
   const QRgb transparent = ToQColor(r.transparent).rgb() & RGB_MASK;
-  for (int y = 0; y < image.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
+  for (int y = 0; y < pixels.image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(pixels.image.scanLine(y));
+    for (int x = 0; x < pixels.image.width(); ++x) {
       if ((row[x] & RGB_MASK) == transparent) row[x] = 0;
     }
   }
-  DrawLeavingOut(c, image, source.topLeft(), SourceToLogical(r.dest, r.source) * full);
+  DrawCovered(c, pixels);
 }
 
 void Play(PlaybackContext& c, const MaskedBlt& r) {
@@ -109,31 +129,12 @@ void Play(PlaybackContext& c, const MaskedBlt& r) {
   const auto handled = [&](std::uint32_t op) { return op == kCopy || op == kKeep; };
   if (!handled(fore) || !handled(back) || (fore == kKeep && back == kKeep)) return;
   if (r.source.cx == 0 || r.source.cy == 0 || !c.PrepareRaster()) return;
-  const QTransform& full = c.LogicalToPainter();
   QPolygonF corners;
   for (const Point& p : r.corners) corners << ToQ(p);
-  if (!c.budget.Afford(c.DeviceArea(corners.boundingRect()))) return;
+  if (!AffordTransfer(c, corners.boundingRect(), 3 * c.prices.imagePixel)) return;
   const MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
   if (source.isEmpty()) return;
-  QImage image = SourcePixels(bitmap, source);
-  if (image.isNull()) return;
-  const MetafileBitmap* mask = r.mask >= 0 ? &c.content.bitmaps[r.mask] : nullptr;
-  for (int y = 0; y < image.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      bool set = true;
-      if (mask) {
-        // A set mask pixel is a light one: index 1 of a monochrome bitmap's
-        // black-and-white table. Outside the mask counts as not set.
-        const std::int64_t mx = std::int64_t{r.maskOrigin.x} + source.x() - r.source.x + x;
-        const std::int64_t my = std::int64_t{r.maskOrigin.y} + source.y() - r.source.y + y;
-        set = mx >= 0 && my >= 0 && mx < mask->width && my < mask->height &&
-              qGray(mask->pixels[static_cast<std::size_t>(my) * mask->width + static_cast<std::size_t>(mx)]) >= 128;
-      }
-      if ((set ? fore : back) == kKeep) row[x] = 0;
-    }
-  }
   // Source pixels onto the parallelogram: the source's corner to the first
   // corner, its width along the top edge, its height along the left one.
   const QPointF origin = ToQ(r.corners[0]);
@@ -142,6 +143,36 @@ void Play(PlaybackContext& c, const MaskedBlt& r) {
   const QTransform sourceToLogical(across.x(), across.y(), down.x(), down.y(),
                                    origin.x() - r.source.x * across.x() - r.source.y * down.x(),
                                    origin.y() - r.source.x * across.y() - r.source.y * down.y());
-  DrawLeavingOut(c, image, source.topLeft(), sourceToLogical * full);
+  const QTransform sourceToPainter = sourceToLogical * c.LogicalToPainter();
+  CoveredPixels pixels = Cover(c, BitmapImage(bitmap, false), source, sourceToPainter);
+  if (pixels.image.isNull()) return;
+  // The mask lies on the source as its origin says, pixel for pixel: it is
+  // drawn through the same transform, moved by whole source pixels, onto
+  // the same device pixels. Outside the mask counts as not set.
+  QImage mask;
+  if (r.mask >= 0) {
+    const MetafileBitmap& maskBitmap = c.content.bitmaps[r.mask];
+    const QTransform maskToSource = QTransform::fromTranslate(double(r.source.x) - r.maskOrigin.x,
+                                                              double(r.source.y) - r.maskOrigin.y);
+    const QImage maskImage = BitmapImage(maskBitmap, false);
+    mask = QImage(pixels.image.size(), QImage::Format_ARGB32);
+    if (mask.isNull()) return;
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setWorldTransform(maskToSource * sourceToPainter *
+                              QTransform::fromTranslate(-pixels.at.x(), -pixels.at.y()));
+    painter.drawImage(QPointF(0, 0), maskImage);
+  }
+  for (int y = 0; y < pixels.image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(pixels.image.scanLine(y));
+    const auto* maskRow = mask.isNull() ? nullptr : reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    for (int x = 0; x < pixels.image.width(); ++x) {
+      // A set mask pixel is a light one: index 1 of a monochrome bitmap's
+      // black-and-white table.
+      const bool set = !maskRow || (qAlpha(maskRow[x]) != 0 && qGray(maskRow[x]) >= 128);
+      if ((set ? fore : back) == kKeep) row[x] = 0;
+    }
+  }
+  DrawCovered(c, pixels);
 }
-

@@ -6,13 +6,29 @@
 #include "metafile/GdiConstants.h"
 #include "player/MetafileGdiObjects.h"
 #include "player/MetafileGeometry.h"
+#include "player/OutlineCost.h"
 #include "player/PlaybackContext.h"
 
 using namespace metafile;
 using namespace metafile_geometry;
 
+namespace {
+
+// Combining regions costs each region's rectangles, and the result's.
+bool AffordCombining(PlaybackContext& c, double rects) {
+  const double current = (c.dc.clip ? *c.dc.clip : c.clipper.Target()).rectCount();
+  return c.budget.Afford(c.prices.call + (2 * current + rects) * c.prices.regionRect);
+}
+
+// Making a region of a record's rectangles.
+bool AffordRegion(PlaybackContext& c, Span rects, double copies = 1) {
+  return c.budget.Afford(c.prices.call + copies * rects.count * c.prices.regionRect);
+}
+
+}  // namespace
+
 void Play(PlaybackContext& c, const ClipRect& r) {
-  if (!c.Drawable()) return;
+  if (!c.Drawable() || !AffordCombining(c, 1)) return;
   const QRegion region = c.clipper.Mapped(std::span(&r.rect, 1), c.LogicalToPainter());
   c.CombineClip(region, r.kind == ClipRectKind::Intersect ? gdi::RGN_AND : gdi::RGN_DIFF);
 }
@@ -23,7 +39,7 @@ void Play(PlaybackContext& c, const SelectClipRegion& r) {
     c.painterState.Forget(PainterStateCache::kClip);
     return;
   }
-  if (!c.budget.Afford(PlaybackBudget::kCostPerPoint * r.rects.count)) return;
+  if (!AffordRegion(c, r.rects) || !AffordCombining(c, r.rects.count)) return;
   c.CombineClip(c.RegionOfRects(r.rects, r.logical), r.mode);
 }
 
@@ -32,12 +48,19 @@ void Play(PlaybackContext& c, const OffsetClipRegion& r) {
   const QTransform& full = c.LogicalToPainter();
   const QPointF offset = full.map(ToQ(r.offset)) - full.map(QPointF(0, 0));
   if (!c.Drawable() || std::fabs(offset.x()) > 1e6 || std::fabs(offset.y()) > 1e6) return;
+  if (!AffordCombining(c, 0)) return;
   c.dc.clip = c.clipper.Offset(*c.dc.clip, offset.toPoint());
   c.painterState.Forget(PainterStateCache::kClip);
 }
 
 void Play(PlaybackContext& c, const SelectClipPath& r) {
   if (c.path.Defining() || c.path.Empty()) return;  // GDI needs a closed path
+  // The path becomes a polygon cut to the clip, whose region has as many
+  // rectangles as the polygon's edges cross rows, at most.
+  OutlineCost outline(c.clipper.Bounds(), c.rows);
+  outline.AddPath(c.path.Device(), QTransform());
+  const double polygon = c.prices.point * static_cast<double>(outline.Points()) + outline.Raster(c.prices);
+  if (!c.budget.Afford(polygon) || !AffordCombining(c, outline.Crossings())) return;
   c.CombineClip(c.clipper.OfPath(c.path.Device(), c.FillRule()), r.mode);
   c.path.Clear();
 }
@@ -56,10 +79,12 @@ void Play(PlaybackContext& c, const FillRegion& r) {
     brush = c.Brush(r.brush < 0 ? c.dc.brush : static_cast<std::uint32_t>(r.brush), c.DeviceToPainter());
     if (brush.style() == Qt::NoBrush) return;
   }
+  // The rectangles are mapped, united, filled one by one, and for a frame
+  // shifted four times and intersected.
+  if (!AffordRegion(c, r.rects, r.paint == RegionPaint::Frame ? 10 : 2)) return;
   QRegion region = c.RegionOfRects(r.rects, r.logical);
   const QRect bounds = region.boundingRect().intersected(c.clipper.Bounds().toAlignedRect());
-  if (!c.budget.Afford(double(bounds.width()) * bounds.height() + PlaybackBudget::kCostPerPoint * r.rects.count))
-    return;
+  if (!c.budget.Afford(double(bounds.width()) * bounds.height() * c.PixelPrice(brush))) return;
   if (r.paint == RegionPaint::Frame)
     region -= MetafileClipper::Inside(region, c.clipper.FrameInPixels(r.frame, c.LogicalToPainter()));
   c.painterState.UseOwnTransform(QTransform());

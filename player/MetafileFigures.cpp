@@ -3,12 +3,14 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "metafile/GdiConstants.h"
 #include "player/MetafileGdiObjects.h"
 #include "player/MetafileGeometry.h"
 #include "player/MetafileShapes.h"
+#include "player/OutlineCost.h"
 #include "player/PlaybackContext.h"
 
 using namespace metafile;
@@ -17,44 +19,65 @@ using Paint = PlaybackContext::Paint;
 
 namespace {
 
-// The points of a slice as QPointF (after `first`, when given) in the
-// context's scratch, with their bounds and outline length.
-struct PointRun {
-  std::span<const QPointF> points;
-  QRectF bounds;
-  double length = 0;
-};
-
-PointRun Points(PlaybackContext& c, Span span, const QPointF* first = nullptr) {
+// The points of a slice as QPointF (after `first`, when given), in the
+// context's scratch.
+std::span<const QPointF> Points(PlaybackContext& c, Span span, const QPointF* first = nullptr) {
   auto& points = c.points;
   points.clear();
   if (first) points.push_back(*first);
   for (std::uint32_t i = 0; i < span.count; ++i) points.push_back(ToQ(c.content.points[span.offset + i]));
-  double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
-  double length = 0;
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    const QPointF& p = points[i];
-    minX = std::min(minX, p.x());
-    maxX = std::max(maxX, p.x());
-    minY = std::min(minY, p.y());
-    maxY = std::max(maxY, p.y());
-    length += std::fabs(p.x() - points[i - 1].x()) + std::fabs(p.y() - points[i - 1].y());
-  }
-  return {points, QRectF(QPointF(minX, minY), QPointF(maxX, maxY)), length};
+  return points;
 }
 
-// The pixels a stroke of `length` logical units covers with the painter's pen.
-double StrokeCost(PlaybackContext& c, double length) {
+// What filling the outline with the painter's brush costs.
+double FillCost(PlaybackContext& c, const OutlineCost& outline) {
+  const QBrush& brush = c.painter.brush();
+  if (brush.style() == Qt::NoBrush) return 0;
+  return outline.Raster(c.prices) + outline.BoundsPixels() * c.PixelPrice(brush);
+}
+
+// What stroking the outline's edges with the painter's pen costs. A pen a
+// pixel wide or less is drawn along the edges inside the clip; a wider one
+// becomes an outline of its own, with a join at every point.
+double StrokeCost(PlaybackContext& c, const OutlineCost& outline) {
   const QPen& pen = c.painter.pen();
   if (pen.style() == Qt::NoPen) return 0;
-  const double ppu = c.PixelsPerUnit();
-  const double width = pen.isCosmetic() ? 1 : std::max(1.0, pen.widthF() * ppu);
-  const QRectF& bounds = c.clipper.Bounds();
-  return std::min(length * ppu, 4 * (bounds.width() + bounds.height())) * width;
+  const double width = pen.isCosmetic() ? 1 : pen.widthF() * c.PixelsPerUnit();
+  const double length = outline.LineLength();
+  double dashes = 0;
+  if (pen.style() != Qt::SolidLine) {
+    double period = 0;
+    for (qreal entry : pen.dashPattern()) period += entry;
+    dashes = length / std::max(period * std::max(width, 1.0), 0.1);
+  }
+  const PlaybackPrices& prices = c.prices;
+  if (width <= 1) return length * prices.linePixel + dashes * prices.dash;
+  // The wide line's outline runs along both sides of each edge: twice the
+  // crossings in each row, each sorted among twice as many.
+  const QRectF& clip = c.clipper.Bounds();
+  const double covered = std::min(length * width, clip.width() * clip.height());
+  return static_cast<double>(outline.Points()) * prices.widePoint + length * prices.widePixel +
+         dashes * prices.dash + covered * prices.fillPixel + 4 * outline.Raster(prices);
+}
+
+// What drawing a figure of logical points costs: the call, the points, and
+// the fill and the stroke the painter is set for.
+double FigureCost(PlaybackContext& c, const OutlineCost& outline, Paint paint) {
+  double cost = c.prices.call + c.prices.point * static_cast<double>(outline.Points());
+  if (paint != Paint::Stroke) cost += FillCost(c, outline);
+  if (paint != Paint::Fill) cost += StrokeCost(c, outline);
+  return cost;
+}
+
+// Adding so many elements to the path being defined; past what a path may
+// hold, playing stops.
+bool AffordPath(PlaybackContext& c, double elements) {
+  if (!c.path.Fits(elements)) return c.budget.Afford(std::numeric_limits<double>::infinity());
+  return c.budget.Afford(elements * c.prices.point);
 }
 
 void AddToPath(PlaybackContext& c, const QPainterPath& logical) {
-  if (c.Drawable()) c.path.Add(c.LogicalToPainter().map(logical));
+  if (c.Drawable() && AffordPath(c, logical.elementCount())) c.path.Add(c.LogicalToPainter().map(logical));
 }
 
 // Draws a figure given in logical units, or adds it to the path being
@@ -62,10 +85,9 @@ void AddToPath(PlaybackContext& c, const QPainterPath& logical) {
 void Figure(PlaybackContext& c, const QPainterPath& logical, Paint paint) {
   if (c.path.Defining()) return AddToPath(c, logical);
   if (!c.Prepare(paint)) return;
-  const QRectF bounds = logical.controlPointRect();
-  const double fill = paint == Paint::Stroke ? 0 : c.DeviceArea(bounds);
-  const double stroke = StrokeCost(c, 2 * (bounds.width() + bounds.height()));
-  if (!c.budget.Afford(fill + stroke + PlaybackBudget::kCostPerPoint * logical.elementCount())) return;
+  OutlineCost outline(c.clipper.Bounds(), c.rows);
+  outline.AddPath(logical, c.LogicalToPainter());
+  if (!c.budget.Afford(FigureCost(c, outline, paint))) return;
   switch (paint) {
     case Paint::Stroke: c.painter.strokePath(logical, c.painter.pen()); break;
     case Paint::Fill: c.painter.fillPath(logical, c.painter.brush()); break;
@@ -77,6 +99,7 @@ void DrawPath(PlaybackContext& c, Paint paint) {
   bool invertible = false;
   const QTransform toLogical = c.LogicalToPainter().inverted(&invertible);
   if (!invertible || !c.Prepare(paint)) return;
+  if (!c.budget.Afford(c.prices.point * c.path.Device().elementCount())) return;
   QPainterPath logical = toLogical.map(c.path.Device());
   logical.setFillRule(c.FillRule());
   Figure(c, logical, paint);
@@ -93,15 +116,16 @@ void Play(PlaybackContext& c, const LineTo& r) {
   const QPointF from = c.dc.currentPosition;
   c.dc.currentPosition = ToQ(r.point);
   if (c.path.Defining()) {
-    if (!c.Drawable()) return;
+    if (!c.Drawable() || !AffordPath(c, 2)) return;
     c.path.ContinueAt(c.LogicalToPainter().map(from));
     c.path.LineTo(c.LogicalToPainter().map(c.dc.currentPosition));
     return;
   }
   if (!c.Prepare(Paint::Stroke)) return;
-  const double length = std::fabs(from.x() - r.point.x) + std::fabs(from.y() - r.point.y);
-  if (c.budget.Afford(StrokeCost(c, length) + PlaybackBudget::kCostPerPoint))
-    c.painter.drawLine(from, c.dc.currentPosition);
+  const QPointF line[2] = {from, c.dc.currentPosition};
+  OutlineCost outline(c.clipper.Bounds(), c.rows);
+  outline.AddPolygon(line, c.LogicalToPainter());
+  if (c.budget.Afford(FigureCost(c, outline, Paint::Stroke))) c.painter.drawLine(from, c.dc.currentPosition);
 }
 
 void Play(PlaybackContext& c, const Poly& r) {
@@ -113,6 +137,7 @@ void Play(PlaybackContext& c, const Poly& r) {
     const auto beziers = std::span(c.content.points).subspan(r.points.offset, r.points.count);
     const QPainterPath path = BezierPath(beziers, fromCurrent ? &start : nullptr);
     if (c.path.Defining() && fromCurrent && c.Drawable()) {
+      if (!AffordPath(c, path.elementCount() + 1)) return;
       c.path.ContinueAt(c.LogicalToPainter().map(start));
       c.path.Connect(c.LogicalToPainter().map(path));
       return;
@@ -120,10 +145,9 @@ void Play(PlaybackContext& c, const Poly& r) {
     return Figure(c, path, Paint::Stroke);
   }
 
-  const PointRun run = Points(c, r.points, fromCurrent ? &start : nullptr);
-  const auto& points = run.points;
   if (c.path.Defining()) {
-    if (!c.Drawable()) return;
+    if (!c.Drawable() || !AffordPath(c, r.points.count + 2.0)) return;
+    const auto points = Points(c, r.points, fromCurrent ? &start : nullptr);
     const QTransform& full = c.LogicalToPainter();
     if (r.kind == PolyKind::PolylineTo) {
       c.path.ContinueAt(full.map(start));
@@ -136,11 +160,15 @@ void Play(PlaybackContext& c, const Poly& r) {
   }
 
   const bool polygon = r.kind == PolyKind::Polygon;
-  if (!c.Prepare(polygon ? Paint::FillAndStroke : Paint::Stroke)) return;
-  const double fill = polygon && c.painter.brush().style() != Qt::NoBrush ? c.DeviceArea(run.bounds) : 0;
-  const double cost =
-      fill + StrokeCost(c, run.length) + PlaybackBudget::kCostPerPoint * static_cast<double>(points.size());
-  if (!c.budget.Afford(cost)) return;
+  const Paint paint = polygon ? Paint::FillAndStroke : Paint::Stroke;
+  if (!c.Prepare(paint)) return;
+  // Charged before the points are handed over: a figure the budget does
+  // not cover is never converted.
+  OutlineCost outline(c.clipper.Bounds(), c.rows);
+  outline.AddPolygon(std::span(c.content.points).subspan(r.points.offset, r.points.count),
+                     fromCurrent ? &start : nullptr, c.LogicalToPainter(), polygon);
+  if (!c.budget.Afford(FigureCost(c, outline, paint))) return;
+  const auto points = Points(c, r.points, fromCurrent ? &start : nullptr);
   if (polygon) {
     c.painter.drawPolygon(points.data(), static_cast<int>(points.size()), c.FillRule());
   } else {
@@ -206,7 +234,7 @@ void Play(PlaybackContext& c, const metafile::AngleArc& r) {
 }
 
 void Play(PlaybackContext& c, const SetPixel& r) {
-  if (c.path.Defining() || !c.PrepareRaster() || !c.budget.Afford(1)) return;
+  if (c.path.Defining() || !c.PrepareRaster() || !c.budget.Afford(c.prices.call)) return;
   const QPointF device = c.LogicalToPainter().map(ToQ(r.point));
   c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   c.painterState.UseOwnTransform(QTransform());

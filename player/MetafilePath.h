@@ -9,6 +9,12 @@
 // filled, stroked or made the clip, which uses it up.
 class MetafilePath {
  public:
+  // The elements a path may hold (24 bytes each): far beyond any drawing's
+  // path, and a bound on what one can make Qt build from it.
+  static constexpr int kMaxElements = 1 << 20;
+
+  // Whether `elements` more fit.
+  bool Fits(double elements) const { return path_.elementCount() + elements <= kMaxElements; }
   // Between BeginPath and EndPath: figures go to the path, not the picture.
   bool Defining() const { return defining_; }
   bool Empty() const { return path_.isEmpty(); }

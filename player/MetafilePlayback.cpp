@@ -12,6 +12,7 @@
 void MetafilePlayback::Play() {
   if (!context_.Playable()) return;
   for (const metafile::MetafileRecord& record : context_.content.records) {
+    if (!context_.budget.Afford(context_.prices.record)) break;
     std::visit([this](const auto& r) { ::Play(context_, r); }, record);
     if (context_.budget.Spent()) break;
   }

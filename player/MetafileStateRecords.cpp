@@ -78,7 +78,8 @@ void Play(PlaybackContext& c, const SelectObject& r) {
     c.dc.font = r.object;
   } else if (const auto* region = std::get_if<RegionObject>(&object)) {
     // Selecting a region selects it as the clipping region.
-    if (!c.budget.Afford(PlaybackBudget::kCostPerPoint * region->rects.count)) return;
+    const double current = (c.dc.clip ? *c.dc.clip : c.clipper.Target()).rectCount();
+    if (!c.budget.Afford(c.prices.call + (region->rects.count + current) * c.prices.regionRect)) return;
     c.CombineClip(c.RegionOfRects(region->rects, true), gdi::RGN_COPY);
   }
 }

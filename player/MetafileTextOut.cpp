@@ -1,5 +1,8 @@
 #include "player/MetafileTextOut.h"
 
+#include <limits>
+#include <vector>
+
 #include "metafile/GdiConstants.h"
 #include "player/MetafileGdiObjects.h"
 #include "player/MetafileGeometry.h"
@@ -9,6 +12,39 @@
 using namespace metafile;
 using namespace metafile_geometry;
 
+namespace {
+
+// The elements a glyph's outline takes in a path, about: a letter's curves.
+constexpr double kPathElementsPerGlyph = 64;
+
+// Making the font of an object, its face looked up in the font database
+// the first time the face is met, and the font made at each pixel size.
+bool AffordFont(PlaybackContext& c, const LogFont& font) {
+  if (c.painterState.HasFont(c.dc.font) || c.painterState.KnowsFace(FaceName(font))) return true;
+  return c.budget.Afford(c.prices.fontSize);
+}
+
+// The pieces whose cells may show inside the clip, with what drawing them
+// costs: a glyph's ink may reach an em beyond its place along the
+// baseline, and half an em above and below its cell.
+std::vector<std::size_t> VisiblePieces(PlaybackContext& c, const MetafileTextLayout& layout, double& cost) {
+  std::vector<std::size_t> visible;
+  const double em = layout.font.pixelSize();
+  const QRectF& clip = c.clipper.Bounds();
+  for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
+    const double x = layout.positions[i].x();
+    const QRectF reach(x - em, layout.box.top() - em / 2, 3 * em, layout.box.height() + em);
+    if (!layout.glyphToDevice.mapRect(reach).intersects(clip)) continue;
+    const QRectF cell = layout.glyphToDevice.mapRect(QRectF(x, layout.box.top(), em, layout.box.height()));
+    const QRectF shown = cell.intersected(clip);
+    cost += c.prices.glyph + shown.width() * shown.height() * c.prices.glyphPixel;
+    visible.push_back(i);
+  }
+  return visible;
+}
+
+}  // namespace
+
 void Play(PlaybackContext& c, const TextOut& r) {
   if (!c.Drawable()) return;
   const QTransform& full = c.LogicalToPainter();
@@ -16,23 +52,31 @@ void Play(PlaybackContext& c, const TextOut& r) {
   const QPointF reference = updateCp ? c.dc.currentPosition : ToQ(r.reference);
   const auto* font = std::get_if<LogFont>(&c.content.objects[c.dc.font]);
   if (!font) return;
+  // Laying out costs each character, drawn or not.
+  if (!AffordFont(c, *font) || !c.budget.Afford(c.prices.text + c.prices.character * r.text.count)) return;
   const QFont& qfont = c.painterState.Font(c.dc.font, *font);
   const auto layout = LayOutText(r, c.content, *font, qfont, reference, c.dc.textAlign, full);
+  if (layout && c.painterState.NewFont(layout->font) && !c.budget.Afford(c.prices.fontSize)) return;
 
   if (c.path.Defining()) {
     if (!layout || (r.options & gdi::ETO_GLYPH_INDEX)) return;
-    QPainterPath glyphs;
+    const double glyphs = static_cast<double>(layout->pieces.size());
+    if (!c.path.Fits(glyphs * kPathElementsPerGlyph) || !c.budget.Afford(glyphs * c.prices.pathGlyph)) {
+      c.budget.Afford(std::numeric_limits<double>::infinity());  // playing stops
+      return;
+    }
+    QPainterPath outlines;
     for (std::size_t i = 0; i < layout->pieces.size(); ++i)
-      glyphs.addText(layout->positions[i], layout->font, layout->pieces[i]);
-    c.path.Add(layout->glyphToDevice.map(glyphs));
+      outlines.addText(layout->positions[i], layout->font, layout->pieces[i]);
+    c.path.Add(layout->glyphToDevice.map(outlines));
     if (updateCp) c.dc.currentPosition = layout->end;
     return;
   }
 
-  c.painterState.UseClip(c.dc.clip ? *c.dc.clip : c.clipper.Target());
+  if (!c.UseClip()) return;
   const QRectF rect = ToQ(r.rect).normalized();
   if (r.options & gdi::ETO_OPAQUE) {
-    if (!c.budget.Afford(c.DeviceArea(rect))) return;
+    if (!c.budget.Afford(c.prices.call + c.DeviceArea(rect) * c.prices.fillPixel)) return;
     c.painterState.UseOwnTransform(full);
     c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     c.painter.fillRect(rect, ToQColor(c.dc.bkColor));
@@ -40,9 +84,14 @@ void Play(PlaybackContext& c, const TextOut& r) {
   }
   if (!layout || (r.options & gdi::ETO_GLYPH_INDEX)) return;  // glyph indices name no characters here
   if (updateCp) c.dc.currentPosition = layout->end;
-  const QRectF glyphBox = layout->glyphToDevice.mapRect(layout->box).intersected(c.clipper.Bounds());
-  const double glyphs = static_cast<double>(layout->pieces.size());
-  if (!c.budget.Afford(glyphBox.width() * glyphBox.height() + PlaybackBudget::kCostPerGlyph * glyphs)) return;
+  const bool opaque = c.dc.bkMode == gdi::OPAQUE;
+  double cost = 0;
+  if (opaque) {
+    const QRectF background = layout->glyphToDevice.mapRect(layout->box).intersected(c.clipper.Bounds());
+    cost += c.prices.call + background.width() * background.height() * c.prices.fillPixel;
+  }
+  const std::vector<std::size_t> visible = VisiblePieces(c, *layout, cost);
+  if (!c.budget.Afford(cost)) return;
 
   c.painter.save();
   if (r.options & gdi::ETO_CLIPPED) {
@@ -53,10 +102,10 @@ void Play(PlaybackContext& c, const TextOut& r) {
   c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   c.painter.setBackgroundMode(Qt::TransparentMode);
   c.painter.setOpacity(1);
-  if (c.dc.bkMode == gdi::OPAQUE) c.painter.fillRect(layout->box, ToQColor(c.dc.bkColor));
+  if (opaque) c.painter.fillRect(layout->box, ToQColor(c.dc.bkColor));
   c.painter.setFont(layout->font);
   c.painter.setPen(ToQColor(c.dc.textColor));
-  for (std::size_t i = 0; i < layout->pieces.size(); ++i) c.painter.drawText(layout->positions[i], layout->pieces[i]);
+  for (std::size_t i : visible) c.painter.drawText(layout->positions[i], layout->pieces[i]);
   c.painter.restore();
   c.painterState.Forget(PainterStateCache::kTransform);
 }

@@ -1,5 +1,8 @@
 #include "player/PainterStateCache.h"
 
+#include <QFontDatabase>
+
+#include "player/MetafileGdiObjects.h"
 #include "player/MetafileText.h"
 
 void PainterStateCache::UseTransform(const QTransform& logicalToDevice) {
@@ -7,10 +10,11 @@ void PainterStateCache::UseTransform(const QTransform& logicalToDevice) {
 }
 
 void PainterStateCache::UseClip(const QRegion& clip) {
-  if (!Hold(kClip)) return;
+  if (!Hold(kClip) || (givenClip_ && *givenClip_ == clip)) return;
   // The clip is in device pixels.
   painter_.setWorldTransform(QTransform());
   painter_.setClipRegion(clip);
+  givenClip_ = clip;
   Forget(kTransform);
 }
 
@@ -21,6 +25,17 @@ void PainterStateCache::UseOwnTransform(const QTransform& transform) {
 
 const QFont& PainterStateCache::Font(std::uint32_t object, const metafile::LogFont& font) {
   auto& cached = fonts_[object];
-  if (!cached) cached = MetafileFont(font);
+  if (!cached) {
+    const QString face = FaceName(font);
+    auto known = faces_.find(face);
+    if (known == faces_.end()) known = faces_.emplace(face, !face.isEmpty() && QFontDatabase::hasFamily(face)).first;
+    cached = MetafileFont(font, known->second);
+  }
   return *cached;
+}
+
+const QImage& PainterStateCache::Pattern(std::int32_t bitmap, const metafile::MetafileBitmap& pixels) {
+  auto [at, made] = patterns_.try_emplace(bitmap);
+  if (made) at->second = BitmapImage(pixels, false).copy();
+  return at->second;
 }

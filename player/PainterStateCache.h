@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QString>
 #include <QTransform>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <optional>
 #include <vector>
 
@@ -35,7 +39,11 @@ class PainterStateCache {
   // The painter takes the value unless it holds that part already; `make`
   // runs only when it does not.
   void UseTransform(const QTransform& logicalToDevice);
+  // A clip the painter was last given is not given again: with thousands of
+  // rectangles, giving it costs more than most drawing.
   void UseClip(const QRegion& clip);
+  // Whether UseClip would hand the painter a clip.
+  bool NeedsClip(const QRegion& clip) const { return !Holds(kClip) && !(givenClip_ && *givenClip_ == clip); }
   template <typename MakePen>
   void UsePen(MakePen make) {
     if (Hold(kPen)) painter_.setPen(make());
@@ -53,8 +61,18 @@ class PainterStateCache {
   // bitmap's pixels, glyph units): the context's is no longer held.
   void UseOwnTransform(const QTransform& transform);
 
-  // The font of a LogFont object, made on first use.
+  // The font of a LogFont object, made on first use. Whether a face is
+  // installed is asked once a face: the font database takes long to answer.
+  bool HasFont(std::uint32_t object) const { return fonts_[object].has_value(); }
+  bool KnowsFace(const QString& face) const { return faces_.contains(face); }
   const QFont& Font(std::uint32_t object, const metafile::LogFont& font);
+  // Notes that a font was drawn with (at its pixel size); true the first
+  // time, when Qt makes it.
+  bool NewFont(const QFont& font) { return fontsUsed_.insert(font.key()).second; }
+  // A pattern brush's image: a copy of the bitmap, made on first use, that
+  // the painter may keep as long as it likes.
+  bool HasPattern(std::int32_t bitmap) const { return patterns_.contains(bitmap); }
+  const QImage& Pattern(std::int32_t bitmap, const metafile::MetafileBitmap& pixels);
 
  private:
   // Marks the part held; true when it was not.
@@ -66,5 +84,9 @@ class PainterStateCache {
 
   QPainter& painter_;
   unsigned held_ = 0;
+  std::optional<QRegion> givenClip_;
   std::vector<std::optional<QFont>> fonts_;  // by object id
+  std::map<QString, bool> faces_;            // installed or not
+  std::set<QString> fontsUsed_;  // by QFont::key(), which holds the size
+  std::map<std::int32_t, QImage> patterns_;  // by bitmap id
 };

@@ -1,27 +1,33 @@
 #pragma once
 
-// The painting budget: pixels covered by fills, strokes, glyphs and images,
-// as many times over the target's area, plus an allowance. Real drawings
-// stay far below it; a file that would paint for minutes stops.
+#include <cstdint>
+
+// What one playing of a metafile may cost, in the work units of
+// PlaybackPrices (about a nanosecond each). Every metafile gets a base, and
+// a larger file as much more as its bytes can hold of real drawing, up to a
+// cap: drawings that programs write cost less than a tenth of their
+// allowance, while a file whose records ask for far more work than their
+// bytes (a triangle filling the box in 12 bytes) stops drawing when the
+// budget runs out. So no metafile of 64 KB plays for longer than about
+// 50 ms, and none at all for longer than about 0.6 s.
 class PlaybackBudget {
  public:
-  // What one point or one glyph costs beyond the pixels it covers.
-  static constexpr double kCostPerPoint = 2;
-  static constexpr double kCostPerGlyph = 500;
+  static constexpr double kBase = 40e6;
+  static constexpr double kPerFileByte = 100;
+  static constexpr double kMax = 600e6;
 
-  explicit PlaybackBudget(double targetPixels) : left_(kPerTargetPixel * targetPixels + kAllowance) {}
+  // The budget of a metafile read from a file of that many bytes.
+  static double ForFile(std::uint64_t fileBytes);
 
-  // Takes `cost` from what is left; false, and nothing is drawn from then
-  // on, once that runs out.
-  bool Afford(double cost) {
-    left_ -= cost;
-    return left_ >= 0;
-  }
-  bool Spent() const { return left_ < 0; }
+  explicit PlaybackBudget(double units) : left_(units) {}
+
+  // Takes `cost` when what is left covers it. Otherwise the budget is spent:
+  // the work is not done, and nothing is drawn from then on.
+  bool Afford(double cost);
+  bool Spent() const { return spent_; }
+  double Left() const { return left_; }
 
  private:
-  static constexpr double kPerTargetPixel = 2000;
-  static constexpr double kAllowance = 100e6;
-
   double left_;
+  bool spent_ = false;
 };

@@ -30,8 +30,6 @@ QRegion TargetClip(const QPainter& painter, const QRectF& target) {
   return clip;
 }
 
-double PixelArea(const QRectF& r) { return r.width() * r.height(); }
-
 }  // namespace
 
 PlaybackContext::PlaybackContext(QPainter& into, const MetafileContent& played, const QRectF& target)
@@ -40,7 +38,9 @@ PlaybackContext::PlaybackContext(QPainter& into, const MetafileContent& played, 
       mapping(played.deviceUnitsPerMmX, played.deviceUnitsPerMmY),
       painterState(into, played.objects.size()),
       clipper(TargetClip(into, target)),
-      budget(PixelArea(clipper.Bounds())) {
+      prices(into.testRenderHint(QPainter::Antialiasing) ? kAntialiasedPrices : kAliasedPrices),
+      budget(PlaybackBudget::ForFile(played.fileBytes)),
+      rows(clipper.Bounds()) {
   painter.save();
   antialiasing_ = painter.testRenderHint(QPainter::Antialiasing);
   const QRectF frame = DeviceFrame(content);
@@ -94,10 +94,23 @@ QPen PlaybackContext::CurrentPen() {
   return out;
 }
 
-QBrush PlaybackContext::Brush(std::uint32_t object, const QTransform& logicalToDevice) {
+QBrush PlaybackContext::BrushAsItIs(std::uint32_t object, const QTransform& logicalToDevice) {
   const auto* brush = std::get_if<LogBrush>(&content.objects[object]);
   if (!brush) return QBrush(Qt::NoBrush);
-  QBrush out = MakeBrush(*brush, content, logicalToDevice);
+  QImage pattern;
+  if (brush->style == gdi::BS_DIBPATTERNPT) {
+    // Its image is copied once a playing, when it is first used.
+    const MetafileBitmap& bitmap = content.bitmaps[static_cast<std::size_t>(brush->bitmap)];
+    const double pixels = double(bitmap.width) * bitmap.height;
+    if (!painterState.HasPattern(brush->bitmap) && !budget.Afford(prices.copiedPixel * pixels))
+      return QBrush(Qt::NoBrush);
+    pattern = painterState.Pattern(brush->bitmap, bitmap);
+  }
+  return MakeBrush(*brush, pattern, logicalToDevice);
+}
+
+QBrush PlaybackContext::Brush(std::uint32_t object, const QTransform& logicalToDevice) {
+  QBrush out = BrushAsItIs(object, logicalToDevice);
   if (auto color = Rop2(dc.rop2).color; color && out.style() != Qt::NoBrush) out = QBrush(*color);
   return out;
 }
@@ -106,9 +119,15 @@ Qt::FillRule PlaybackContext::FillRule() const {
   return dc.polyFillMode == gdi::WINDING ? Qt::WindingFill : Qt::OddEvenFill;
 }
 
+bool PlaybackContext::UseClip() {
+  const QRegion& clip = dc.clip ? *dc.clip : clipper.Target();
+  if (painterState.NeedsClip(clip) && !budget.Afford(prices.clipRect * clip.rectCount())) return false;
+  painterState.UseClip(clip);
+  return true;
+}
+
 bool PlaybackContext::PrepareRaster() {
-  if (!Drawable()) return false;
-  painterState.UseClip(dc.clip ? *dc.clip : clipper.Target());
+  if (!Drawable() || !UseClip()) return false;
   painterState.Forget(PainterStateCache::kMode);
   painter.setOpacity(1);
   return true;
@@ -118,8 +137,8 @@ bool PlaybackContext::Prepare(Paint paint) {
   if (!Drawable()) return false;
   const Rop2Drawing rop = Rop2(dc.rop2);
   if (!rop.draws) return false;
+  if (!UseClip()) return false;
   const QTransform& full = LogicalToPainter();
-  painterState.UseClip(dc.clip ? *dc.clip : clipper.Target());
   painterState.UseTransform(full);
   painterState.UseMode([&](QPainter& p) {
     p.setCompositionMode(rop.mode);
@@ -155,4 +174,15 @@ QRegion PlaybackContext::RegionOfRects(Span rects, bool logical) {
 double PlaybackContext::DeviceArea(const QRectF& logical) {
   const QRectF device = LogicalToPainter().mapRect(logical).intersected(clipper.Bounds());
   return device.width() * device.height();
+}
+
+double PlaybackContext::PixelPrice(const QBrush& brush) const {
+  switch (brush.style()) {
+    case Qt::NoBrush: return 0;
+    case Qt::SolidPattern: return prices.fillPixel;
+    case Qt::LinearGradientPattern:
+    case Qt::RadialGradientPattern:
+    case Qt::ConicalGradientPattern: return prices.gradientPixel;
+    default: return prices.patternPixel;  // hatches and bitmap patterns
+  }
 }

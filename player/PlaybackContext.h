@@ -13,8 +13,10 @@
 #include "player/MetafileClipper.h"
 #include "player/MetafileDeviceContext.h"
 #include "player/MetafilePath.h"
+#include "player/OutlineCost.h"
 #include "player/PainterStateCache.h"
 #include "player/PlaybackBudget.h"
+#include "player/PlaybackPrices.h"
 
 // What the records of one playing share: the painter and the content, the
 // device context with the states SaveDC kept, and the parts that turn it
@@ -43,8 +45,10 @@ class PlaybackContext {
   PainterStateCache painterState;
   MetafileClipper clipper;
   MetafilePath path;
+  const PlaybackPrices& prices;  // the caller's render hints decide
   PlaybackBudget budget;
   std::vector<QPointF> points;  // scratch for the figure records
+  OutlineCost::Rows rows;       // and for measuring them
 
   // After a mapping record, and after RestoreDC, which brings back a whole
   // state.
@@ -65,16 +69,24 @@ class PlaybackContext {
   // The same for pixels, bitmaps and regions, which ignore pen and brush;
   // the caller sets its own composition mode.
   bool PrepareRaster();
+  // Hands the painter the current clip, if it has not got it; false when
+  // the budget does not cover that.
+  bool UseClip();
   // The current clip made `region` by a RegionMode.
   void CombineClip(const QRegion& region, std::uint32_t mode);
   // A region's rectangles: logical units (a WMF region object) or the
   // metafile's device units (EMF region data).
   QRegion RegionOfRects(metafile::Span rects, bool logical);
 
+  // A brush object for filling under `logicalToDevice`, as SetROP2 draws it
+  // (a fixed colour for R2_BLACK and R2_WHITE), or as it is.
   QBrush Brush(std::uint32_t object, const QTransform& logicalToDevice);
+  QBrush BrushAsItIs(std::uint32_t object, const QTransform& logicalToDevice);
   Qt::FillRule FillRule() const;
   // The device area a logical rectangle covers inside the clip bounds.
   double DeviceArea(const QRectF& logical);
+  // What a pixel filled with the brush costs.
+  double PixelPrice(const QBrush& brush) const;
 
  private:
   struct Mapped {

@@ -294,6 +294,22 @@ inline std::vector<std::uint8_t> FontSizes(int sizes) {
   return emf.Build();
 }
 
+// `texts` texts of a few characters, each turned a tenth of a degree further
+// than the one before: every one at a transform of its own.
+inline std::vector<std::uint8_t> TurnedTexts(int texts, std::int32_t fontHeight) {
+  EmfBuilder emf = BoxEmf();
+  emf.Record(emf::EMR_SETBKMODE, Bytes().U32(gdi::TRANSPARENT));
+  for (int i = 0; i < texts; ++i) {
+    const auto slot = static_cast<std::uint32_t>(1 + i % 2);
+    Bytes font;
+    font.U32(slot).I32(fontHeight).I32(0).I32(i).I32(0).I32(400).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0);
+    font.Wide("DejaVu Sans").Zeros(64 - 22);
+    emf.Record(emf::EMR_EXTCREATEFONTINDIRECTW, font).SelectObject(slot);
+    emf.TextOutW(160, 120, "Hg@");
+  }
+  return emf.Build();
+}
+
 // A placeable metafile with a region of `rows` scans of `perRow`
 // rectangles each, framed `frames` times.
 inline std::vector<std::uint8_t> RegionFrames(int rows, int perRow, int frames) {
@@ -310,6 +326,14 @@ inline std::vector<std::uint8_t> RegionFrames(int rows, int perRow, int frames) 
   wmf.Record(wmf::META_CREATEREGION, region.Append(scans));  // slot 1
   for (int i = 0; i < frames; ++i) wmf.Record(wmf::META_FRAMEREGION, Bytes().U16(1).U16(0).I16(2).I16(2));
   return wmf.Build();
+}
+
+// `count` rectangles over the whole box, filled and outlined.
+inline std::vector<std::uint8_t> ManyRectangles(int count) {
+  EmfBuilder emf = TextEmf();
+  emf.CreateBrush(3, Rgb(30, 30, 200)).SelectObject(3);
+  for (int i = 0; i < count; ++i) emf.Rectangle(-1, -1, kBoxWidth + 1, kBoxHeight + 1);
+  return emf.Build();
 }
 
 // ---- Metafiles whose decoding is what costs: memory out of proportion.

@@ -1,0 +1,18 @@
+#include "player/PlaybackBudget.h"
+
+#include <algorithm>
+
+double PlaybackBudget::ForFile(std::uint64_t fileBytes) {
+  return std::min(kMax, kBase + kPerFileByte * static_cast<double>(fileBytes));
+}
+
+bool PlaybackBudget::Afford(double cost) {
+  // A cost that is not a number, or is past what is left, spends it all.
+  if (spent_ || !(cost <= left_)) {
+    spent_ = true;
+    left_ = 0;
+    return false;
+  }
+  left_ -= cost;
+  return true;
+}

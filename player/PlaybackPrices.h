@@ -1,0 +1,99 @@
+#pragma once
+
+// What each kind of drawing work costs the player's budget, in work units
+// of about a nanosecond of playing into the image box, as
+// bench/bench_metafile_hostile measured them in a release build. Each price
+// is that of the slowest way QPainter was seen to do the work, so that what
+// the budget allows is an upper bound of the time it takes; drawings that
+// programs write cost a tenth of what they are charged, or less.
+struct PlaybackPrices {
+  double record;  // visiting any record
+  double call;    // one drawing call to the painter
+  double point;   // a point transformed and handed to the painter
+
+  // A pixel of a fill's bounds within the clip, by what fills it.
+  double fillPixel;      // a solid colour
+  double patternPixel;   // a hatch or a bitmap pattern
+  double gradientPixel;  // a linear gradient
+  double shadedPixel;    // a triangle shaded from its corners, counted exactly
+  double imagePixel;     // a bitmap, nearest source pixel
+  double smoothPixel;    // a bitmap, smoothed or blended
+
+  // Rasterising an outline: each row an edge crosses, and with it each
+  // other crossing of that row it is sorted among (QPainter's scan
+  // converter sorts a row's crossings in the order of the outline's edges,
+  // which a zigzag makes quadratic).
+  double crossing;
+  double crossingOrder;
+
+  double linePixel;   // a pixel along a one-pixel line, inside the clip
+  double widePoint;   // a point of a line wider than a pixel (its join)
+  double widePixel;   // a pixel along such a line
+  double dash;        // a dash of a dashed line inside the clip
+  double text;        // a text record laid out: its font measured, its transform made
+  double glyph;       // a glyph drawn
+  double glyphPixel;  // a pixel of a drawn glyph's cell within the clip
+  double character;   // a character laid out, drawn or not
+  double fontSize;    // a font made at a size it was not made at before
+  double pathGlyph;   // a glyph's outline added to a path
+  double regionRect;  // a rectangle of a region made, combined or filled
+  double clipRect;    // a rectangle of a clip handed to the painter
+  double copiedPixel;  // a pixel copied (a pattern brush's image, once)
+};
+
+// The image box draws without antialiasing.
+inline constexpr PlaybackPrices kAliasedPrices{
+    .record = 20,
+    .call = 400,
+    .point = 50,
+    .fillPixel = 0.5,
+    .patternPixel = 8,
+    .gradientPixel = 5,
+    .shadedPixel = 3,
+    .imagePixel = 3,
+    .smoothPixel = 10,
+    .crossing = 10,
+    .crossingOrder = 5,
+    .linePixel = 6,
+    .widePoint = 4000,
+    .widePixel = 20,
+    .dash = 50,
+    .text = 3000,
+    .glyph = 3000,
+    .glyphPixel = 1.5,
+    .character = 400,
+    .fontSize = 500e3,
+    .pathGlyph = 60000,
+    .regionRect = 500,
+    .clipRect = 100,
+    .copiedPixel = 1,
+};
+
+// Antialiased edges cost the rasteriser far more per crossing and per
+// point of a wide line.
+inline constexpr PlaybackPrices kAntialiasedPrices{
+    .record = 20,
+    .call = 400,
+    .point = 50,
+    .fillPixel = 1,
+    .patternPixel = 10,
+    .gradientPixel = 6,
+    .shadedPixel = 3,
+    .imagePixel = 4,
+    .smoothPixel = 12,
+    .crossing = 30,
+    .crossingOrder = 35,
+    .linePixel = 12,
+    .widePoint = 12000,
+    .widePixel = 40,
+    .dash = 100,
+    .text = 3000,
+    .glyph = 3000,
+    .glyphPixel = 2,
+    .character = 400,
+    .fontSize = 500e3,
+    .pathGlyph = 60000,
+    .regionRect = 500,
+    .clipRect = 100,
+    .copiedPixel = 1,
+};
