@@ -76,6 +76,23 @@ bool AffordPath(PlaybackContext& c, double elements) {
   return c.budget.Afford(elements * c.prices.point);
 }
 
+// GDI draws the figures a box bounds (Rectangle, Ellipse, RoundRect, Chord,
+// Pie, and Arc, whose ellipse is theirs) up to, not including, the box's
+// right column and bottom row of device pixels, whatever the mapping: a
+// rectangle with a one-pixel pen covers its box less that column and row,
+// and without a pen fills one pixel less each way again. Under a world
+// transform that turns there is no such row or column, and the box stays.
+QRectF DrawnBox(PlaybackContext& c, const Rect& box) {
+  const QRectF logical = BoxRect(box);
+  if (!c.Drawable()) return logical;
+  const QTransform& toDevice = c.LogicalToPainter();
+  if (toDevice.m12() != 0 || toDevice.m21() != 0) return logical;
+  QRectF device = toDevice.mapRect(logical);
+  device.setRight(std::max(device.left(), device.right() - 1));
+  device.setBottom(std::max(device.top(), device.bottom() - 1));
+  return toDevice.inverted().mapRect(device);
+}
+
 void AddToPath(PlaybackContext& c, const QPainterPath& logical) {
   if (c.Drawable() && AffordPath(c, logical.elementCount())) c.path.Add(c.LogicalToPainter().map(logical));
 }
@@ -204,16 +221,16 @@ void Play(PlaybackContext& c, const PolyDraw& r) {
 void Play(PlaybackContext& c, const Box& r) {
   QPainterPath path;
   if (r.kind == BoxKind::Rectangle) {
-    path.addRect(BoxRect(r.box));
+    path.addRect(DrawnBox(c, r.box));
   } else {
-    path.addEllipse(BoxRect(r.box));
+    path.addEllipse(DrawnBox(c, r.box));
   }
   Figure(c, path, Paint::FillAndStroke);
 }
 
 void Play(PlaybackContext& c, const RoundRect& r) {
   QPainterPath path;
-  path.addRoundedRect(BoxRect(r.box), std::fabs(r.corner.cx / 2.0), std::fabs(r.corner.cy / 2.0));
+  path.addRoundedRect(DrawnBox(c, r.box), std::fabs(r.corner.cx / 2.0), std::fabs(r.corner.cy / 2.0));
   Figure(c, path, Paint::FillAndStroke);
 }
 
@@ -221,7 +238,7 @@ void Play(PlaybackContext& c, const Arc& r) {
   // The arc direction holds on the screen: a mapping that mirrors turns it.
   const bool mirrored = c.LogicalToPainter().determinant() < 0;
   const bool counterclockwise = (c.dc.arcDirection == gdi::AD_COUNTERCLOCKWISE) != mirrored;
-  const QPainterPath path = ArcPath(r, counterclockwise, c.dc.currentPosition);
+  const QPainterPath path = ArcPath(r, DrawnBox(c, r.box), counterclockwise, c.dc.currentPosition);
   if (r.kind == ArcKind::ArcTo) c.dc.currentPosition = path.currentPosition();
   const bool closed = r.kind == ArcKind::Chord || r.kind == ArcKind::Pie;
   Figure(c, path, closed ? Paint::FillAndStroke : Paint::Stroke);

@@ -100,11 +100,7 @@ void OutlineCost::MoveTo(QPointF device) {
   Close();
   start_ = last_ = device;
   open_ = true;
-  ++points_;
-  minX_ = std::min(minX_, device.x());
-  maxX_ = std::max(maxX_, device.x());
-  minY_ = std::min(minY_, device.y());
-  maxY_ = std::max(maxY_, device.y());
+  Count(device);
 }
 
 void OutlineCost::LineTo(QPointF device) {
@@ -112,6 +108,10 @@ void OutlineCost::LineTo(QPointF device) {
   AddLength(last_, device);
   Edge(last_, device);
   last_ = device;
+  Count(device);
+}
+
+void OutlineCost::Count(QPointF device) {
   ++points_;
   minX_ = std::min(minX_, device.x());
   maxX_ = std::max(maxX_, device.x());

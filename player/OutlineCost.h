@@ -59,6 +59,8 @@ class OutlineCost {
   void MoveTo(QPointF device);
   void LineTo(QPointF device);
   void Close(bool stroked = false);
+  // A point more, within the bounds.
+  void Count(QPointF device);
   void Edge(QPointF a, QPointF b);
   void AddLength(QPointF a, QPointF b);
 

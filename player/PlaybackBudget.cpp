@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-double PlaybackBudget::ForFile(std::uint64_t fileBytes) {
-  return std::min(kMax, kBase + kPerFileByte * static_cast<double>(fileBytes));
+PlaybackBudget PlaybackBudget::For(std::uint64_t fileBytes, double targetPixels) {
+  const double forFile = std::min(kMax, kBase + kPerFileByte * static_cast<double>(fileBytes));
+  return PlaybackBudget(forFile * std::max(1.0, targetPixels / kBoxPixels));
 }
 
 bool PlaybackBudget::Afford(double cost) {
   // A cost that is not a number, or is past what is left, spends it all.
   if (spent_ || !(cost <= left_)) {
     spent_ = true;
-    left_ = 0;
     return false;
   }
   left_ -= cost;

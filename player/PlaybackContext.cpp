@@ -32,14 +32,16 @@ QRegion TargetClip(const QPainter& painter, const QRectF& target) {
 
 }  // namespace
 
-PlaybackContext::PlaybackContext(QPainter& into, const MetafileContent& played, const QRectF& target)
+PlaybackContext::PlaybackContext(QPainter& into, const MetafileContent& played, const QRectF& target,
+                                 std::optional<PlaybackBudget> given)
     : painter(into),
       content(played),
       mapping(played.deviceUnitsPerMmX, played.deviceUnitsPerMmY),
       painterState(into, played.objects.size()),
       clipper(TargetClip(into, target)),
       prices(into.testRenderHint(QPainter::Antialiasing) ? kAntialiasedPrices : kAliasedPrices),
-      budget(PlaybackBudget::ForFile(played.fileBytes)),
+      budget(given ? *given
+                    : PlaybackBudget::For(played.fileBytes, clipper.Bounds().width() * clipper.Bounds().height())),
       rows(clipper.Bounds()) {
   painter.save();
   antialiasing_ = painter.testRenderHint(QPainter::Antialiasing);

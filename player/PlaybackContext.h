@@ -28,8 +28,10 @@ class PlaybackContext {
  public:
   enum class Paint { Stroke, Fill, FillAndStroke };
 
-  // Saves the painter's state, which the destructor restores.
-  PlaybackContext(QPainter& into, const metafile::MetafileContent& played, const QRectF& target);
+  // Saves the painter's state, which the destructor restores. Without a
+  // budget, the one for the file's size and the target's pixels.
+  PlaybackContext(QPainter& into, const metafile::MetafileContent& played, const QRectF& target,
+                  std::optional<PlaybackBudget> given = std::nullopt);
   ~PlaybackContext();
   PlaybackContext(const PlaybackContext&) = delete;
   PlaybackContext& operator=(const PlaybackContext&) = delete;

@@ -70,30 +70,20 @@ inline constexpr PlaybackPrices kAliasedPrices{
 };
 
 // Antialiased edges cost the rasteriser far more per crossing and per
-// point of a wide line.
-inline constexpr PlaybackPrices kAntialiasedPrices{
-    .record = 20,
-    .call = 400,
-    .point = 50,
-    .fillPixel = 1,
-    .patternPixel = 10,
-    .gradientPixel = 6,
-    .shadedPixel = 3,
-    .imagePixel = 4,
-    .smoothPixel = 12,
-    .crossing = 30,
-    .crossingOrder = 35,
-    .linePixel = 12,
-    .widePoint = 12000,
-    .widePixel = 40,
-    .dash = 100,
-    .text = 3000,
-    .glyph = 3000,
-    .glyphPixel = 2,
-    .character = 400,
-    .fontSize = 500e3,
-    .pathGlyph = 60000,
-    .regionRect = 500,
-    .clipRect = 100,
-    .copiedPixel = 1,
-};
+// point of a wide line, and each pixel somewhat more.
+inline constexpr PlaybackPrices kAntialiasedPrices = [] {
+  PlaybackPrices prices = kAliasedPrices;
+  prices.fillPixel = 1;
+  prices.patternPixel = 10;
+  prices.gradientPixel = 6;
+  prices.imagePixel = 4;
+  prices.smoothPixel = 12;
+  prices.crossing = 30;
+  prices.crossingOrder = 35;
+  prices.linePixel = 12;
+  prices.widePoint = 12000;
+  prices.widePixel = 40;
+  prices.dash = 100;
+  prices.glyphPixel = 2;
+  return prices;
+}();
