@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSize>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -39,7 +40,10 @@ double PeakMegabytes() {
 
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>()>& make, bool antialiased) {
+// Played into the box as it paints (white, opaque), or at `size` onto a
+// transparent canvas as a histogram run plays a metafile at its own size.
+void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>()>& make, bool antialiased,
+          QSize size = QSize(kBoxWidth, kBoxHeight)) {
   TMetafile metafile;
   double fileKb = 0;
   double loadMs = 0;
@@ -59,12 +63,13 @@ void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>
     }
     loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
-  QImage image(kBoxWidth, kBoxHeight, QImage::Format_ARGB32_Premultiplied);
+  const bool box = size == QSize(kBoxWidth, kBoxHeight);
+  QImage image(size, box ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
   for (auto _ : state) {
-    image.fill(Qt::white);
+    image.fill(box ? Qt::white : Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
-    PlayMetafile(painter, metafile, QRectF(0, 0, kBoxWidth, kBoxHeight));
+    PlayMetafile(painter, metafile, QRectF(QPointF(0, 0), QSizeF(size)));
   }
   state.counters["file_KB"] = fileKb;
   state.counters["load_ms"] = loadMs;
@@ -144,6 +149,16 @@ int main(int argc, char** argv) {
       const std::string name = antialiased ? std::string("Antialiased/") + c.name : c.name;
       benchmark::RegisterBenchmark(name.c_str(), [&c, antialiased](benchmark::State& state) {
         Play(state, c.make, antialiased);
+      })->Unit(benchmark::kMillisecond);
+    }
+  }
+  // The worst cases at the largest size a histogram run plays a metafile
+  // at, 4096 x 4096: the budget grows with the pixels.
+  for (const char* name : {"GradientTriangles/64KB", "Text/SharedStrings64KB", "Polygon/1Mpoints", "Clip/Churn64KB"}) {
+    for (const Case& c : Cases()) {
+      if (std::string(c.name) != name) continue;
+      benchmark::RegisterBenchmark((std::string("OwnSize4096/") + name).c_str(), [&c](benchmark::State& state) {
+        Play(state, c.make, false, QSize(4096, 4096));
       })->Unit(benchmark::kMillisecond);
     }
   }

@@ -16,6 +16,10 @@ using namespace metafile_geometry;
 
 namespace {
 
+// Rows of a triangle's box shaded and drawn at a time: some 256 KB of the
+// widest box, which stay in the processor's cache.
+constexpr int kBandRows = 16;
+
 // A triangle shaded from its corners' colours, as GDI fills it: each pixel
 // whose centre lies inside gets the corners' colours mixed by its
 // barycentric weights. Only the pixels of each row's span are looked at,
@@ -39,12 +43,11 @@ class ShadedTriangle {
   // The pixels whose centres lie inside, about.
   double Shaded() const { return shaded_; }
 
-  // The shaded pixels in an image of the box, transparent elsewhere.
-  QImage Image() const {
-    if (shaded_ == 0) return {};
-    QImage image(box_.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return {};
-    image.fill(Qt::transparent);
+  // The shaded pixels of the box's rows from `firstRow` on, as many as
+  // `band` has, transparent elsewhere. A band of rows stays in the
+  // processor's cache while it is shaded and drawn, however large the box.
+  void Band(int firstRow, QImage& band) const {
+    band.fill(Qt::transparent);
     // Along a row each weight, and so each channel, grows by the same step
     // from pixel to pixel.
     double step[3];
@@ -52,8 +55,10 @@ class ShadedTriangle {
       step[channel] = 0;
       for (int k = 0; k < 3; ++k) step[channel] += Slope(k) * Channel(k, channel);
     }
-    for (int row = 0; row < box_.height(); ++row) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+    for (int bandRow = 0; bandRow < band.height(); ++bandRow) {
+      const int row = firstRow + bandRow;
+      if (row >= box_.height()) break;
+      auto* line = reinterpret_cast<QRgb*>(band.scanLine(bandRow));
       const double y = box_.top() + row + 0.5;
       const auto [first, last] = spans_[static_cast<std::size_t>(row)];
       if (first > last) continue;
@@ -80,7 +85,6 @@ class ShadedTriangle {
         for (int channel = 0; channel < 3; ++channel) value[channel] += step[channel];
       }
     }
-    return image;
   }
 
  private:
@@ -184,8 +188,14 @@ void Play(PlaybackContext& c, const GradientFill& r) {
       const double cost = c.prices.call + box.height() * c.prices.point + boxPixels * c.prices.fillPixel +
                           shaded.Shaded() * c.prices.shadedPixel;
       if (!c.budget.Afford(cost)) return;
-      const QImage image = shaded.Image();
-      if (!image.isNull()) c.painter.drawImage(box.topLeft(), image);
+      if (shaded.Shaded() == 0) continue;
+      QImage band(box.width(), std::min(box.height(), kBandRows), QImage::Format_ARGB32_Premultiplied);
+      if (band.isNull()) return;
+      for (int row = 0; row < box.height(); row += kBandRows) {
+        shaded.Band(row, band);
+        const int rows = std::min(kBandRows, box.height() - row);
+        c.painter.drawImage(QPoint(box.left(), box.top() + row), band, QRect(0, 0, box.width(), rows));
+      }
     }
   } else {
     for (std::uint32_t i = 0; i + 1 < r.indices.count; i += 2) {

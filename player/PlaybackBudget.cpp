@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-PlaybackBudget PlaybackBudget::For(std::uint64_t fileBytes, double targetPixels) {
-  const double forFile = std::min(kMax, kBase + kPerFileByte * static_cast<double>(fileBytes));
-  return PlaybackBudget(forFile * std::max(1.0, targetPixels / kBoxPixels));
+PlaybackBudget PlaybackBudget::For(std::uint64_t fileBytes) {
+  return PlaybackBudget(std::min(kMax, kBase + kPerFileByte * static_cast<double>(fileBytes)));
 }
 
 bool PlaybackBudget::Afford(double cost) {

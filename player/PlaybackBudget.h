@@ -10,21 +10,17 @@
 // far more work than their bytes (a triangle filling the box in 12 bytes)
 // stops drawing when the budget runs out. Into the image box no metafile of
 // 64 KB plays for longer than about 50 ms, and none at all for longer than
-// about 0.6 s. A larger target gets as many times that as it has the box's
-// pixels: a drawing's work grows with the pixels it covers, and the picture
-// played at its own size (up to 16,777,216 pixels, for counting) must come
-// out whole; there the bound is some 2 minutes at the very worst.
+// about 0.6 s; onto a larger target the prices of pixels are lower, and the
+// bound is as many times longer as the target has the box's pixels, at the
+// most (PricesForTarget).
 class PlaybackBudget {
  public:
   static constexpr double kBase = 40e6;
   static constexpr double kPerFileByte = 100;
   static constexpr double kMax = 600e6;
-  // The image box's 329 x 241 pixels.
-  static constexpr double kBoxPixels = 329.0 * 241.0;
 
-  // The budget of a metafile read from a file of that many bytes, played
-  // onto that many device pixels.
-  static PlaybackBudget For(std::uint64_t fileBytes, double targetPixels);
+  // The budget of a metafile read from a file of that many bytes.
+  static PlaybackBudget For(std::uint64_t fileBytes);
 
   explicit PlaybackBudget(double units) : initial_(units), left_(units) {}
 

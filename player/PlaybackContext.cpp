@@ -39,9 +39,9 @@ PlaybackContext::PlaybackContext(QPainter& into, const MetafileContent& played, 
       mapping(played.deviceUnitsPerMmX, played.deviceUnitsPerMmY),
       painterState(into, played.objects.size()),
       clipper(TargetClip(into, target)),
-      prices(into.testRenderHint(QPainter::Antialiasing) ? kAntialiasedPrices : kAliasedPrices),
-      budget(given ? *given
-                    : PlaybackBudget::For(played.fileBytes, clipper.Bounds().width() * clipper.Bounds().height())),
+      prices(PricesForTarget(into.testRenderHint(QPainter::Antialiasing) ? kAntialiasedPrices : kAliasedPrices,
+                             clipper.Bounds().width() * clipper.Bounds().height())),
+      budget(given ? *given : PlaybackBudget::For(played.fileBytes)),
       rows(clipper.Bounds()) {
   painter.save();
   antialiasing_ = painter.testRenderHint(QPainter::Antialiasing);

@@ -47,7 +47,7 @@ class PlaybackContext {
   PainterStateCache painterState;
   MetafileClipper clipper;
   MetafilePath path;
-  const PlaybackPrices& prices;  // the caller's render hints decide
+  const PlaybackPrices prices;  // for the caller's render hints and the target's pixels
   PlaybackBudget budget;
   std::vector<QPointF> points;  // scratch for the figure records
   OutlineCost::Rows rows;       // and for measuring them

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 // What each kind of drawing work costs the player's budget, in work units
 // of about a nanosecond of playing into the image box, as
 // bench/bench_metafile_hostile measured them in a release build. Each price
@@ -87,3 +90,28 @@ inline constexpr PlaybackPrices kAntialiasedPrices = [] {
   prices.glyphPixel = 2;
   return prices;
 }();
+
+// The image box's 329 x 241 pixels, which the prices are for.
+inline constexpr double kBoxPixels = 329.0 * 241.0;
+
+// The prices for playing onto `targetPixels` device pixels: work that grows
+// with the area a drawing covers (filled, shaded, blitted and glyph pixels)
+// is priced down by as many times as the target has the box's pixels, and
+// work that grows with lengths (line pixels, crossed rows, dashes, region
+// rows) by the square root of that. So a drawing costs the same at any size
+// as in the box, and comes out whole at its own size (up to 16,777,216
+// pixels, as a histogram run plays it) when it does in the box, while a file
+// that asks for more stops after as many of the box's playing times as the
+// target has the box's pixels, at the most.
+inline PlaybackPrices PricesForTarget(const PlaybackPrices& box, double targetPixels) {
+  const double area = std::max(1.0, targetPixels / kBoxPixels);
+  const double length = std::sqrt(area);
+  PlaybackPrices out = box;
+  for (double* price : {&out.fillPixel, &out.patternPixel, &out.gradientPixel, &out.shadedPixel, &out.imagePixel,
+                        &out.smoothPixel, &out.glyphPixel})
+    *price /= area;
+  for (double* price : {&out.crossing, &out.crossingOrder, &out.linePixel, &out.widePixel, &out.dash,
+                        &out.regionRect, &out.clipRect})
+    *price /= length;
+  return out;
+}

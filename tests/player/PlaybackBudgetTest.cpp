@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture/Metafile.h"
@@ -38,14 +39,15 @@ struct Played {
   bool spent = false;
 };
 
-Played PlayInBox(const std::vector<std::uint8_t>& file, std::optional<double> budget = std::nullopt) {
+Played PlayInBox(const std::vector<std::uint8_t>& file, std::optional<double> budget = std::nullopt,
+                 QSize size = QSize(kBoxWidth, kBoxHeight)) {
   TMetafile metafile;
   metafile.LoadFromMemory(file);
   Played out;
-  out.image = QImage(kBoxWidth, kBoxHeight, QImage::Format_RGB32);
+  out.image = QImage(size, QImage::Format_RGB32);
   out.image.fill(Qt::white);
   QPainter painter(&out.image);
-  const QRectF box(0, 0, kBoxWidth, kBoxHeight);
+  const QRectF box(QPointF(0, 0), QSizeF(size));
   std::optional<PlaybackBudget> given;
   if (budget) given = PlaybackBudget(*budget);
   {
@@ -189,21 +191,28 @@ TEST(PlaybackBudgetTest, AMetafileOverItsBudgetStopsDrawingWhereTheBudgetEnds) {
   EXPECT_EQ(played.image.pixel(320, 230), kWhite);  // no green
 }
 
-TEST(PlaybackBudgetTest, GrowsWithTheFileUpToACapAndWithTheTargetsPixels) {
-  struct Case {
-    std::uint64_t fileBytes;
-    double pixels;
-    double units;
-  };
-  const double box = PlaybackBudget::kBoxPixels;
-  for (const Case& c : std::vector<Case>{{0, box, 40e6},
-                                         {65536, box, 40e6 + 6553600},
-                                         {100 << 20, box, 600e6},
-                                         {65536, box / 4, 40e6 + 6553600},
-                                         {65536, 4096.0 * 4096, (40e6 + 6553600) * 4096 * 4096 / box}}) {
-    SCOPED_TRACE(testing::Message() << c.fileBytes << " bytes onto " << c.pixels << " pixels");
-    EXPECT_DOUBLE_EQ(PlaybackBudget::For(c.fileBytes, c.pixels).Left(), c.units);
+TEST(PlaybackBudgetTest, GrowsWithTheFileUpToACap) {
+  for (const auto& [fileBytes, units] : std::vector<std::pair<std::uint64_t, double>>{
+           {0, 40e6}, {65536, 40e6 + 6553600}, {5600000, 600e6}, {std::uint64_t{100} << 20, 600e6}}) {
+    SCOPED_TRACE(fileBytes);
+    EXPECT_DOUBLE_EQ(PlaybackBudget::For(fileBytes).Left(), units);
   }
+}
+
+// Played onto four times the box's width and height, a drawing covers
+// sixteen times the pixels at a sixteenth of their price, and its lines
+// are four times as long at a quarter of theirs: it costs what it costs in
+// the box, and so comes out whole wherever it does there.
+TEST(PlaybackBudgetTest, ADrawingCostsTheSameAtAnySize) {
+  EmfBuilder emf = TextEmf();
+  emf.CreateBrush(3, Rgb(200, 30, 30)).SelectObject(3).Rectangle(10, 10, 200, 150);
+  emf.Record(emf::EMR_GRADIENTFILL, Triangle({0, 0}, {0, 241}, {329, 241}));
+  emf.TextOutW(20, 180, "Histogram");
+  emf.Poly16(emf::EMR_POLYLINE16, {0, 0, 300, 200, 10, 230, 320, 5});
+  const std::vector<std::uint8_t> file = emf.Build();
+  const double inBox = PlayInBox(file, kUnlimited).charged;
+  const double larger = PlayInBox(file, kUnlimited, QSize(4 * kBoxWidth, 4 * kBoxHeight)).charged;
+  EXPECT_NEAR(larger, inBox, inBox / 10);
 }
 
 // The cases the hostile-input campaign found, which played for seconds:
