@@ -1,5 +1,7 @@
 #include "player/MetafileTextOut.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -26,10 +28,16 @@ bool AffordFont(PlaybackContext& c, const LogFont& font) {
 
 // The pieces whose cells may show inside the clip, with what drawing them
 // costs: a glyph's ink may reach an em beyond its place along the
-// baseline, and half an em above and below its cell.
+// baseline, and half an em above and below its cell. Qt draws a glyph
+// larger than its caches hold from its outline, made and filled at the
+// glyph's size on the device, however little of it shows.
 std::vector<std::size_t> VisiblePieces(PlaybackContext& c, const MetafileTextLayout& layout, double& cost) {
   std::vector<std::size_t> visible;
   const double em = layout.font.pixelSize();
+  const QTransform& toDevice = layout.glyphToDevice;
+  const double deviceEm =
+      em * std::max(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+  const double glyph = c.prices.glyph + deviceEm * c.prices.glyphSize;
   const QRectF& clip = c.clipper.Bounds();
   for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
     const double x = layout.positions[i].x();
@@ -37,7 +45,7 @@ std::vector<std::size_t> VisiblePieces(PlaybackContext& c, const MetafileTextLay
     if (!layout.glyphToDevice.mapRect(reach).intersects(clip)) continue;
     const QRectF cell = layout.glyphToDevice.mapRect(QRectF(x, layout.box.top(), em, layout.box.height()));
     const QRectF shown = cell.intersected(clip);
-    cost += c.prices.glyph + shown.width() * shown.height() * c.prices.glyphPixel;
+    cost += glyph + shown.width() * shown.height() * c.prices.glyphPixel;
     visible.push_back(i);
   }
   return visible;

@@ -36,6 +36,7 @@ struct PlaybackPrices {
   double text;        // a text record laid out: its font measured, its transform made
   double glyph;       // a glyph drawn
   double glyphPixel;  // a pixel of a drawn glyph's cell within the clip
+  double glyphSize;   // a device pixel of a drawn glyph's em (its outline's length)
   double character;   // a character laid out, drawn or not
   double fontSize;    // a font made at a size it was not made at before
   double pathGlyph;   // a glyph's outline added to a path
@@ -64,6 +65,7 @@ inline constexpr PlaybackPrices kAliasedPrices{
     .text = 3000,
     .glyph = 3000,
     .glyphPixel = 1.5,
+    .glyphSize = 12,
     .character = 400,
     .fontSize = 500e3,
     .pathGlyph = 60000,
@@ -111,7 +113,7 @@ inline PlaybackPrices PricesForTarget(const PlaybackPrices& box, double targetPi
                         &out.smoothPixel, &out.glyphPixel})
     *price /= area;
   for (double* price : {&out.crossing, &out.crossingOrder, &out.linePixel, &out.widePixel, &out.dash,
-                        &out.regionRect, &out.clipRect})
+                        &out.glyphSize, &out.regionRect, &out.clipRect})
     *price /= length;
   return out;
 }

@@ -138,6 +138,13 @@ std::vector<ChargeCase> ChargeCases() {
          const double laidOut = 6000 * kPrices.character;
          return Charge{laidOut, laidOut + kOverhead};
        }},
+      // A glyph far larger than the box is charged for its size on the
+      // device: here an em of 1,000,000 pixels.
+      {"GlyphByItsSize", [] { return HugeFontText(-1000000, 0, 0, 1); },
+       [](const Played&) {
+         const double work = 1e6 * kPrices.glyphSize;
+         return Charge{work, 1.3 * work + kOverhead};
+       }},
       // A one-pixel line: each point transformed, each pixel along it set.
       {"PolylineByPointsAndPixels", [] { return ToAndFro(2000); },
        [](const Played&) {
@@ -237,7 +244,10 @@ INSTANTIATE_TEST_SUITE_P(Campaign, FoundCaseTest,
                          ::testing::Values(FoundCase{"GradientTriangles64KB", [] { return GradientFills(5400, true); }},
                                            FoundCase{"GradientTriangles12KB", [] { return GradientFills(1000, true); }},
                                            FoundCase{"Text100x6000", [] { return LongStrings(100, 6000); }},
-                                           FoundCase{"Polygon1MPoints", [] { return Zigzags(1, 1000000, true); }}),
+                                           FoundCase{"Polygon1MPoints", [] { return Zigzags(1, 1000000, true); }},
+                                           // Found by fuzzing the player: 0.7 s for 2.8 KB.
+                                           FoundCase{"HugeStretchedGlyphs",
+                                                     [] { return HugeFontText(-16777639, 64255, 200, 11); }}),
                          [](const auto& p) { return p.param.name; });
 
 }  // namespace

@@ -310,6 +310,20 @@ inline std::vector<std::uint8_t> TurnedTexts(int texts, std::int32_t fontHeight)
   return emf.Build();
 }
 
+// One text of `chars` characters in a font of that height, average width
+// and escapement: a glyph far larger than the box, which Qt draws from its
+// outline at its size on the device.
+inline std::vector<std::uint8_t> HugeFontText(std::int32_t height, std::int32_t width, std::int32_t escapement,
+                                              int chars) {
+  EmfBuilder emf = BoxEmf();
+  Bytes font;
+  font.U32(1).I32(height).I32(width).I32(escapement).I32(0).I32(400).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0);
+  font.Wide("DejaVu Sans").Zeros(64 - 22);
+  emf.Record(emf::EMR_EXTCREATEFONTINDIRECTW, font).SelectObject(1);
+  emf.Record(emf::EMR_SETBKMODE, Bytes().U32(gdi::TRANSPARENT));
+  return emf.TextOutW(160, 120, std::string(static_cast<std::size_t>(chars), 'O')).Build();
+}
+
 // A placeable metafile with a region of `rows` scans of `perRow`
 // rectangles each, framed `frames` times.
 inline std::vector<std::uint8_t> RegionFrames(int rows, int perRow, int frames) {
