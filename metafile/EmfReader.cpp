@@ -1,5 +1,7 @@
 #include "metafile/EmfReader.h"
 
+#include <algorithm>
+
 #include "base/ByteReader.h"
 #include "metafile/EmfHeader.h"
 #include "metafile/EmfRecordTypes.h"
@@ -21,7 +23,9 @@ double PixelsPerMm(std::int32_t pixels, std::int32_t millimeters) {
 
 metafile::MetafileContent ReadEnhancedMetafile(std::span<const std::uint8_t> data) {
   const EmfHeader header = ReadEmfHeader(data);
-  MetafileContentBuilder builder(metafile::MetafileKind::Enhanced, header.handles);
+  MetafileContentBuilder builder(metafile::MetafileKind::Enhanced, header.handles, data.size());
+  // The smallest record is 8 bytes; the header and end-of-file are not kept.
+  builder.ExpectRecords(std::min<std::uint64_t>(header.records, header.bytes / 8));
   auto& content = builder.Content();
   content.frame = header.frame;
   content.deviceUnitsPerMmX = PixelsPerMm(header.device.cx, header.millimeters.cx);

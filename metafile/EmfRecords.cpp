@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
-#include <vector>
+#include <utility>
 
 #include "base/ByteReader.h"
 #include "metafile/EmfRecordTypes.h"
 #include "metafile/GdiConstants.h"
 #include "base/GraphicsErrors.h"
+#include "metafile/LogObjectReader.h"
 #include "metafile/MetafileContentBuilder.h"
 
 using namespace metafile;
@@ -148,34 +149,27 @@ class EmfDecoder {
     return b_.AddDib(*info, *bits, usage, keepAlpha);
   }
 
+  // The pool slice read from the record's bytes at [offset, offset + size),
+  // or the one read from them before.
+  using Slices = std::map<std::pair<std::uint32_t, std::uint64_t>, std::optional<Span>>;
+  template <typename Read>
+  std::optional<Span> Shared(Slices& slices, std::uint32_t offset, std::uint64_t size, Read read) {
+    const auto key = std::pair(offset, size);
+    if (auto found = slices.find(key); found != slices.end()) return found->second;
+    std::optional<Span> span;
+    if (auto bytes = Slice(record_, offset, size)) {
+      ByteReader reader(*bytes);
+      span = read(reader);
+    }
+    return slices[key] = span;
+  }
+
   MetafileContentBuilder& b_;
   std::span<const std::uint8_t> record_;
   ByteReader r_;
+  Slices texts_;
+  Slices spacings_;
 };
-
-namespace {
-
-// Gives a DIB header (BITMAPCOREHEADER or one of the longer ones) the
-// height `rows`, keeping its direction; false for a header too short to say.
-bool SetDibHeight(std::vector<std::uint8_t>& header, std::int32_t rows) {
-  if (header.size() < 12) return false;
-  std::uint32_t size;
-  std::memcpy(&size, header.data(), 4);
-  if (size == 12) {
-    if (rows > 0xFFFF) return false;
-    const auto height = static_cast<std::uint16_t>(rows);
-    std::memcpy(header.data() + 6, &height, 2);
-    return true;
-  }
-  if (size < 16) return false;
-  std::int32_t height;
-  std::memcpy(&height, header.data() + 8, 4);
-  height = height < 0 ? -rows : rows;
-  std::memcpy(header.data() + 8, &height, 4);
-  return true;
-}
-
-}  // namespace
 
 void EmfDecoder::Decode(std::uint32_t type) {
   switch (type) {
@@ -344,13 +338,7 @@ void EmfDecoder::SelectObject() {
 
 void EmfDecoder::CreatePen() {
   const std::uint32_t slot = r_.U32();
-  // LogPen: PenStyle, Width (a PointL whose y is unused), ColorRef.
-  std::uint32_t style = r_.U32();
-  const std::int32_t width = r_.I32();
-  r_.Skip(4);
-  const ColorRef color = r_.U32();
-  if (width > 0) style |= gdi::PS_GEOMETRIC;
-  b_.CreateAt(slot, LogPen{style, width > 0 ? width : 0, color, {}});
+  b_.CreateAt(slot, ReadLogPen(r_, MetafileKind::Enhanced));
 }
 
 void EmfDecoder::ExtCreatePen() {
@@ -380,14 +368,7 @@ void EmfDecoder::ExtCreatePen() {
 
 void EmfDecoder::CreateBrush() {
   const std::uint32_t slot = r_.U32();
-  // LogBrush32: BrushStyle, Color, BrushHatch. Only solid, null and hatched
-  // brushes are made this way; anything else is taken as solid.
-  std::uint32_t style = r_.U32();
-  const ColorRef color = r_.U32();
-  const std::uint32_t hatch = r_.U32();
-  if (style != gdi::BS_NULL && style != gdi::BS_HATCHED) style = gdi::BS_SOLID;
-  if (style == gdi::BS_HATCHED && hatch > gdi::HS_DIAGCROSS) style = gdi::BS_SOLID;
-  b_.CreateAt(slot, LogBrush{style, color, hatch, -1});
+  b_.CreateAt(slot, ReadLogBrush(r_, MetafileKind::Enhanced));
 }
 
 void EmfDecoder::CreatePatternBrush() {
@@ -400,25 +381,7 @@ void EmfDecoder::CreatePatternBrush() {
 
 void EmfDecoder::CreateFont() {
   const std::uint32_t slot = r_.U32();
-  // LogFont; the LogFontEx or design-vector parts that may follow are unused.
-  LogFont font;
-  font.height = r_.I32();
-  font.width = r_.I32();
-  font.escapement = r_.I32();
-  r_.Skip(4);  // Orientation
-  font.weight = r_.I32();
-  font.italic = r_.U8() != 0;
-  font.underline = r_.U8() != 0;
-  font.strikeOut = r_.U8() != 0;
-  font.charSet = r_.U8();
-  r_.Skip(3);  // OutPrecision, ClipPrecision, Quality
-  font.pitchAndFamily = r_.U8();
-  for (int i = 0; i < 32; ++i) {
-    const char16_t c = static_cast<char16_t>(r_.U16());
-    if (c == 0) break;
-    font.faceName.push_back(c);
-  }
-  b_.CreateAt(slot, std::move(font));
+  b_.CreateAt(slot, ReadLogFont(r_, MetafileKind::Enhanced));
 }
 
 void EmfDecoder::ArcRecord(ArcKind kind) {
@@ -562,9 +525,7 @@ void EmfDecoder::SetDIBitsToDevice() {
   auto info = Slice(record_, offBmi, cbBmi);
   auto bits = Slice(record_, offBits, cbBits);
   if (!info || !bits) return;
-  std::vector<std::uint8_t> bandInfo(info->begin(), info->end());
-  if (!SetDibHeight(bandInfo, static_cast<std::int32_t>(scans))) return;
-  auto dib = b_.AddDib(bandInfo, *bits, usage);
+  auto dib = b_.AddDib(*info, *bits, usage, false, static_cast<std::int32_t>(scans));
   if (!dib) return;
   const auto rows = static_cast<std::int32_t>(high - low);
   // Rows of the band from its top, and how far below the destination's
@@ -653,20 +614,22 @@ void EmfDecoder::EmrText(bool wide) {
   if (!(options & gdi::ETO_NO_RECT)) rect = ReadRectL(r_);
   const std::uint32_t offDx = r_.U32();
 
-  auto bytes = Slice(record_, offString, std::uint64_t{chars} * (wide ? 2 : 1));
-  if (!bytes) return;
-  ByteReader stringReader(*bytes);
-  auto text = wide ? b_.ReadTextW(stringReader, chars) : b_.ReadTextA(stringReader, chars);
+  // The strings of EMR_POLYTEXTOUT may share their bytes; what they share
+  // is decoded once.
+  const std::uint64_t stringBytes = std::uint64_t{chars} * (wide ? 2 : 1);
+  auto text = Shared(texts_, offString, stringBytes, [&](ByteReader& reader) {
+    return wide ? b_.ReadTextW(reader, chars) : b_.ReadTextA(reader, chars);
+  });
   if (!text) return;
   // The spacing is optional: an offset of zero, or one that leads outside the
   // record, leaves it out and the font's own advances apply.
   Span dx;
   const std::uint32_t perChar = (options & gdi::ETO_PDY) ? 2 : 1;
   if (offDx != 0 && text->count > 0) {
-    if (auto dxBytes = Slice(record_, offDx, std::uint64_t{text->count} * perChar * 4)) {
-      ByteReader dxReader(*dxBytes);
-      if (auto read = b_.ReadDx(dxReader, text->count * perChar, 4)) dx = *read;
-    }
+    const std::uint32_t values = text->count * perChar;
+    auto read = Shared(spacings_, offDx, std::uint64_t{values} * 4,
+                       [&](ByteReader& reader) { return b_.ReadDx(reader, values, 4); });
+    if (read) dx = *read;
   }
   const std::uint32_t kept = dx.count == 0 ? options & ~gdi::ETO_PDY : options;
   b_.Add(metafile::TextOut{reference, kept, rect, *text, dx});

@@ -3,71 +3,103 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/Exception.h"
 #include "base/ByteReader.h"
+#include "base/Exception.h"
 #include "dib/DibInfo.h"
-#include "dib/DibDecode.h"
-#include "metafile/GdiConstants.h"
+#include "dib/DibPixels.h"
+#include "dib/DibRowSink.h"
 #include "dib/PixelConversion.h"
+#include "metafile/GdiConstants.h"
 
 namespace {
 
-// What the header promises, checked against the budget before any pixel is
-// decoded; nothing when the header itself is not valid.
-std::optional<DibInfo> Promise(std::span<const std::uint8_t> info, std::uint32_t usage, std::uint64_t budgetBytes) {
-  if (usage != gdi::DIB_RGB_COLORS) return std::nullopt;
-  ByteReader reader(info);
-  DibInfo promised = ReadDibInfo(reader);
-  const std::uint64_t pixels = std::uint64_t(promised.layout.width > 0 ? promised.layout.width : 0) *
-                               std::uint64_t(promised.layout.height > 0 ? promised.layout.height : 0);
-  if (pixels == 0 || pixels > budgetBytes / 4) return std::nullopt;
-  return promised;
-}
+// Turns each row the DIB reader hands over into 0xAARRGGBB pixels as soon as
+// it is complete, so that decoding holds one row of the file's form besides
+// the result.
+class ArgbSink : public DibRowSink {
+ public:
+  ArgbSink(MetafileDib& out, bool keepAlpha) : out_(out), keepAlpha_(keepAlpha) {}
 
-MetafileDib ToArgb(const DibImage& image, bool topDown, bool keepAlpha) {
-  const DibLayout& layout = image.layout;
-  MetafileDib out;
-  out.bottomUp = !topDown;
-  auto& bitmap = out.bitmap;
-  bitmap.width = layout.width;
-  bitmap.height = layout.height;
-  const auto width = static_cast<std::size_t>(layout.width);
-  bitmap.pixels.resize(width * static_cast<std::size_t>(layout.height));
-  bitmap.alpha = keepAlpha && layout.bitCount == 32 && !layout.masks;
-  std::vector<std::uint8_t> bgr(width * 3);
-  for (int y = 0; y < layout.height; ++y) {
-    const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * layout.stride;
-    ConvertRowToBgr24(layout, row, bgr.data());
+  void Begin(const DibLayout& layout) override {
+    layout_ = &layout;
+    auto& bitmap = out_.bitmap;
+    bitmap.width = layout.width;
+    bitmap.height = layout.height;
+    bitmap.alpha = keepAlpha_ && layout.bitCount == 32 && !layout.masks;
+    const auto width = static_cast<std::size_t>(layout.width);
+    bitmap.pixels.resize(width * static_cast<std::size_t>(layout.height));
+    row_.resize(layout.stride);
+    bgr_.resize(width * 3);
+  }
+  std::uint8_t* Row(int) override { return row_.data(); }
+  void RowDone(int y) override {
+    ConvertRowToBgr24(*layout_, row_.data(), bgr_.data());
+    auto& bitmap = out_.bitmap;
+    const auto width = static_cast<std::size_t>(bitmap.width);
     std::uint32_t* target = bitmap.pixels.data() + static_cast<std::size_t>(y) * width;
     for (std::size_t x = 0; x < width; ++x) {
-      const std::uint32_t alpha = bitmap.alpha ? row[4 * x + 3] : 0xFF;
+      const std::uint32_t alpha = bitmap.alpha ? row_[4 * x + 3] : 0xFF;
       // Premultiplied colour never exceeds its alpha; a file's may.
-      auto channel = [&](int i) { return std::min<std::uint32_t>(bgr[3 * x + static_cast<std::size_t>(i)], alpha); };
+      auto channel = [&](int i) { return std::min<std::uint32_t>(bgr_[3 * x + static_cast<std::size_t>(i)], alpha); };
       target[x] = (alpha << 24) | (channel(2) << 16) | (channel(1) << 8) | channel(0);
     }
   }
-  return out;
-}
+  void End() override {}
+
+ private:
+  MetafileDib& out_;
+  bool keepAlpha_;
+  const DibLayout* layout_ = nullptr;
+  std::vector<std::uint8_t> row_;
+  std::vector<std::uint8_t> bgr_;
+};
 
 }  // namespace
 
-std::optional<MetafileDib> DecodeMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
-                                             std::uint32_t usage, std::uint64_t budgetBytes, bool keepAlpha) {
+std::uint64_t MetafileDibSource::PixelBytes() const {
+  return std::uint64_t(info.layout.width) * std::uint64_t(info.layout.height) * 4;
+}
+
+std::uint64_t MetafileDibSource::ScratchBytes() const {
+  return info.layout.stride + std::uint64_t(info.layout.width) * 3;
+}
+
+std::optional<MetafileDibSource> ReadMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+                                                 std::uint32_t usage, std::optional<std::int32_t> rows) {
+  if (usage != gdi::DIB_RGB_COLORS) return std::nullopt;
   try {
-    auto promised = Promise(info, usage, budgetBytes);
-    if (!promised) return std::nullopt;
-    return ToArgb(DecodeDib(info, bits), promised->topDown, keepAlpha);
+    ByteReader header(info);
+    MetafileDibSource source{ReadDibInfo(header), bits, std::uint64_t(info.size()) + bits.size()};
+    if (rows) SetDibRows(source.info, *rows);
+    return source;
   } catch (const Exception&) {
     return std::nullopt;  // not a valid DIB: the record or brush is dropped
   }
 }
 
-std::optional<MetafileDib> DecodeMetafilePackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage,
-                                                   std::uint64_t budgetBytes) {
+std::optional<MetafileDibSource> ReadMetafilePackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage) {
+  if (usage != gdi::DIB_RGB_COLORS) return std::nullopt;
   try {
-    auto promised = Promise(packed, usage, budgetBytes);
-    if (!promised) return std::nullopt;
-    return ToArgb(DecodePackedDib(packed), promised->topDown, false);
+    ByteReader reader(packed);
+    MetafileDibSource source{ReadDibInfo(reader), {}, packed.size()};
+    // The pixel data follow the colour table, past entries no pixel can
+    // address.
+    reader.Skip(source.info.skippedTableBytes);
+    source.bits = packed.subspan(reader.Position());
+    return source;
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<MetafileDib> DecodeMetafileDib(const MetafileDibSource& source, bool keepAlpha) {
+  try {
+    MetafileDib out;
+    out.bottomUp = !source.info.topDown;
+    ArgbSink sink(out, keepAlpha);
+    MemoryPixelSource pixels(source.bits);
+    DecodeDibPixels(source.info, source.heldBytes, pixels, sink);
+    return out;
   } catch (const Exception&) {
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "dib/DibInfo.h"
 #include "metafile/MetafileRecords.h"
 
 // A DIB carried by a bitmap record or a pattern brush, decoded for playing.
@@ -14,14 +15,31 @@ struct MetafileDib {
   bool bottomUp = true;
 };
 
+// A DIB whose header was read and checked, ready to decode.
+struct MetafileDibSource {
+  DibInfo info;
+  std::span<const std::uint8_t> bits;
+  // Header, table and bits together: what a run-length DIB may expand from.
+  std::uint64_t heldBytes = 0;
+
+  // What decoding takes: the pixels at 4 bytes each, which the result
+  // keeps, and the scratch rows it holds while it runs.
+  std::uint64_t PixelBytes() const;
+  std::uint64_t ScratchBytes() const;
+};
+
 // `info`: a BITMAPINFO (header and colour table or masks); `bits`: the pixel
-// data; `usage`: the DIBColors value. Nothing when the DIB is not valid, holds
-// palette indices (DIB_PAL_COLORS: the palette is the playing device's), or
-// its pixels would take more than `budgetBytes` at 4 bytes each.
-// `keepAlpha`: the fourth byte of a 32-bit DIB is premultiplied alpha, as
-// EMR_ALPHABLEND with AC_SRC_ALPHA reads it; everywhere else it is ignored.
-std::optional<MetafileDib> DecodeMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
-                                             std::uint32_t usage, std::uint64_t budgetBytes, bool keepAlpha = false);
+// data; `usage`: the DIBColors value. Nothing when the header is not valid or
+// the DIB holds palette indices (DIB_PAL_COLORS: the palette is the playing
+// device's). `rows`, when given, replaces the header's height: the bits hold
+// a band of the bitmap the header describes.
+std::optional<MetafileDibSource> ReadMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+                                                 std::uint32_t usage,
+                                                 std::optional<std::int32_t> rows = std::nullopt);
 // The same for a packed DIB, the pixel data right after the colour table.
-std::optional<MetafileDib> DecodeMetafilePackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage,
-                                                   std::uint64_t budgetBytes);
+std::optional<MetafileDibSource> ReadMetafilePackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage);
+
+// Nothing when the pixel data are not valid. `keepAlpha`: the fourth byte of
+// a 32-bit DIB is premultiplied alpha, as EMR_ALPHABLEND with AC_SRC_ALPHA
+// reads it; everywhere else it is ignored.
+std::optional<MetafileDib> DecodeMetafileDib(const MetafileDibSource& source, bool keepAlpha = false);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <variant>
 
 #include "metafile/GdiConstants.h"
 #include "base/GraphicsErrors.h"
@@ -62,14 +64,20 @@ Span Append(Pool& pool, std::size_t start) {
 
 }  // namespace
 
-MetafileContentBuilder::MetafileContentBuilder(MetafileKind kind, std::uint32_t objectSlots)
-    : slotCount_(std::min(objectSlots, limits::kMaxObjectSlots)) {
+MetafileContentBuilder::MetafileContentBuilder(MetafileKind kind, std::uint32_t objectSlots, std::uint64_t fileBytes)
+    : memory_(fileBytes), slotCount_(std::min(objectSlots, limits::kMaxObjectSlots)) {
   content_.kind = kind;
-  content_.objects = StockObjects();
+  content_.fileBytes = fileBytes;
+  for (GdiObject& object : StockObjects()) AddObject(std::move(object));
+}
+
+void MetafileContentBuilder::ExpectRecords(std::uint64_t count) {
+  // A header may claim any number: room is made only for what fits.
+  if (count <= memory_.Left() / sizeof(MetafileRecord)) memory_.Grow(content_.records, count);
 }
 
 void MetafileContentBuilder::Add(const MetafileRecord& record) {
-  if (content_.records.size() >= limits::kMaxRecords) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+  memory_.Grow(content_.records, 1);
   content_.records.push_back(record);
 }
 
@@ -82,6 +90,7 @@ bool MetafileContentBuilder::Fits(std::size_t poolSize, std::uint32_t count) con
 std::optional<Span> MetafileContentBuilder::ReadPointsL(ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.points;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 8)) return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::int32_t x = reader.I32();
@@ -93,6 +102,7 @@ std::optional<Span> MetafileContentBuilder::ReadPointsL(ByteReader& reader, std:
 std::optional<Span> MetafileContentBuilder::ReadPointsS(ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.points;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 4)) return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::int32_t x = reader.I16();
@@ -106,6 +116,7 @@ std::optional<Span> MetafileContentBuilder::ReadPolyCounts(ByteReader& reader, s
   auto& pool = content_.polyCounts;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * static_cast<std::size_t>(bytesEach)))
     return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   total = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -119,6 +130,7 @@ std::optional<Span> MetafileContentBuilder::ReadPolyCounts(ByteReader& reader, s
 std::optional<Span> MetafileContentBuilder::ReadPointTypes(ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.pointTypes;
   if (!Fits(pool.size(), count) || !reader.Has(count)) return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   auto bytes = reader.Bytes(count);
   pool.insert(pool.end(), bytes.begin(), bytes.end());
@@ -138,6 +150,7 @@ std::optional<Span> MetafileContentBuilder::ReadRegionData(ByteReader& reader) {
   reader.Skip(headerSize - 32);
   auto& pool = content_.rects;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 16)) return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   for (std::uint32_t i = 0; i < count; ++i) {
     Rect r;
@@ -178,6 +191,7 @@ std::optional<Span> MetafileContentBuilder::ReadWmfRegion(ByteReader& reader) {
       pool.resize(start);
       return std::nullopt;
     }
+    memory_.Grow(pool, count / 2);
     for (std::uint16_t k = 0; k < count / 2; ++k) {
       Rect r;
       r.left = reader.I16();
@@ -195,6 +209,7 @@ std::optional<Span> MetafileContentBuilder::ReadTextW(ByteReader& reader, std::u
   auto& pool = content_.text;
   count = std::min(count, limits::kMaxTextChars);
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 2)) return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   for (std::uint32_t i = 0; i < count; ++i) pool.push_back(static_cast<char16_t>(reader.U16()));
   return Append(pool, start);
@@ -204,6 +219,7 @@ std::optional<Span> MetafileContentBuilder::ReadTextA(ByteReader& reader, std::u
   auto& pool = content_.text;
   count = std::min(count, limits::kMaxTextChars);
   if (!Fits(pool.size(), count) || !reader.Has(count)) return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   for (std::uint8_t byte : reader.Bytes(count)) pool.push_back(Windows1252(byte));
   return Append(pool, start);
@@ -213,6 +229,7 @@ std::optional<Span> MetafileContentBuilder::ReadDx(ByteReader& reader, std::uint
   auto& pool = content_.dx;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * static_cast<std::size_t>(bytesEach)))
     return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   for (std::uint32_t i = 0; i < count; ++i) pool.push_back(bytesEach == 2 ? reader.I16() : reader.I32());
   return Append(pool, start);
@@ -222,6 +239,7 @@ std::optional<Span> MetafileContentBuilder::ReadDashes(ByteReader& reader, std::
   auto& pool = content_.dashes;
   if (count > limits::kMaxDashEntries || !Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 4))
     return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   for (std::uint32_t i = 0; i < count; ++i) pool.push_back(reader.U32());
   return Append(pool, start);
@@ -230,6 +248,7 @@ std::optional<Span> MetafileContentBuilder::ReadDashes(ByteReader& reader, std::
 std::optional<Span> MetafileContentBuilder::ReadVertices(ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.vertices;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 16)) return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   for (std::uint32_t i = 0; i < count; ++i) {
     TriVertex v;
@@ -250,6 +269,7 @@ std::optional<Span> MetafileContentBuilder::ReadVertexIndices(ByteReader& reader
   if (figures > limits::kMaxPointsPerRecord) return std::nullopt;
   const std::uint32_t count = figures * perFigure;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 4)) return std::nullopt;
+  memory_.Grow(pool, count);
   const std::size_t start = pool.size();
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t index = reader.U32();
@@ -264,13 +284,14 @@ std::optional<Span> MetafileContentBuilder::ReadVertexIndices(ByteReader& reader
 
 std::optional<MetafileContentBuilder::DibRef> MetafileContentBuilder::AddDib(std::span<const std::uint8_t> info,
                                                                              std::span<const std::uint8_t> bits,
-                                                                             std::uint32_t usage, bool keepAlpha) {
-  return Keep(DecodeMetafileDib(info, bits, usage, limits::kMaxBitmapBytes - bitmapBytes_, keepAlpha));
+                                                                             std::uint32_t usage, bool keepAlpha,
+                                                                             std::optional<std::int32_t> bandRows) {
+  return Keep(ReadMetafileDib(info, bits, usage, bandRows), keepAlpha);
 }
 
 std::optional<MetafileContentBuilder::DibRef> MetafileContentBuilder::AddPackedDib(std::span<const std::uint8_t> packed,
                                                                                    std::uint32_t usage) {
-  return Keep(DecodeMetafilePackedDib(packed, usage, limits::kMaxBitmapBytes - bitmapBytes_));
+  return Keep(ReadMetafilePackedDib(packed, usage), false);
 }
 
 std::int32_t MetafileContentBuilder::DibRef::SourceTop(std::int32_t y, std::int32_t cy) const {
@@ -280,15 +301,25 @@ std::int32_t MetafileContentBuilder::DibRef::SourceTop(std::int32_t y, std::int3
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-std::optional<MetafileContentBuilder::DibRef> MetafileContentBuilder::Keep(std::optional<MetafileDib> dib) {
+std::optional<MetafileContentBuilder::DibRef> MetafileContentBuilder::Keep(
+    const std::optional<MetafileDibSource>& source, bool keepAlpha) {
+  if (!source) return std::nullopt;
+  memory_.Grow(content_.bitmaps, 1);
+  // Charged before a pixel is decoded: the pixels stay, the scratch goes.
+  memory_.Charge(source->PixelBytes() + source->ScratchBytes());
+  std::optional<MetafileDib> dib = DecodeMetafileDib(*source, keepAlpha);
+  memory_.Release(source->ScratchBytes() + (dib ? 0 : source->PixelBytes()));
   if (!dib) return std::nullopt;
-  bitmapBytes_ += std::uint64_t{dib->bitmap.pixels.size()} * 4;
   const int height = dib->bitmap.height;
   content_.bitmaps.push_back(std::move(dib->bitmap));
   return DibRef{static_cast<std::int32_t>(content_.bitmaps.size() - 1), height, dib->bottomUp};
 }
 
 std::uint32_t MetafileContentBuilder::AddObject(GdiObject object) {
+  memory_.Grow(content_.objects, 1);
+  // A face name past the string's own storage takes memory of its own.
+  if (const auto* font = std::get_if<LogFont>(&object); font && font->faceName.capacity() > std::u16string().capacity())
+    memory_.Charge((font->faceName.capacity() + 1) * sizeof(char16_t));
   content_.objects.push_back(std::move(object));
   return static_cast<std::uint32_t>(content_.objects.size() - 1);
 }

@@ -7,23 +7,27 @@
 #include <vector>
 
 #include "base/ByteReader.h"
+#include "metafile/MetafileBitmap.h"
+#include "metafile/MetafileMemory.h"
 #include "metafile/MetafileRecords.h"
-
-struct MetafileDib;
 
 // What the EMF and WMF readers share while they decode records: the pools a
 // record's points, counts and strings go to (each read checked against the
 // record's bytes and the caps before anything is allocated), the object table
 // that turns the file's slot numbers into object ids, and the save depth that
 // turns a RestoreDC into a number of states to pop. Whatever it hands the
-// content is valid by construction.
+// content is valid by construction. What it keeps, and the file it reads,
+// count against the metafile's memory: past it, every method that adds to
+// the content throws EInvalidGraphic ("Metafile is not valid").
 class MetafileContentBuilder {
  public:
-  // `objectSlots`: the size of the object table the header declares.
-  MetafileContentBuilder(metafile::MetafileKind kind, std::uint32_t objectSlots);
+  // `objectSlots`: the size of the object table the header declares;
+  // `fileBytes`: the file held while it is read.
+  MetafileContentBuilder(metafile::MetafileKind kind, std::uint32_t objectSlots, std::uint64_t fileBytes);
 
   metafile::MetafileContent& Content() { return content_; }
-  // Throws EInvalidGraphic past metafile_limits::kMaxRecords.
+  // Makes room for the records a header announces, when that fits easily.
+  void ExpectRecords(std::uint64_t count);
   void Add(const metafile::MetafileRecord& record);
   metafile::MetafileContent Finish();
 
@@ -51,8 +55,8 @@ class MetafileContentBuilder {
   std::optional<metafile::Span> ReadVertices(ByteReader& reader, std::uint32_t count);
   std::optional<metafile::Span> ReadVertexIndices(ByteReader& reader, std::uint32_t figures, std::uint32_t perFigure,
                                                   std::uint32_t vertexCount);
-  // A DIB decoded into `bitmaps`, or nothing when it is not valid or the
-  // bitmap cap is reached (see DecodeMetafileDib).
+  // A DIB decoded into `bitmaps`, or nothing when it is not valid (see
+  // ReadMetafileDib).
   struct DibRef {
     std::int32_t id;
     int height;
@@ -61,8 +65,11 @@ class MetafileContentBuilder {
     // StretchDIBits-like records give from the bottom row of a bottom-up DIB.
     std::int32_t SourceTop(std::int32_t y, std::int32_t cy) const;
   };
+  // `bandRows`: the bits hold that many rows of the bitmap the header
+  // describes (EMR_SETDIBITSTODEVICE's band), decoded as a bitmap of their own.
   std::optional<DibRef> AddDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
-                               std::uint32_t usage, bool keepAlpha = false);
+                               std::uint32_t usage, bool keepAlpha = false,
+                               std::optional<std::int32_t> bandRows = std::nullopt);
   std::optional<DibRef> AddPackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage);
 
   // ---- The object table. Slots outside the table are ignored.
@@ -86,12 +93,12 @@ class MetafileContentBuilder {
 
  private:
   bool Fits(std::size_t poolSize, std::uint32_t count) const;
-  std::optional<DibRef> Keep(std::optional<MetafileDib> dib);
+  std::optional<DibRef> Keep(const std::optional<MetafileDibSource>& source, bool keepAlpha);
 
+  MetafileMemory memory_;
   metafile::MetafileContent content_;
   std::uint32_t slotCount_;
   std::vector<std::int32_t> slots_;    // object id per slot, -1 when free; grows on use
   std::set<std::uint32_t> freeSlots_;  // freed slots below slots_.size(), for WMF's lowest-free rule
   std::uint32_t depth_ = 0;            // SaveDCs not yet restored
-  std::uint64_t bitmapBytes_ = 0;
 };

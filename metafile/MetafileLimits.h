@@ -7,13 +7,18 @@
 // so every one bounds what a hostile file can make the reader or the player do.
 namespace metafile_limits {
 
-// The largest file read: metafiles are read whole into memory.
-inline constexpr std::uint64_t kMaxFileBytes = 256u << 20;
-
-// Decoded records kept; a file with more is refused. Far beyond what drawing
-// programs write, and it keeps the decoded list (about 50 bytes a record) in
-// bounds however small the file's records are.
-inline constexpr std::size_t kMaxRecords = 4u << 20;
+// All the memory one metafile may hold: the file's bytes while it is read
+// (metafiles are read whole), and everything decoded from them that the
+// picture keeps, its records, points, strings, regions, objects and
+// bitmaps, at what their storage reserves. A small record can decode to
+// much more than its bytes (a run-length or one-bit bitmap, a record kept
+// in a list of larger entries), so the file's size alone bounds nothing.
+// The window keeps a shown metafile and plays it on every repaint; with
+// the program itself (some 40 MB with Qt), 192 MB keeps the whole process
+// below 256 MB, however the file is made. Far beyond what drawing programs
+// write: a 5,000 x 4,000 photograph in a metafile takes 140 MB. A metafile
+// that needs more is not valid.
+inline constexpr std::uint64_t kMaxMetafileBytes = 192u << 20;
 
 // Points, polygon counts or region rectangles one record may carry. The
 // record's size bounds them already; the cap keeps every size computation
@@ -34,11 +39,6 @@ inline constexpr std::uint32_t kMaxObjectSlots = 0xFFFF;
 // Saved device-context states kept; deeper SaveDCs are counted, so that their
 // RestoreDCs still match, but not kept.
 inline constexpr std::uint32_t kMaxSaveDepth = 256;
-
-// Decoded bitmap pixels of all bitmap records together, at 4 bytes each; the
-// records past it are dropped. Run-length DIBs and monochrome DIBs grow on
-// decoding, so the file's size alone does not bound this.
-inline constexpr std::uint64_t kMaxBitmapBytes = 256u << 20;
 
 // Dash entries of one PS_USERSTYLE pen (GDI takes at most 16).
 inline constexpr std::uint32_t kMaxDashEntries = 16;

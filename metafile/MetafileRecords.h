@@ -380,6 +380,9 @@ struct MetafileContent {
   double deviceUnitsPerMmX = 1;
   double deviceUnitsPerMmY = 1;
   std::uint16_t unitsPerInch = 0;  // the placeable header's Inch; 0 for an EMF
+  // The size of the file the content was read from: the more real drawing
+  // a file can hold, the more work playing it may take.
+  std::uint64_t fileBytes = 0;
 
   std::vector<MetafileRecord> records;
   // The first gdi::kStockObjectCount entries are the stock objects.

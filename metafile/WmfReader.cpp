@@ -17,7 +17,7 @@ constexpr std::uint32_t kRecordHeaderWords = 3;
 
 metafile::MetafileContent ReadPlaceableMetafile(std::span<const std::uint8_t> data) {
   const WmfHeader header = ReadWmfHeader(data);
-  MetafileContentBuilder builder(metafile::MetafileKind::Placeable, header.objects);
+  MetafileContentBuilder builder(metafile::MetafileKind::Placeable, header.objects, data.size());
   auto& content = builder.Content();
   content.frame = header.boundingBox;
   content.deviceUnitsPerMmX = header.unitsPerInch / kMmPerInch;

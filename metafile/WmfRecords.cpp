@@ -3,6 +3,7 @@
 #include "base/ByteReader.h"
 #include "metafile/GdiConstants.h"
 #include "base/GraphicsErrors.h"
+#include "metafile/LogObjectReader.h"
 #include "metafile/MetafileContentBuilder.h"
 #include "metafile/WmfRecordTypes.h"
 
@@ -203,24 +204,9 @@ void WmfDecoder::ArcRecord(ArcKind kind) {
   b_.Add(Arc{kind, ReadRectBRTL(r_), start, end});
 }
 
-void WmfDecoder::CreatePen() {
-  // PenObject: PenStyle, Width (a PointS whose y is unused), ColorRef.
-  std::uint32_t style = r_.U16();
-  const std::int32_t width = r_.I16();
-  r_.Skip(2);
-  const ColorRef color = r_.U32();
-  if (width > 0) style |= gdi::PS_GEOMETRIC;
-  b_.CreateInFreeSlot(LogPen{style, width > 0 ? width : 0, color, {}});
-}
+void WmfDecoder::CreatePen() { b_.CreateInFreeSlot(ReadLogPen(r_, MetafileKind::Placeable)); }
 
-void WmfDecoder::CreateBrush() {
-  std::uint32_t style = r_.U16();
-  const ColorRef color = r_.U32();
-  const std::uint32_t hatch = r_.U16();
-  if (style != gdi::BS_NULL && style != gdi::BS_HATCHED) style = gdi::BS_SOLID;
-  if (style == gdi::BS_HATCHED && hatch > gdi::HS_DIAGCROSS) style = gdi::BS_SOLID;
-  b_.CreateInFreeSlot(LogBrush{style, color, hatch, -1});
-}
+void WmfDecoder::CreateBrush() { b_.CreateInFreeSlot(ReadLogBrush(r_, MetafileKind::Placeable)); }
 
 void WmfDecoder::CreatePatternBrush() {
   const std::uint32_t style = r_.U16();
@@ -235,27 +221,7 @@ void WmfDecoder::CreatePatternBrush() {
   }
 }
 
-void WmfDecoder::CreateFont() {
-  LogFont font;
-  font.height = r_.I16();
-  font.width = r_.I16();
-  font.escapement = r_.I16();
-  r_.Skip(2);  // Orientation
-  font.weight = r_.I16();
-  font.italic = r_.U8() != 0;
-  font.underline = r_.U8() != 0;
-  font.strikeOut = r_.U8() != 0;
-  font.charSet = r_.U8();
-  r_.Skip(3);  // OutPrecision, ClipPrecision, Quality
-  font.pitchAndFamily = r_.U8();
-  // FaceName: up to 32 bytes, ended by a zero or by the record.
-  for (int i = 0; i < 32 && r_.Remaining() > 0; ++i) {
-    const std::uint8_t c = r_.U8();
-    if (c == 0) break;
-    font.faceName.push_back(static_cast<char16_t>(c));
-  }
-  b_.CreateInFreeSlot(std::move(font));
-}
+void WmfDecoder::CreateFont() { b_.CreateInFreeSlot(ReadLogFont(r_, MetafileKind::Placeable)); }
 
 void WmfDecoder::TextOut() {
   const std::int16_t length = r_.I16();

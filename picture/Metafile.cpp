@@ -22,8 +22,10 @@ int MulDiv(std::int64_t value, std::int64_t numerator, std::int64_t denominator)
 }  // namespace
 
 void TMetafile::LoadFromStream(FileStream& file) {
-  if (file.Remaining() > metafile_limits::kMaxFileBytes) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
-  const std::vector<std::uint8_t> data = file.ReadRest(metafile_limits::kMaxFileBytes);
+  // The file's bytes count against the metafile's memory, which they alone
+  // may not fill.
+  if (file.Remaining() > metafile_limits::kMaxMetafileBytes) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+  const std::vector<std::uint8_t> data = file.ReadRest(metafile_limits::kMaxMetafileBytes);
   LoadFromMemory(data);
 }
 

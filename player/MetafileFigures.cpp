@@ -1,247 +1,277 @@
+#include "player/MetafileFigures.h"
+
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 
 #include "metafile/GdiConstants.h"
 #include "player/MetafileGdiObjects.h"
 #include "player/MetafileGeometry.h"
-#include "player/MetafilePlayback.h"
 #include "player/MetafileShapes.h"
+#include "player/OutlineCost.h"
+#include "player/PlaybackContext.h"
 
 using namespace metafile;
 using namespace metafile_geometry;
+using Paint = PlaybackContext::Paint;
 
-// Lines, polygons, curves and the figures of GDI's drawing records, drawn
-// or added to the open path.
+namespace {
 
-std::span<const QPointF> MetafilePlayback::Points(Span span, const QPointF* first) {
-  points_.clear();
-  if (first) points_.push_back(*first);
-  for (std::uint32_t i = 0; i < span.count; ++i) points_.push_back(ToQ(content_.points[span.offset + i]));
-  double minX = points_[0].x(), maxX = minX, minY = points_[0].y(), maxY = minY;
-  double length = 0;
-  for (std::size_t i = 1; i < points_.size(); ++i) {
-    const QPointF& p = points_[i];
-    minX = std::min(minX, p.x());
-    maxX = std::max(maxX, p.x());
-    minY = std::min(minY, p.y());
-    maxY = std::max(maxY, p.y());
-    length += std::fabs(p.x() - points_[i - 1].x()) + std::fabs(p.y() - points_[i - 1].y());
+// The points of a slice as QPointF (after `first`, when given), in the
+// context's scratch.
+std::span<const QPointF> Points(PlaybackContext& c, Span span, const QPointF* first = nullptr) {
+  auto& points = c.points;
+  points.clear();
+  if (first) points.push_back(*first);
+  for (std::uint32_t i = 0; i < span.count; ++i) points.push_back(ToQ(c.content.points[span.offset + i]));
+  return points;
+}
+
+// What filling the outline with the painter's brush costs.
+double FillCost(PlaybackContext& c, const OutlineCost& outline) {
+  const QBrush& brush = c.painter.brush();
+  if (brush.style() == Qt::NoBrush) return 0;
+  return outline.Raster(c.prices) + outline.BoundsPixels() * c.PixelPrice(brush);
+}
+
+// What stroking the outline's edges with the painter's pen costs. A pen a
+// pixel wide or less is drawn along the edges inside the clip; a wider one
+// becomes an outline of its own, with a join at every point.
+double StrokeCost(PlaybackContext& c, const OutlineCost& outline) {
+  const QPen& pen = c.painter.pen();
+  if (pen.style() == Qt::NoPen) return 0;
+  const double width = pen.isCosmetic() ? 1 : pen.widthF() * c.PixelsPerUnit();
+  const double length = outline.LineLength();
+  double dashes = 0;
+  if (pen.style() != Qt::SolidLine) {
+    double period = 0;
+    for (qreal entry : pen.dashPattern()) period += entry;
+    dashes = length / std::max(period * std::max(width, 1.0), 0.1);
   }
-  pointBounds_ = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
-  pointLength_ = length;
-  return points_;
+  const PlaybackPrices& prices = c.prices;
+  if (width <= 1) return length * prices.linePixel + dashes * prices.dash;
+  // The wide line's outline runs along both sides of each edge: twice the
+  // crossings in each row, each sorted among twice as many.
+  const QRectF& clip = c.clipper.Bounds();
+  const double covered = std::min(length * width, clip.width() * clip.height());
+  return static_cast<double>(outline.Points()) * prices.widePoint + length * prices.widePixel +
+         dashes * prices.dash + covered * prices.fillPixel + 4 * outline.Raster(prices);
 }
 
-void MetafilePlayback::AddToPath(const QPainterPath& logical) {
-  if (!drawable_) return;
-  path_.addPath(Full().map(logical));
-  figureOpen_ = false;
+// What drawing a figure of logical points costs: the call, the points, and
+// the fill and the stroke the painter is set for.
+double FigureCost(PlaybackContext& c, const OutlineCost& outline, Paint paint) {
+  double cost = c.prices.call + c.prices.point * static_cast<double>(outline.Points());
+  if (paint != Paint::Stroke) cost += FillCost(c, outline);
+  if (paint != Paint::Fill) cost += StrokeCost(c, outline);
+  return cost;
 }
 
-void MetafilePlayback::ContinueFigureAt(QPointF logical) {
-  // The *To records go on from the current position: in a path, that
-  // continues the open figure if it ends there, and starts one otherwise.
-  const QPointF start = Full().map(logical);
-  if (!figureOpen_ || path_.currentPosition() != start) path_.moveTo(start);
-  figureOpen_ = true;
+// Adding so many elements to the path being defined; past what a path may
+// hold, playing stops.
+bool AffordPath(PlaybackContext& c, double elements) {
+  if (!c.path.Fits(elements)) return c.budget.Afford(std::numeric_limits<double>::infinity());
+  return c.budget.Afford(elements * c.prices.point);
 }
 
-void MetafilePlayback::Figure(const QPainterPath& logical, Paint paint) {
-  Full();
-  if (inPath_) return AddToPath(logical);
-  if (!Prepare(paint)) return;
-  const QRectF bounds = logical.controlPointRect();
-  pointLength_ = 2 * (bounds.width() + bounds.height());
-  const double fill = paint == Paint::Stroke ? 0 : DeviceArea(bounds);
-  if (!Afford(fill + StrokeCost() + kCostPerPoint * logical.elementCount())) return;
+// GDI draws the figures a box bounds (Rectangle, Ellipse, RoundRect, Chord,
+// Pie, and Arc, whose ellipse is theirs) up to, not including, the box's
+// right column and bottom row of device pixels, whatever the mapping: a
+// rectangle with a one-pixel pen covers its box less that column and row,
+// and without a pen fills one pixel less each way again. Under a world
+// transform that turns there is no such row or column, and the box stays.
+QRectF DrawnBox(PlaybackContext& c, const Rect& box) {
+  const QRectF logical = BoxRect(box);
+  if (!c.Drawable()) return logical;
+  const QTransform& toDevice = c.LogicalToPainter();
+  if (toDevice.m12() != 0 || toDevice.m21() != 0) return logical;
+  QRectF device = toDevice.mapRect(logical);
+  device.setRight(std::max(device.left(), device.right() - 1));
+  device.setBottom(std::max(device.top(), device.bottom() - 1));
+  return toDevice.inverted().mapRect(device);
+}
+
+void AddToPath(PlaybackContext& c, const QPainterPath& logical) {
+  if (c.Drawable() && AffordPath(c, logical.elementCount())) c.path.Add(c.LogicalToPainter().map(logical));
+}
+
+// Draws a figure given in logical units, or adds it to the path being
+// defined.
+void Figure(PlaybackContext& c, const QPainterPath& logical, Paint paint) {
+  if (c.path.Defining()) return AddToPath(c, logical);
+  if (!c.Prepare(paint)) return;
+  OutlineCost outline(c.clipper.Bounds(), c.rows);
+  outline.AddPath(logical, c.LogicalToPainter());
+  if (!c.budget.Afford(FigureCost(c, outline, paint))) return;
   switch (paint) {
-    case Paint::Stroke: painter_.strokePath(logical, painter_.pen()); break;
-    case Paint::Fill: painter_.fillPath(logical, painter_.brush()); break;
-    case Paint::FillAndStroke: painter_.drawPath(logical); break;
+    case Paint::Stroke: c.painter.strokePath(logical, c.painter.pen()); break;
+    case Paint::Fill: c.painter.fillPath(logical, c.painter.brush()); break;
+    case Paint::FillAndStroke: c.painter.drawPath(logical); break;
   }
 }
 
-void MetafilePlayback::operator()(const MoveTo& r) {
-  dc_.currentPosition = ToQ(r.point);
-  if (!inPath_) return;
-  const QTransform& full = Full();
-  if (!drawable_) return;
-  path_.moveTo(full.map(dc_.currentPosition));
-  figureOpen_ = true;
+void DrawPath(PlaybackContext& c, Paint paint) {
+  bool invertible = false;
+  const QTransform toLogical = c.LogicalToPainter().inverted(&invertible);
+  if (!invertible || !c.Prepare(paint)) return;
+  if (!c.budget.Afford(c.prices.point * c.path.Device().elementCount())) return;
+  QPainterPath logical = toLogical.map(c.path.Device());
+  logical.setFillRule(c.FillRule());
+  Figure(c, logical, paint);
 }
 
-void MetafilePlayback::operator()(const LineTo& r) {
-  const QPointF from = dc_.currentPosition;
-  dc_.currentPosition = ToQ(r.point);
-  Full();
-  if (inPath_) {
-    if (!drawable_) return;
-    ContinueFigureAt(from);
-    path_.lineTo(Full().map(dc_.currentPosition));
+}  // namespace
+
+void Play(PlaybackContext& c, const MoveTo& r) {
+  c.dc.currentPosition = ToQ(r.point);
+  if (c.path.Defining() && c.Drawable()) c.path.MoveTo(c.LogicalToPainter().map(c.dc.currentPosition));
+}
+
+void Play(PlaybackContext& c, const LineTo& r) {
+  const QPointF from = c.dc.currentPosition;
+  c.dc.currentPosition = ToQ(r.point);
+  if (c.path.Defining()) {
+    if (!c.Drawable() || !AffordPath(c, 2)) return;
+    c.path.ContinueAt(c.LogicalToPainter().map(from));
+    c.path.LineTo(c.LogicalToPainter().map(c.dc.currentPosition));
     return;
   }
-  if (!Prepare(Paint::Stroke)) return;
-  pointLength_ = std::fabs(from.x() - r.point.x) + std::fabs(from.y() - r.point.y);
-  if (Afford(StrokeCost() + kCostPerPoint)) painter_.drawLine(from, dc_.currentPosition);
+  if (!c.Prepare(Paint::Stroke)) return;
+  const QPointF line[2] = {from, c.dc.currentPosition};
+  OutlineCost outline(c.clipper.Bounds(), c.rows);
+  outline.AddPolygon(line, c.LogicalToPainter());
+  if (c.budget.Afford(FigureCost(c, outline, Paint::Stroke))) c.painter.drawLine(from, c.dc.currentPosition);
 }
 
-void MetafilePlayback::operator()(const Poly& r) {
+void Play(PlaybackContext& c, const Poly& r) {
   const bool fromCurrent = r.kind == PolyKind::PolylineTo || r.kind == PolyKind::PolyBezierTo;
-  const QPointF start = dc_.currentPosition;
-  if (fromCurrent) dc_.currentPosition = ToQ(content_.points[r.points.offset + r.points.count - 1]);
-  Full();
+  const QPointF start = c.dc.currentPosition;
+  if (fromCurrent) c.dc.currentPosition = ToQ(c.content.points[r.points.offset + r.points.count - 1]);
 
   if (r.kind == PolyKind::PolyBezier || r.kind == PolyKind::PolyBezierTo) {
-    const auto beziers = std::span(content_.points).subspan(r.points.offset, r.points.count);
+    const auto beziers = std::span(c.content.points).subspan(r.points.offset, r.points.count);
     const QPainterPath path = BezierPath(beziers, fromCurrent ? &start : nullptr);
-    if (inPath_ && fromCurrent && drawable_) {
-      ContinueFigureAt(start);
-      path_.connectPath(Full().map(path));
-      figureOpen_ = true;
+    if (c.path.Defining() && fromCurrent && c.Drawable()) {
+      if (!AffordPath(c, path.elementCount() + 1)) return;
+      c.path.ContinueAt(c.LogicalToPainter().map(start));
+      c.path.Connect(c.LogicalToPainter().map(path));
       return;
     }
-    return Figure(path, Paint::Stroke);
+    return Figure(c, path, Paint::Stroke);
   }
 
-  const auto points = Points(r.points, fromCurrent ? &start : nullptr);
-  if (inPath_) {
-    if (!drawable_) return;
+  if (c.path.Defining()) {
+    if (!c.Drawable() || !AffordPath(c, r.points.count + 2.0)) return;
+    const auto points = Points(c, r.points, fromCurrent ? &start : nullptr);
+    const QTransform& full = c.LogicalToPainter();
     if (r.kind == PolyKind::PolylineTo) {
-      ContinueFigureAt(start);
-      for (std::size_t i = 1; i < points.size(); ++i) path_.lineTo(Full().map(points[i]));
+      c.path.ContinueAt(full.map(start));
+      for (std::size_t i = 1; i < points.size(); ++i) c.path.LineTo(full.map(points[i]));
       return;
     }
-    const QPolygonF polygon = Full().map(QPolygonF(QList<QPointF>(points.begin(), points.end())));
-    path_.moveTo(polygon.first());
-    for (qsizetype i = 1; i < polygon.size(); ++i) path_.lineTo(polygon[i]);
-    if (r.kind == PolyKind::Polygon) {
-      path_.closeSubpath();
-      figureOpen_ = false;
-    } else {
-      figureOpen_ = true;
-    }
+    c.path.AddPolyline(full.map(QPolygonF(QList<QPointF>(points.begin(), points.end()))),
+                       r.kind == PolyKind::Polygon);
     return;
   }
 
   const bool polygon = r.kind == PolyKind::Polygon;
-  if (!Prepare(polygon ? Paint::FillAndStroke : Paint::Stroke)) return;
-  const double fill = polygon && painter_.brush().style() != Qt::NoBrush ? DeviceArea(pointBounds_) : 0;
-  if (!Afford(fill + StrokeCost() + kCostPerPoint * static_cast<double>(points.size()))) return;
+  const Paint paint = polygon ? Paint::FillAndStroke : Paint::Stroke;
+  if (!c.Prepare(paint)) return;
+  // Charged before the points are handed over: a figure the budget does
+  // not cover is never converted.
+  OutlineCost outline(c.clipper.Bounds(), c.rows);
+  outline.AddPolygon(std::span(c.content.points).subspan(r.points.offset, r.points.count),
+                     fromCurrent ? &start : nullptr, c.LogicalToPainter(), polygon);
+  if (!c.budget.Afford(FigureCost(c, outline, paint))) return;
+  const auto points = Points(c, r.points, fromCurrent ? &start : nullptr);
   if (polygon) {
-    painter_.drawPolygon(points.data(), static_cast<int>(points.size()), FillRule());
+    c.painter.drawPolygon(points.data(), static_cast<int>(points.size()), c.FillRule());
   } else {
-    painter_.drawPolyline(points.data(), static_cast<int>(points.size()));
+    c.painter.drawPolyline(points.data(), static_cast<int>(points.size()));
   }
 }
 
-void MetafilePlayback::operator()(const PolyPoly& r) {
+void Play(PlaybackContext& c, const PolyPoly& r) {
   const bool polygons = r.kind == PolyPolyKind::PolyPolygon;
   QPainterPath path;
-  path.setFillRule(FillRule());
+  path.setFillRule(c.FillRule());
   std::uint32_t offset = r.points.offset;
   for (std::uint32_t i = 0; i < r.counts.count; ++i) {
-    const std::uint32_t n = content_.polyCounts[r.counts.offset + i];
+    const std::uint32_t n = c.content.polyCounts[r.counts.offset + i];
     if (n > 0) {
-      path.moveTo(ToQ(content_.points[offset]));
-      for (std::uint32_t j = 1; j < n; ++j) path.lineTo(ToQ(content_.points[offset + j]));
+      path.moveTo(ToQ(c.content.points[offset]));
+      for (std::uint32_t j = 1; j < n; ++j) path.lineTo(ToQ(c.content.points[offset + j]));
       if (polygons) path.closeSubpath();
     }
     offset += n;
   }
-  Figure(path, polygons ? Paint::FillAndStroke : Paint::Stroke);
+  Figure(c, path, polygons ? Paint::FillAndStroke : Paint::Stroke);
 }
 
-void MetafilePlayback::operator()(const PolyDraw& r) {
-  const auto points = std::span(content_.points).subspan(r.points.offset, r.points.count);
-  const auto types = std::span(content_.pointTypes).subspan(r.types.offset, r.types.count);
-  const QPainterPath path = PolyDrawPath(points, types, dc_.currentPosition);
-  dc_.currentPosition = ToQ(points.back());
-  Figure(path, Paint::Stroke);
+void Play(PlaybackContext& c, const PolyDraw& r) {
+  const auto points = std::span(c.content.points).subspan(r.points.offset, r.points.count);
+  const auto types = std::span(c.content.pointTypes).subspan(r.types.offset, r.types.count);
+  const QPainterPath path = PolyDrawPath(points, types, c.dc.currentPosition);
+  c.dc.currentPosition = ToQ(points.back());
+  Figure(c, path, Paint::Stroke);
 }
 
-void MetafilePlayback::operator()(const Box& r) {
+void Play(PlaybackContext& c, const Box& r) {
   QPainterPath path;
   if (r.kind == BoxKind::Rectangle) {
-    path.addRect(BoxRect(r.box));
+    path.addRect(DrawnBox(c, r.box));
   } else {
-    path.addEllipse(BoxRect(r.box));
+    path.addEllipse(DrawnBox(c, r.box));
   }
-  Figure(path, Paint::FillAndStroke);
+  Figure(c, path, Paint::FillAndStroke);
 }
 
-void MetafilePlayback::operator()(const RoundRect& r) {
+void Play(PlaybackContext& c, const RoundRect& r) {
   QPainterPath path;
-  path.addRoundedRect(BoxRect(r.box), std::fabs(r.corner.cx / 2.0), std::fabs(r.corner.cy / 2.0));
-  Figure(path, Paint::FillAndStroke);
+  path.addRoundedRect(DrawnBox(c, r.box), std::fabs(r.corner.cx / 2.0), std::fabs(r.corner.cy / 2.0));
+  Figure(c, path, Paint::FillAndStroke);
 }
 
-void MetafilePlayback::operator()(const Arc& r) {
+void Play(PlaybackContext& c, const Arc& r) {
   // The arc direction holds on the screen: a mapping that mirrors turns it.
-  const bool mirrored = Full().determinant() < 0;
-  const bool counterclockwise = (dc_.arcDirection == gdi::AD_COUNTERCLOCKWISE) != mirrored;
-  const QPainterPath path = ArcPath(r, counterclockwise, dc_.currentPosition);
-  if (r.kind == ArcKind::ArcTo) dc_.currentPosition = path.currentPosition();
+  const bool mirrored = c.LogicalToPainter().determinant() < 0;
+  const bool counterclockwise = (c.dc.arcDirection == gdi::AD_COUNTERCLOCKWISE) != mirrored;
+  const QPainterPath path = ArcPath(r, DrawnBox(c, r.box), counterclockwise, c.dc.currentPosition);
+  if (r.kind == ArcKind::ArcTo) c.dc.currentPosition = path.currentPosition();
   const bool closed = r.kind == ArcKind::Chord || r.kind == ArcKind::Pie;
-  Figure(path, closed ? Paint::FillAndStroke : Paint::Stroke);
+  Figure(c, path, closed ? Paint::FillAndStroke : Paint::Stroke);
 }
 
-void MetafilePlayback::operator()(const metafile::AngleArc& r) {
-  const QPainterPath path = AngleArcPath(r, dc_.currentPosition);
-  dc_.currentPosition = path.currentPosition();
-  Figure(path, Paint::Stroke);
+void Play(PlaybackContext& c, const metafile::AngleArc& r) {
+  const QPainterPath path = AngleArcPath(r, c.dc.currentPosition);
+  c.dc.currentPosition = path.currentPosition();
+  Figure(c, path, Paint::Stroke);
 }
 
-void MetafilePlayback::operator()(const SetPixel& r) {
-  if (inPath_ || !PrepareRaster() || !Afford(1)) return;
-  const QPointF device = Full().map(ToQ(r.point));
-  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  UseTransform(QTransform());
-  painter_.fillRect(QRectF(std::floor(device.x()), std::floor(device.y()), 1, 1), ToQColor(r.color));
+void Play(PlaybackContext& c, const SetPixel& r) {
+  if (c.path.Defining() || !c.PrepareRaster() || !c.budget.Afford(c.prices.call)) return;
+  const QPointF device = c.LogicalToPainter().map(ToQ(r.point));
+  c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  c.painterState.UseOwnTransform(QTransform());
+  c.painter.fillRect(QRectF(std::floor(device.x()), std::floor(device.y()), 1, 1), ToQColor(r.color));
 }
 
-// Paths
-
-bool MetafilePlayback::DrawPath(Paint paint) {
-  bool invertible = false;
-  const QTransform toLogical = Full().inverted(&invertible);
-  if (!invertible || !Prepare(paint)) return false;
-  QPainterPath logical = toLogical.map(path_);
-  logical.setFillRule(FillRule());
-  Figure(logical, paint);
-  return true;
-}
-
-void MetafilePlayback::operator()(const PathRecord& r) {
+void Play(PlaybackContext& c, const PathRecord& r) {
   switch (r.op) {
-    case PathOp::Begin:
-      inPath_ = true;
-      figureOpen_ = false;
-      path_ = QPainterPath();
-      return;
-    case PathOp::End: inPath_ = false; return;
-    case PathOp::CloseFigure:
-      if (inPath_) path_.closeSubpath();
-      figureOpen_ = false;
-      return;
-    case PathOp::Abort:
-      inPath_ = false;
-      path_ = QPainterPath();
-      return;
+    case PathOp::Begin: return c.path.Begin();
+    case PathOp::End: return c.path.End();
+    case PathOp::CloseFigure: return c.path.CloseFigure();
+    case PathOp::Abort: return c.path.Abort();
     case PathOp::Fill:
     case PathOp::Stroke:
     case PathOp::StrokeAndFill: break;
   }
-  if (inPath_) return;  // GDI draws a path only once it is closed
+  if (c.path.Defining()) return;  // GDI draws a path only once it is closed
   const Paint paint = r.op == PathOp::Fill     ? Paint::Fill
                       : r.op == PathOp::Stroke ? Paint::Stroke
                                                : Paint::FillAndStroke;
-  DrawPath(paint);
-  path_ = QPainterPath();
-}
-
-void MetafilePlayback::operator()(const SelectClipPath& r) {
-  if (inPath_ || path_.isEmpty()) return;  // GDI needs a closed path
-  CombineClip(RegionOf(path_, FillRule(), clipBounds_), r.mode);
-  path_ = QPainterPath();
+  DrawPath(c, paint);
+  c.path.Clear();
 }

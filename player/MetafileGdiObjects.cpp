@@ -106,12 +106,12 @@ QPen MakePen(const LogPen& pen, const MetafileContent& content, double pixelsPer
   return out;
 }
 
-QBrush MakeBrush(const LogBrush& brush, const MetafileContent& content, const QTransform& logicalToDevice) {
+QBrush MakeBrush(const LogBrush& brush, const QImage& pattern, const QTransform& logicalToDevice) {
   QBrush out;
   switch (brush.style) {
     case gdi::BS_NULL: return QBrush(Qt::NoBrush);
     case gdi::BS_HATCHED: out = QBrush(ToQColor(brush.color), Hatch(brush.hatch)); break;
-    case gdi::BS_DIBPATTERNPT: out = QBrush(BitmapImage(content.bitmaps[brush.bitmap], false).copy()); break;
+    case gdi::BS_DIBPATTERNPT: out = QBrush(pattern); break;
     default: return QBrush(ToQColor(brush.color));
   }
   // Undo the painter's scaling and rotation, so that the pattern stays in

@@ -22,10 +22,10 @@ inline QColor ToQColor(metafile::ColorRef c) {
 QPen MakePen(const metafile::LogPen& pen, const metafile::MetafileContent& content, double pixelsPerUnit,
              std::uint32_t miterLimit);
 
-// A brush for filling in logical units under `logicalToDevice`. Hatches and
-// patterns keep their device size, as GDI draws them, whatever the mapping.
-QBrush MakeBrush(const metafile::LogBrush& brush, const metafile::MetafileContent& content,
-                 const QTransform& logicalToDevice);
+// A brush for filling in logical units under `logicalToDevice`; `pattern`
+// is a DIB pattern brush's image. Hatches and patterns keep their device
+// size, as GDI draws them, whatever the mapping.
+QBrush MakeBrush(const metafile::LogBrush& brush, const QImage& pattern, const QTransform& logicalToDevice);
 
 // A bitmap record's pixels as an image, without copying them: the image
 // lives no longer than the content. `premultipliedAlpha` reads the fourth

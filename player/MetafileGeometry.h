@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QPainterPath>
 #include <QPointF>
-#include <QPolygonF>
 #include <QRect>
 #include <QRectF>
-#include <QRegion>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 #include "metafile/MetafileRecords.h"
 
@@ -57,28 +53,6 @@ inline QTransform SourceToLogical(const metafile::Area& dest, const metafile::Ar
   return QTransform::fromTranslate(-source.x, -source.y) *
          QTransform::fromScale(double(dest.cx) / source.cx, double(dest.cy) / source.cy) *
          QTransform::fromTranslate(dest.x, dest.y);
-}
-
-// The region a device path covers within `bounds`. Cut to the bounds first:
-// a region keeps rectangles per scan line, so one of a far larger figure
-// would be huge.
-inline QRegion RegionOf(const QPainterPath& devicePath, Qt::FillRule rule, const QRectF& bounds) {
-  QPainterPath inside;
-  inside.addRect(bounds);
-  QPainterPath cut = devicePath;
-  cut.setFillRule(rule);
-  cut = cut.intersected(inside);
-  QRegion region;
-  for (const QPolygonF& polygon : cut.toFillPolygons()) region += QRegion(polygon.toPolygon(), rule);
-  return region;
-}
-
-// Unites rectangles pairwise, so that many of them cost n log n.
-inline QRegion Unite(std::span<const QRect> rects) {
-  if (rects.empty()) return {};
-  if (rects.size() == 1) return QRegion(rects[0]);
-  const std::size_t half = rects.size() / 2;
-  return Unite(rects.first(half)).united(Unite(rects.subspan(half)));
 }
 
 }  // namespace metafile_geometry

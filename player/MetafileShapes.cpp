@@ -28,8 +28,7 @@ QRectF BoxRect(const Rect& box) {
   return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)).normalized();
 }
 
-QPainterPath ArcPath(const Arc& arc, bool counterclockwise, QPointF from) {
-  const QRectF rect = BoxRect(arc.box);
+QPainterPath ArcPath(const Arc& arc, const QRectF& rect, bool counterclockwise, QPointF from) {
   const double start = ParametricAngle(rect, ToQ(arc.start));
   const double end = ParametricAngle(rect, ToQ(arc.end));
   double sweep = counterclockwise ? end - start : start - end;

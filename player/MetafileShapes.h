@@ -12,11 +12,12 @@
 // The normalised rectangle of a record's box.
 QRectF BoxRect(const metafile::Rect& box);
 
-// EMR_ARC ... META_PIE: the ellipse in `box` from the radial through `start`
-// to the radial through `end` (the same radial: the whole ellipse), going
-// counterclockwise on the screen when `counterclockwise`. ArcTo starts with a
-// line from `from`. The path's current position ends at the arc's end.
-QPainterPath ArcPath(const metafile::Arc& arc, bool counterclockwise, QPointF from);
+// EMR_ARC ... META_PIE: the ellipse in `box` (the arc's, as drawn) from the
+// radial through `start` to the radial through `end` (the same radial: the
+// whole ellipse), going counterclockwise on the screen when
+// `counterclockwise`. ArcTo starts with a line from `from`. The path's
+// current position ends at the arc's end.
+QPainterPath ArcPath(const metafile::Arc& arc, const QRectF& box, bool counterclockwise, QPointF from);
 
 // EMR_ANGLEARC: a line from `from` to the circle, then the arc.
 QPainterPath AngleArcPath(const metafile::AngleArc& arc, QPointF from);

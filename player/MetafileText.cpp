@@ -1,6 +1,5 @@
 #include "player/MetafileText.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
@@ -54,12 +53,16 @@ QString GenericFamily(QFont::StyleHint hint) {
 
 }  // namespace
 
-QFont MetafileFont(const LogFont& font) {
-  const QString face = QString::fromUtf16(font.faceName.data(), static_cast<qsizetype>(font.faceName.size()));
+QString FaceName(const LogFont& font) {
+  return QString::fromUtf16(font.faceName.data(), static_cast<qsizetype>(font.faceName.size()));
+}
+
+QFont MetafileFont(const LogFont& font, bool faceInstalled) {
+  const QString face = FaceName(font);
   const QFont::StyleHint hint = Generic(font, face);
   QFont out;
   out.setStyleHint(hint);
-  out.setFamilies({!face.isEmpty() && QFontDatabase::hasFamily(face) ? face : GenericFamily(hint)});
+  out.setFamilies({!face.isEmpty() && faceInstalled ? face : GenericFamily(hint)});
   const int weight = font.weight == 0 ? 400 : std::clamp(font.weight, 100, 900);
   out.setWeight(static_cast<QFont::Weight>(weight));
   out.setItalic(font.italic);
@@ -122,7 +125,9 @@ std::optional<MetafileTextLayout> LayOutText(const TextOut& text, const Metafile
     if (text.dx.count > 0) {
       for (std::size_t u = 0; u < units; ++u) x += content.dx[text.dx.offset + (i + u) * dxStep] * k / unit;
     } else {
-      x += metrics.horizontalAdvance(piece);
+      // A single character's advance comes from the font without laying
+      // out a string, which costs twenty times as much.
+      x += units == 1 ? metrics.horizontalAdvance(QChar(chars[i])) : metrics.horizontalAdvance(piece);
     }
     i += units - 1;
   }

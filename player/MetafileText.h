@@ -12,9 +12,12 @@
 
 #include "metafile/MetafileRecords.h"
 
-// The nearest available family for a LogFont: its face when installed,
-// otherwise the generic family its name or PitchAndFamily suggests.
-QFont MetafileFont(const metafile::LogFont& font);
+// A LogFont's face name.
+QString FaceName(const metafile::LogFont& font);
+// The nearest available family for a LogFont: its face when installed (as
+// QFontDatabase::hasFamily says of FaceName), otherwise the generic family
+// its name or PitchAndFamily suggests.
+QFont MetafileFont(const metafile::LogFont& font, bool faceInstalled);
 
 // One text record laid out for drawing: glyph coordinates are in device
 // pixels along the baseline, the origin at the aligned reference point.

@@ -1,60 +1,119 @@
+#include "player/MetafileTextOut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "metafile/GdiConstants.h"
 #include "player/MetafileGdiObjects.h"
 #include "player/MetafileGeometry.h"
-#include "player/MetafilePlayback.h"
 #include "player/MetafileText.h"
+#include "player/PlaybackContext.h"
 
 using namespace metafile;
 using namespace metafile_geometry;
 
-void MetafilePlayback::operator()(const TextOut& r) {
-  const QTransform& full = Full();
-  if (!drawable_) return;
-  const bool updateCp = dc_.textAlign & gdi::TA_UPDATECP;
-  const QPointF reference = updateCp ? dc_.currentPosition : ToQ(r.reference);
-  const auto* font = std::get_if<LogFont>(&content_.objects[dc_.font]);
-  if (!font) return;
-  if (!fonts_[dc_.font]) fonts_[dc_.font] = MetafileFont(*font);
-  const auto layout = LayOutText(r, content_, *font, *fonts_[dc_.font], reference, dc_.textAlign, full);
+namespace {
 
-  if (inPath_) {
+// The elements a glyph's outline takes in a path, about: a letter's curves.
+constexpr double kPathElementsPerGlyph = 64;
+
+// Making the font of an object, its face looked up in the font database
+// the first time the face is met, and the font made at each pixel size.
+bool AffordFont(PlaybackContext& c, const LogFont& font) {
+  if (c.painterState.HasFont(c.dc.font) || c.painterState.KnowsFace(FaceName(font))) return true;
+  return c.budget.Afford(c.prices.fontSize);
+}
+
+// The pieces whose cells may show inside the clip, with what drawing them
+// costs: a glyph's ink may reach an em beyond its place along the
+// baseline, and half an em above and below its cell. Qt draws a glyph
+// larger than its caches hold from its outline, made and filled at the
+// glyph's size on the device, however little of it shows.
+std::vector<std::size_t> VisiblePieces(PlaybackContext& c, const MetafileTextLayout& layout, double& cost) {
+  std::vector<std::size_t> visible;
+  const double em = layout.font.pixelSize();
+  const QTransform& toDevice = layout.glyphToDevice;
+  const double deviceEm =
+      em * std::max(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+  const double glyph = c.prices.glyph + deviceEm * c.prices.glyphSize;
+  const QRectF& clip = c.clipper.Bounds();
+  for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
+    const double x = layout.positions[i].x();
+    const QRectF reach(x - em, layout.box.top() - em / 2, 3 * em, layout.box.height() + em);
+    if (!layout.glyphToDevice.mapRect(reach).intersects(clip)) continue;
+    const QRectF cell = layout.glyphToDevice.mapRect(QRectF(x, layout.box.top(), em, layout.box.height()));
+    const QRectF shown = cell.intersected(clip);
+    cost += glyph + shown.width() * shown.height() * c.prices.glyphPixel;
+    visible.push_back(i);
+  }
+  return visible;
+}
+
+}  // namespace
+
+void Play(PlaybackContext& c, const TextOut& r) {
+  if (!c.Drawable()) return;
+  const QTransform& full = c.LogicalToPainter();
+  const bool updateCp = c.dc.textAlign & gdi::TA_UPDATECP;
+  const QPointF reference = updateCp ? c.dc.currentPosition : ToQ(r.reference);
+  const auto* font = std::get_if<LogFont>(&c.content.objects[c.dc.font]);
+  if (!font) return;
+  // Laying out costs each character, drawn or not.
+  if (!AffordFont(c, *font) || !c.budget.Afford(c.prices.text + c.prices.character * r.text.count)) return;
+  const QFont& qfont = c.painterState.Font(c.dc.font, *font);
+  const auto layout = LayOutText(r, c.content, *font, qfont, reference, c.dc.textAlign, full);
+  if (layout && c.painterState.NewFont(layout->font) && !c.budget.Afford(c.prices.fontSize)) return;
+
+  if (c.path.Defining()) {
     if (!layout || (r.options & gdi::ETO_GLYPH_INDEX)) return;
-    QPainterPath glyphs;
+    const double glyphs = static_cast<double>(layout->pieces.size());
+    if (!c.path.Fits(glyphs * kPathElementsPerGlyph) || !c.budget.Afford(glyphs * c.prices.pathGlyph)) {
+      c.budget.Afford(std::numeric_limits<double>::infinity());  // playing stops
+      return;
+    }
+    QPainterPath outlines;
     for (std::size_t i = 0; i < layout->pieces.size(); ++i)
-      glyphs.addText(layout->positions[i], layout->font, layout->pieces[i]);
-    path_.addPath(layout->glyphToDevice.map(glyphs));
-    if (updateCp) dc_.currentPosition = layout->end;
+      outlines.addText(layout->positions[i], layout->font, layout->pieces[i]);
+    c.path.Add(layout->glyphToDevice.map(outlines));
+    if (updateCp) c.dc.currentPosition = layout->end;
     return;
   }
 
-  ApplyClip();
+  if (!c.UseClip()) return;
   const QRectF rect = ToQ(r.rect).normalized();
   if (r.options & gdi::ETO_OPAQUE) {
-    if (!Afford(DeviceArea(rect))) return;
-    UseTransform(full);
-    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter_.fillRect(rect, ToQColor(dc_.bkColor));
-    modeApplied_ = false;
+    if (!c.budget.Afford(c.prices.call + c.DeviceArea(rect) * c.prices.fillPixel)) return;
+    c.painterState.UseOwnTransform(full);
+    c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    c.painter.fillRect(rect, ToQColor(c.dc.bkColor));
+    c.painterState.Forget(PainterStateCache::kMode);
   }
   if (!layout || (r.options & gdi::ETO_GLYPH_INDEX)) return;  // glyph indices name no characters here
-  if (updateCp) dc_.currentPosition = layout->end;
-  const QRectF glyphBox = layout->glyphToDevice.mapRect(layout->box).intersected(clipBounds_);
-  if (!Afford(glyphBox.width() * glyphBox.height() + kCostPerGlyph * static_cast<double>(layout->pieces.size())))
-    return;
-
-  painter_.save();
-  if (r.options & gdi::ETO_CLIPPED) {
-    painter_.setWorldTransform(full);
-    painter_.setClipRect(rect, Qt::IntersectClip);
+  if (updateCp) c.dc.currentPosition = layout->end;
+  const bool opaque = c.dc.bkMode == gdi::OPAQUE;
+  double cost = 0;
+  if (opaque) {
+    const QRectF background = layout->glyphToDevice.mapRect(layout->box).intersected(c.clipper.Bounds());
+    cost += c.prices.call + background.width() * background.height() * c.prices.fillPixel;
   }
-  painter_.setWorldTransform(layout->glyphToDevice);
-  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter_.setBackgroundMode(Qt::TransparentMode);
-  painter_.setOpacity(1);
-  if (dc_.bkMode == gdi::OPAQUE) painter_.fillRect(layout->box, ToQColor(dc_.bkColor));
-  painter_.setFont(layout->font);
-  painter_.setPen(ToQColor(dc_.textColor));
-  for (std::size_t i = 0; i < layout->pieces.size(); ++i) painter_.drawText(layout->positions[i], layout->pieces[i]);
-  painter_.restore();
-  transformApplied_ = false;
+  const std::vector<std::size_t> visible = VisiblePieces(c, *layout, cost);
+  if (!c.budget.Afford(cost)) return;
+
+  c.painter.save();
+  if (r.options & gdi::ETO_CLIPPED) {
+    c.painter.setWorldTransform(full);
+    c.painter.setClipRect(rect, Qt::IntersectClip);
+  }
+  c.painter.setWorldTransform(layout->glyphToDevice);
+  c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  c.painter.setBackgroundMode(Qt::TransparentMode);
+  c.painter.setOpacity(1);
+  if (opaque) c.painter.fillRect(layout->box, ToQColor(c.dc.bkColor));
+  c.painter.setFont(layout->font);
+  c.painter.setPen(ToQColor(c.dc.textColor));
+  for (std::size_t i : visible) c.painter.drawText(layout->positions[i], layout->pieces[i]);
+  c.painter.restore();
+  c.painterState.Forget(PainterStateCache::kTransform);
 }

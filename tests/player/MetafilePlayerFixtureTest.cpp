@@ -13,6 +13,7 @@
 #include "metafile/GdiConstants.h"
 #include "picture/Metafile.h"
 #include "player/MetafileImageCompare.h"
+#include "player/MetafilePlayback.h"
 #include "player/MetafilePlayer.h"
 #include "player/MetafileText.h"
 
@@ -88,7 +89,7 @@ std::string FaceName(const std::string& family, bool bold, bool italic) {
     }
     // The face Qt resolves the player's font to, and that face's own style:
     // a slant or weight Qt synthesises shows only in the request.
-    const QFontInfo resolved(MetafileFont(*font));
+    const QFontInfo resolved(MetafileFont(*font, QFontDatabase::hasFamily(QString::fromStdString(family))));
     const QFont face = QFontDatabase::font(resolved.family(), resolved.styleName(), 12);
     if (resolved.family().toStdString() == family && (face.weight() >= QFont::DemiBold) == bold &&
         (face.style() != QFont::StyleNormal) == italic)
@@ -149,6 +150,28 @@ TEST_P(MetafileFixtureTest, RendersLikeItsReference) {
   RecordProperty("worst_tile", std::to_string(d.worstTile));
   Print(GetParam(), "as played", d);
   EXPECT_TRUE(Similar(d)) << d.mean << " " << d.worstTile;
+}
+
+// What drawing programs write costs the player a small part of its budget,
+// in the box as it paints and antialiased, and at the picture's own size:
+// the budget stops only what no drawing asks for.
+TEST_P(MetafileFixtureTest, CostsATenthOfItsBudgetOrLess) {
+  int width = 0, height = 0;
+  const auto content = Load(GetParam(), width, height);
+  for (const QSize size : {QSize(329, 241), QSize(width, height)}) {
+    for (const bool antialiased : {false, true}) {
+      SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << (antialiased ? " antialiased" : ""));
+      QImage image(size, QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing, antialiased);
+      MetafilePlayback playback(painter, content, QRectF(QPointF(0, 0), QSizeF(size)));
+      playback.Play();
+      const PlaybackBudget& budget = playback.Budget();
+      EXPECT_FALSE(budget.Spent());
+      EXPECT_GT(budget.Charged(), 0);
+      EXPECT_LT(budget.Charged(), (budget.Charged() + budget.Left()) / 10);
+    }
+  }
 }
 
 TEST_P(MetafileFixtureTest, BrokenRenderingsAreTold) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "picture/Metafile.h"
 #include "support/MetafileTestBuilder.h"
 #include "player/MetafilePlayer.h"
-#include "player/MetafileView.h"
 
 using namespace mftest;
 
@@ -771,18 +771,21 @@ TEST(MetafilePlayerTest, StopsAFileThatWouldPaintForever) {
   EXPECT_EQ(image.pixelColor(48, 48), kRedColor);
 }
 
-TEST(MetafileViewTest, RepaintsFromTheRecordsDecodedAtLoad) {
-  MetafileView view;
+// The image box keeps the decoded content the graphic shares with it and
+// plays it on every paint, also after the picture has dropped the graphic.
+TEST(MetafilePlayerTest, RepaintsFromTheContentDecodedAtLoadAfterTheGraphicIsGone) {
+  std::shared_ptr<const metafile::MetafileContent> content;
   {
     TMetafile metafile;
     metafile.LoadFromMemory(RedEmf().Rectangle(10, 10, 50, 50).Build());
-    view = MetafileView(metafile);
-  }  // the graphic is gone; the decoded records stay with the view
+    content = metafile.Content();
+  }
+  ASSERT_NE(content, nullptr);
   for (int paint = 0; paint < 2; ++paint) {
     QImage image(96, 96, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    view.Paint(painter, QRectF(0, 0, 96, 96));
+    PlayMetafile(painter, *content, QRectF(0, 0, 96, 96));
     painter.end();
     EXPECT_EQ(image.pixelColor(30, 30), kRedColor);
     EXPECT_EQ(image.pixelColor(70, 70), kWhite);

@@ -1,0 +1,187 @@
+#include "player/OutlineCost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The smallest whole number at least v, for v well inside an int's range
+// (std::ceil is a library call on plain x86-64, and this runs per edge).
+int Ceil(double v) {
+  const int i = static_cast<int>(v);
+  return i + (v > i ? 1 : 0);
+}
+
+// The part of the segment from a to b inside `clip`, as parameters along
+// it (Liang and Barsky's clipping); false when none is.
+bool ClipSegment(QPointF a, QPointF b, const QRectF& clip, double& t0, double& t1) {
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  t0 = 0;
+  t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - clip.left(), clip.right() - a.x(), a.y() - clip.top(), clip.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+OutlineCost::Rows::Rows(const QRectF& clip)
+    : steps_(static_cast<std::size_t>(std::max(0.0, std::ceil(clip.bottom()) - std::floor(clip.top()))) + 1, 0) {}
+
+OutlineCost::OutlineCost(const QRectF& clip, Rows& rows)
+    : clip_(clip),
+      top_(static_cast<int>(std::floor(clip.top()))),
+      rowSteps_(rows.steps_),
+      firstRow_(rowSteps_.size()),
+      lastRow_(0),
+      minX_(std::numeric_limits<double>::infinity()),
+      maxX_(-std::numeric_limits<double>::infinity()),
+      minY_(std::numeric_limits<double>::infinity()),
+      maxY_(-std::numeric_limits<double>::infinity()) {}
+
+OutlineCost::~OutlineCost() {
+  for (std::size_t row = firstRow_; row <= lastRow_ && row < rowSteps_.size(); ++row) rowSteps_[row] = 0;
+}
+
+void OutlineCost::AddPolygon(std::span<const QPointF> logical, const QTransform& toDevice, bool strokeCloses) {
+  for (std::size_t i = 0; i < logical.size(); ++i) {
+    const QPointF p = toDevice.map(logical[i]);
+    if (i == 0) {
+      MoveTo(p);
+    } else {
+      LineTo(p);
+    }
+  }
+  Close(strokeCloses);
+}
+
+void OutlineCost::AddPolygon(std::span<const metafile::Point> logical, const QPointF* first,
+                             const QTransform& toDevice, bool strokeCloses) {
+  if (first) MoveTo(toDevice.map(*first));
+  for (const metafile::Point& point : logical) {
+    const QPointF p = toDevice.map(QPointF(point.x, point.y));
+    if (open_) {
+      LineTo(p);
+    } else {
+      MoveTo(p);
+    }
+  }
+  Close(strokeCloses);
+}
+
+void OutlineCost::AddPath(const QPainterPath& path, const QTransform& toDevice) {
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element& e = path.elementAt(i);
+    const QPointF p = toDevice.map(QPointF(e.x, e.y));
+    if (e.isMoveTo()) {
+      MoveTo(p);
+    } else {
+      LineTo(p);  // line and curve points alike: the control polygon
+    }
+  }
+  Close();
+}
+
+void OutlineCost::MoveTo(QPointF device) {
+  Close();
+  start_ = last_ = device;
+  open_ = true;
+  Count(device);
+}
+
+void OutlineCost::LineTo(QPointF device) {
+  if (!open_) return MoveTo(device);
+  AddLength(last_, device);
+  Edge(last_, device);
+  last_ = device;
+  Count(device);
+}
+
+void OutlineCost::Count(QPointF device) {
+  ++points_;
+  minX_ = std::min(minX_, device.x());
+  maxX_ = std::max(maxX_, device.x());
+  minY_ = std::min(minY_, device.y());
+  maxY_ = std::max(maxY_, device.y());
+}
+
+void OutlineCost::Close(bool stroked) {
+  if (!open_) return;
+  if (stroked) AddLength(last_, start_);
+  Edge(last_, start_);
+  open_ = false;
+}
+
+void OutlineCost::AddLength(QPointF a, QPointF b) {
+  // Most edges lie wholly inside the clip, or wholly beyond one of its sides.
+  const double l = clip_.left(), r = clip_.right(), t = clip_.top(), d = clip_.bottom();
+  if ((a.x() < l && b.x() < l) || (a.x() > r && b.x() > r) || (a.y() < t && b.y() < t) || (a.y() > d && b.y() > d))
+    return;
+  const double along = std::max(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y()));
+  if (a.x() >= l && a.x() <= r && b.x() >= l && b.x() <= r && a.y() >= t && a.y() <= d && b.y() >= t && b.y() <= d) {
+    length_ += along;
+    return;
+  }
+  double t0 = 0, t1 = 0;
+  if (ClipSegment(a, b, clip_, t0, t1)) length_ += along * (t1 - t0);
+}
+
+void OutlineCost::Edge(QPointF a, QPointF b) {
+  // The rows whose centres lie between the two ends, within the clip.
+  const double rows = static_cast<double>(rowSteps_.size() - 1);
+  const int low = Ceil(std::clamp(std::min(a.y(), b.y()) - 0.5 - top_, -1.0, rows));
+  const int high = Ceil(std::clamp(std::max(a.y(), b.y()) - 0.5 - top_, -1.0, rows));
+  if (low >= high) return;
+  const auto first = static_cast<std::size_t>(std::max(low, 0)), last = static_cast<std::size_t>(high);
+  ++rowSteps_[first];
+  --rowSteps_[last];
+  firstRow_ = std::min(firstRow_, first);
+  lastRow_ = std::max(lastRow_, last);
+}
+
+double OutlineCost::BoundsPixels() const {
+  // A line's bounds have no area, yet it sets a row or a column of pixels.
+  const double left = std::max(minX_, clip_.left()), right = std::min(maxX_, clip_.right());
+  const double top = std::max(minY_, clip_.top()), bottom = std::min(maxY_, clip_.bottom());
+  if (!(left <= right && top <= bottom)) return 0;
+  return std::min(right - left + 1, clip_.width()) * std::min(bottom - top + 1, clip_.height());
+}
+
+double OutlineCost::Crossings() const {
+  double total = 0;
+  std::int64_t crossings = 0;
+  for (std::size_t row = firstRow_; row < lastRow_; ++row) {
+    crossings += rowSteps_[row];
+    total += static_cast<double>(crossings);
+  }
+  return total;
+}
+
+double OutlineCost::Raster(const PlaybackPrices& prices) const {
+  // A row's crossings sort among as many others as the row has, and at most
+  // as many as there are distinct pixel columns they can fall in.
+  const double columns =
+      std::clamp(std::min(maxX_, clip_.right()) - std::max(minX_, clip_.left()), 0.0, clip_.width()) + 2;
+  double cost = 0;
+  std::int64_t crossings = 0;
+  for (std::size_t row = firstRow_; row < lastRow_; ++row) {
+    crossings += rowSteps_[row];
+    const auto k = static_cast<double>(crossings);
+    cost += k * (prices.crossing + prices.crossingOrder * std::min(k, columns));
+  }
+  return cost;
+}

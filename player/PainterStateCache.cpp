@@ -1,0 +1,41 @@
+#include "player/PainterStateCache.h"
+
+#include <QFontDatabase>
+
+#include "player/MetafileGdiObjects.h"
+#include "player/MetafileText.h"
+
+void PainterStateCache::UseTransform(const QTransform& logicalToDevice) {
+  if (Hold(kTransform)) painter_.setWorldTransform(logicalToDevice);
+}
+
+void PainterStateCache::UseClip(const QRegion& clip) {
+  if (!Hold(kClip) || (givenClip_ && *givenClip_ == clip)) return;
+  // The clip is in device pixels.
+  painter_.setWorldTransform(QTransform());
+  painter_.setClipRegion(clip);
+  givenClip_ = clip;
+  Forget(kTransform);
+}
+
+void PainterStateCache::UseOwnTransform(const QTransform& transform) {
+  painter_.setWorldTransform(transform);
+  Forget(kTransform);
+}
+
+const QFont& PainterStateCache::Font(std::uint32_t object, const metafile::LogFont& font) {
+  auto& cached = fonts_[object];
+  if (!cached) {
+    const QString face = FaceName(font);
+    auto known = faces_.find(face);
+    if (known == faces_.end()) known = faces_.emplace(face, !face.isEmpty() && QFontDatabase::hasFamily(face)).first;
+    cached = MetafileFont(font, known->second);
+  }
+  return *cached;
+}
+
+const QImage& PainterStateCache::Pattern(std::int32_t bitmap, const metafile::MetafileBitmap& pixels) {
+  auto [at, made] = patterns_.try_emplace(bitmap);
+  if (made) at->second = BitmapImage(pixels, false).copy();
+  return at->second;
+}
