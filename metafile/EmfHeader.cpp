@@ -10,8 +10,6 @@ namespace {
 constexpr std::uint32_t kMinHeaderSize = 88;
 constexpr std::size_t kSignatureOffset = 40;
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic(graphics_messages::kMetafileInvalid); }
-
 metafile::Rect ReadRectL(ByteReader& reader) {
   metafile::Rect r;
   r.left = reader.I32();
@@ -37,11 +35,11 @@ EmfHeader ReadEmfHeader(std::span<const std::uint8_t> data) {
   // refused rather than taken for a cut-off metafile.
   if (data.size() >= kSignatureOffset + 4) {
     ByteReader signature(data.subspan(kSignatureOffset, 4));
-    if (signature.U32() != emf::ENHMETA_SIGNATURE) Invalid();
+    if (signature.U32() != emf::ENHMETA_SIGNATURE) Invalid(graphics_messages::kMetafileInvalid);
   }
   ByteReader reader(data);
   EmfHeader header;
-  if (reader.U32() != emf::EMR_HEADER) Invalid();
+  if (reader.U32() != emf::EMR_HEADER) Invalid(graphics_messages::kMetafileInvalid);
   header.size = reader.U32();
   header.bounds = ReadRectL(reader);
   header.frame = ReadRectL(reader);
@@ -54,11 +52,11 @@ EmfHeader ReadEmfHeader(std::span<const std::uint8_t> data) {
   header.device = ReadSizeL(reader);
   header.millimeters = ReadSizeL(reader);
 
-  if (header.size < kMinHeaderSize || header.size % 4 != 0 || header.size > header.bytes) Invalid();
+  if (header.size < kMinHeaderSize || header.size % 4 != 0 || header.size > header.bytes) Invalid(graphics_messages::kMetafileInvalid);
   // Every record takes at least 8 bytes; slot 0 of the object table is the
   // metafile itself, so a table has at least one entry.
-  if (header.records < 1 || header.records > header.bytes / 8 || header.handles < 1) Invalid();
-  if (header.frame.right < header.frame.left || header.frame.bottom < header.frame.top) Invalid();
+  if (header.records < 1 || header.records > header.bytes / 8 || header.handles < 1) Invalid(graphics_messages::kMetafileInvalid);
+  if (header.frame.right < header.frame.left || header.frame.bottom < header.frame.top) Invalid(graphics_messages::kMetafileInvalid);
   if (header.bytes > data.size()) throw EReadError();
   return header;
 }

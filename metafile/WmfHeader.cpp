@@ -8,8 +8,6 @@
 
 namespace {
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic(graphics_messages::kMetafileInvalid); }
-
 // META_HEADER's Type: the metafile was kept in memory or on disk.
 constexpr std::uint16_t kMemoryMetafile = 1;
 constexpr std::uint16_t kDiskMetafile = 2;
@@ -29,10 +27,10 @@ WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data) {
   ByteReader words(reader.Bytes(20));
   std::uint16_t checksum = 0;
   for (int i = 0; i < 10; ++i) checksum ^= words.U16();
-  if (reader.U16() != checksum) Invalid();
+  if (reader.U16() != checksum) Invalid(graphics_messages::kMetafileInvalid);
 
   ByteReader placeable(data.first(20));
-  if (placeable.U32() != wmf::kPlaceableKey) Invalid();
+  if (placeable.U32() != wmf::kPlaceableKey) Invalid(graphics_messages::kMetafileInvalid);
   placeable.Skip(2);  // HWmf, zero on disk
   WmfHeader header;
   header.boundingBox.left = placeable.I16();
@@ -40,7 +38,7 @@ WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data) {
   header.boundingBox.right = placeable.I16();
   header.boundingBox.bottom = placeable.I16();
   header.unitsPerInch = placeable.U16();
-  if (header.unitsPerInch == 0) Invalid();
+  if (header.unitsPerInch == 0) Invalid(graphics_messages::kMetafileInvalid);
   // Some producers write the box from bottom to top; its extent is what counts.
   auto& box = header.boundingBox;
   if (box.right < box.left) std::swap(box.left, box.right);
@@ -54,10 +52,10 @@ WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data) {
   header.objects = reader.U16();
   reader.Skip(4 + 2);  // MaxRecord, NumberOfMembers
   header.sizeWords = sizeLow | (sizeHigh << 16);
-  if (type != kMemoryMetafile && type != kDiskMetafile) Invalid();
-  if (headerSize != kHeaderSizeWords) Invalid();
-  if (version != kMetaVersion100 && version != kMetaVersion300) Invalid();
-  if (header.sizeWords < kHeaderSizeWords) Invalid();
+  if (type != kMemoryMetafile && type != kDiskMetafile) Invalid(graphics_messages::kMetafileInvalid);
+  if (headerSize != kHeaderSizeWords) Invalid(graphics_messages::kMetafileInvalid);
+  if (version != kMetaVersion100 && version != kMetaVersion300) Invalid(graphics_messages::kMetafileInvalid);
+  if (header.sizeWords < kHeaderSizeWords) Invalid(graphics_messages::kMetafileInvalid);
   const std::uint64_t available = data.size() - kPlaceableHeaderSize;
   if (std::uint64_t{header.sizeWords} * 2 > available) {
     // Inkscape counts the placeable header into Size; a Size that the whole
