@@ -33,8 +33,12 @@ std::uint64_t Load64(const std::uint8_t* p) {
 
 }  // namespace
 
+void ChannelCounter::CheckPixelCount(std::int64_t width, std::int64_t height) {
+  if (width * height > kMaxPicturePixels) TooManyPixels();
+}
+
 ChannelCounter::ChannelCounter(const DibLayout& layout) : layout_(layout) {
-  if (static_cast<std::int64_t>(layout.width) * layout.height > kMaxPicturePixels) TooManyPixels();
+  CheckPixelCount(layout.width, layout.height);
   switch (layout.bitCount) {
     case 24:
       road_ = Road::Bgr24;
