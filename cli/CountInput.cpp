@@ -40,6 +40,12 @@ class Descriptor {
 
 std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+std::string SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 // Copies what `fd` holds into an anonymous memory file, at most `limit` bytes.
 void Spool(int fd, int memory, std::uint64_t limit) {
   std::vector<char> block(std::size_t{1} << 16);
@@ -50,9 +56,7 @@ void Spool(int fd, int memory, std::uint64_t limit) {
     if (got < 0) throw EReadError();
     if (got == 0) return;
     total += static_cast<std::uint64_t>(got);
-    if (total > limit) {
-      throw Exception("Standard input holds more than " + std::to_string(limit >> 20) + " MiB, the most it may hold");
-    }
+    if (total > limit) throw Exception("Standard input holds more than " + SizeText(limit) + ", the most it may hold");
     for (ssize_t done = 0; done < got;) {
       const ssize_t put = ::write(memory, block.data() + done, static_cast<std::size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;

@@ -36,8 +36,15 @@ void Walk(const fs::path& folder, std::vector<Input>& inputs) {
   });
   for (const fs::directory_entry& entry : entries) {
     const std::string name = entry.path().string();
-    const fs::file_status own = entry.symlink_status(error);
-    if (!error && fs::is_directory(own)) {
+    error.clear();
+    // The listing tells the kind of most entries, without a call per entry.
+    const bool link = entry.is_symlink(error);
+    const bool isFolder = !error && !link && entry.is_directory(error);
+    if (error) {
+      inputs.push_back(Unreadable(name, "Cannot read folder entry " + name + " (" + error.message() + ")"));
+      continue;
+    }
+    if (isFolder) {
       Walk(entry.path(), inputs);
       continue;
     }

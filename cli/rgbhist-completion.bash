@@ -34,8 +34,10 @@ _rgbhist() {
 
   if [[ $cur == -?* ]]; then
     COMPREPLY=($(compgen -W "--format= --stats --jobs= -j --help --version --" -- "$cur"))
-    [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
-    return
+    if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then
+      compopt -o nospace 2>/dev/null
+    fi
+    return 0
   fi
   _rgbhist_files "$cur"
 }
@@ -50,6 +52,7 @@ _rgbhist_files() {
       COMPREPLY+=("$name")
     fi
   done
+  return 0
 }
 
 complete -F _rgbhist rgbhist

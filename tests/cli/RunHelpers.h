@@ -1,5 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,10 +17,14 @@ struct RunResult {
   std::string err;
 };
 
-inline RunResult RunTool(const std::vector<std::string>& args) {
+// Runs the tool with standard input on `input`; by default an empty one, so
+// that no test waits on the terminal.
+inline RunResult RunTool(const std::vector<std::string>& args, int input = -1) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunRgbhist(args, out, err);
+  const int none = input < 0 ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+  const int status = RunRgbhist(args, out, err, input < 0 ? none : input);
+  if (none >= 0) ::close(none);
   return {status, out.str(), err.str()};
 }
 
