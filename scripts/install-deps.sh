@@ -3,11 +3,11 @@
 # Usage: scripts/install-deps.sh build|test|run|bench
 set -euo pipefail
 
-build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev
-       fonts-liberation fonts-dejavu-core)
+build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
+       libjpeg62-turbo-dev fonts-liberation fonts-dejavu-core)
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
 run=(libqt6gui6 xauth)
-bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time)
+bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm)
 
 wanted=("${build[@]}")
 for set in "$@"; do
