@@ -47,7 +47,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%
 # Runs a command RUNS times; sets WALL_MS, CPU_MS (user + system) and PEAK_MB
 # to the medians.
 measure() {
-  local walls=() cpus=() peaks=()
+  local walls=() cpus=() peaks=() peak user sys
   for _ in $(seq "$RUNS"); do
     local start end
     start=$(date +%s%N)
