@@ -213,13 +213,20 @@ TChannelCounts ChannelCounter::Result() const {
       addColour({bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2], 0}, counts[i]);
     }
   } else {
+    // No sum of counters passes the pixel count, which fits 32 bits, so the
+    // rows add up in 32-bit lanes that the compiler vectorises; for small
+    // pictures this loop would otherwise cost as much as the counting.
+    std::array<std::uint32_t, 256> blues{};
     for (std::size_t green = 0; green < 256; ++green) {
+      const std::uint32_t* row = blueGreen_.data() + (green << 8);
+      std::uint32_t greens = 0;
       for (std::size_t blue = 0; blue < 256; ++blue) {
-        const std::uint32_t count = blueGreen_[blue | (green << 8)];
-        totals[0][blue] += count;
-        totals[1][green] += count;
+        blues[blue] += row[blue];
+        greens += row[blue];
       }
+      totals[1][green] = greens;
     }
+    for (std::size_t blue = 0; blue < 256; ++blue) totals[0][blue] = blues[blue];
     for (const auto& lane : lanes_) {
       for (std::size_t v = 0; v < 256; ++v) totals[2][v] += lane[v];
     }
