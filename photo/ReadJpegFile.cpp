@@ -21,7 +21,7 @@
 namespace {
 
 // Every 8 x 8 block of the component with the largest sampling factors,
-// which covers the whole picture, takes at least one bit of the file.
+// which covers the whole picture, takes at least one Huffman code, one bit.
 constexpr std::uint64_t kMaxPixelsPerByte = 8 * 64;
 
 // What the callbacks report back across the longjmp. The libjpeg managers
@@ -222,7 +222,11 @@ void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
 
   sink.Begin(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
   const std::uint64_t pixels = std::uint64_t{cinfo->image_width} * cinfo->image_height;
-  if (pixels / kMaxPixelsPerByte > fileSize) throw EInvalidGraphic(photo_messages::kJpegTruncated);
+  // Arithmetic coding spends less than a bit on a likely decision, so only
+  // Huffman-coded files have a least size.
+  if (!cinfo->arith_code && pixels / kMaxPixelsPerByte > fileSize) {
+    throw EInvalidGraphic(photo_messages::kJpegTruncated);
+  }
   const bool wholePicture = cinfo->progressive_mode || cinfo->comps_in_scan < cinfo->num_components;
   if (wholePicture && CoefficientBytes(*cinfo) > limits.jpegMemory) throw EInvalidGraphic(photo_messages::kJpegTooLarge);
 

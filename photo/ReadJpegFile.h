@@ -13,8 +13,8 @@ class FileStream;
 // green and blue taken as (255 - C) x (255 - K) / 255. One part.
 //
 // Fails with EInvalidGraphic: "JPEG file is truncated" when the file ends
-// before its end marker, or is shorter than its picture's blocks could be
-// coded in; "JPEG image has too many scans" past `limits.jpegScans`; "JPEG
+// before its end marker, or (Huffman-coded) is shorter than its picture's
+// blocks could be coded in; "JPEG image has too many scans" past `limits.jpegScans`; "JPEG
 // image needs more memory to decode than allowed" when a progressive or
 // multi-scan picture's coefficients pass `limits.jpegMemory`; "JPEG image is
 // not valid: " and libjpeg's description for anything else it refuses. A

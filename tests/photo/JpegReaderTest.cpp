@@ -187,6 +187,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {4096, 500}}),
     CaseName());
 
+TEST(JpegReader, ArithmeticCodingMayTakeLessThanABitPerBlock) {
+  // A flat grey picture of 65,536 blocks in far fewer bytes than a Huffman
+  // code a block would take; it is no bomb, and counted.
+  JpegFixture jpeg;
+  jpeg.width = 2048;
+  jpeg.height = 2048;
+  jpeg.components = 1;
+  jpeg.arithmetic = true;
+  jpeg.samples.assign(2048 * 2048, 90);
+  const Bytes bytes = JpegFile(jpeg);
+  ASSERT_LT(bytes.size(), 2048u * 2048 / (8 * 64));
+  TempDir dir;
+  FileStream file(dir.Write("flat.jpg", bytes));
+  RecordingPhotoSink sink;
+  ReadJpegFile(file, sink);
+  ASSERT_EQ(sink.parts.size(), 1u);
+  EXPECT_EQ(sink.parts[0].rows, 2048);
+}
+
 TEST(JpegReader, BaselineNeedsNoWholePictureMemory) {
   // A limit far below the coefficients of the whole picture does not matter
   // to a baseline file, which is decoded a row of blocks at a time.

@@ -143,6 +143,7 @@ Bytes JpegFile(const JpegFixture& jpeg) {
     cinfo.comp_info[0].v_samp_factor = jpeg.chromaFactor;
   }
   if (jpeg.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.arith_code = jpeg.arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   const std::size_t stride = static_cast<std::size_t>(jpeg.width) * static_cast<std::size_t>(jpeg.components);
   while (cinfo.next_scanline < cinfo.image_height) {

@@ -38,6 +38,7 @@ struct JpegFixture {
   int quality = 90;
   int chromaFactor = 2;  // horizontal and vertical sampling of luma against chroma: 1 or 2
   bool progressive = false;
+  bool arithmetic = false;  // arithmetic coding instead of Huffman's
   Bytes samples;  // width * height * components, rows from the top
 };
 
