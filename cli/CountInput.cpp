@@ -1,5 +1,6 @@
 #include "cli/CountInput.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,21 @@ class Descriptor {
  private:
   int fd_;
 };
+
+// The format a named file's first bytes tell, read with a single call and no
+// buffer: most files are bitmaps, which their reader opens anew. EFOpenError
+// when there is no such file to open, whatever its name.
+PhotoFormat FormatOfContent(const std::string& name) {
+  // Without blocking, should the name be a pipe's.
+  const Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.Get() < 0) throw EFOpenError(name);
+  std::array<std::uint8_t, kPhotoSignatureSize> start{};
+  ssize_t read = -1;
+  do {
+    read = ::pread(fd.Get(), start.data(), start.size(), 0);
+  } while (read < 0 && errno == EINTR);
+  return PhotoFormatOfContent({start.data(), read < 0 ? 0 : static_cast<std::size_t>(read)});
+}
 
 std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -79,13 +95,11 @@ FileCounts CountStream(FileStream& file) {
 }  // namespace
 
 FileCounts CountNamedFile(const std::string& name) {
-  {
-    FileStream file(name);
-    PhotoFormat format = FormatOfContent(file);
-    if (format == PhotoFormat::None) format = PhotoFormatOfExtension(FileExtension(name));
-    if (format != PhotoFormat::None) return CountPhoto(file, format);
-  }
-  return CountFile(name);
+  PhotoFormat format = FormatOfContent(name);
+  if (format == PhotoFormat::None) format = PhotoFormatOfExtension(FileExtension(name));
+  if (format == PhotoFormat::None) return CountFile(name);
+  FileStream file(name);
+  return CountPhoto(file, format);
 }
 
 FileCounts CountStandardInput(int fd, std::uint64_t limit) {

@@ -8,6 +8,8 @@
 // Counts the file `name`: a PNG or JPEG by its first bytes, whatever its
 // name; otherwise a .png, .jpg, .jpeg, .jpe or .jfif file as PNG or JPEG (and
 // fails as one), and anything else by its extension as the window loads it.
+// A name that cannot be opened fails first, whatever its extension, with
+// "Cannot open file NAME".
 FileCounts CountNamedFile(const std::string& name);
 
 // Standard input holds at most this much: a pipe cannot be read twice, and

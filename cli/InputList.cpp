@@ -9,6 +9,7 @@
 #include "base/GraphicsErrors.h"
 #include "photo/PhotoFormat.h"
 #include "picture/FileFormats.h"
+#include "picture/Metafile.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +18,8 @@ namespace {
 Input Unreadable(const std::string& name, const std::string& problem) {
   return {name, Input::Kind::Unreadable, problem};
 }
+
+Input FileNamed(const std::string& name) { return {name, Input::Kind::File, {}, IsMetafileName(name)}; }
 
 std::string CannotOpenFolder(const std::string& name, const std::error_code& error) {
   return "Cannot open folder " + name + " (" + error.message() + ")";
@@ -51,7 +54,7 @@ void Walk(const fs::path& folder, std::vector<Input>& inputs) {
     if (!IsPictureName(entry.path().filename().string())) continue;
     const fs::file_status target = entry.status(error);
     if (!error && fs::is_regular_file(target)) {
-      inputs.push_back({name, Input::Kind::File, {}});
+      inputs.push_back(FileNamed(name));
     } else {
       // A dangling link, a pipe, a device: opening it would fail or wait.
       inputs.push_back(Unreadable(name, EFOpenError(name).Message()));
@@ -67,6 +70,11 @@ bool IsPictureName(const std::string& name) {
          PhotoFormatOfExtension(extension) != PhotoFormat::None;
 }
 
+bool IsMetafileName(const std::string& name) {
+  const TFileFormat* format = TFileFormatsList::Instance().Find(FileExtension(name));
+  return format != nullptr && dynamic_cast<TMetafile*>(format->create().get()) != nullptr;
+}
+
 std::vector<Input> ListInputs(const std::vector<std::string>& arguments) {
   std::vector<Input> inputs;
   for (const std::string& argument : arguments) {
@@ -78,7 +86,7 @@ std::vector<Input> ListInputs(const std::vector<std::string>& arguments) {
     if (::stat(argument.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
       Walk(argument, inputs);
     } else {
-      inputs.push_back({argument, Input::Kind::File, {}});
+      inputs.push_back(FileNamed(argument));
     }
   }
   return inputs;

@@ -40,8 +40,9 @@ order of name; other files in it are passed over. FILE '-' is standard input
                  as JSON "red", "green", "blue" are objects with those fields.
                  Without pixels, min to stddev are empty (CSV) or null (JSON).
   -j, --jobs=N   count N files at once (default: as many as the processors
-                 this process may use); the output is the same for any N
-  --help         show this help and exit
+                 this process may use); the output is the same for any N,
+                 in the order of the arguments
+  -h, --help     show this help and exit
   --version      show the version and exit
   --             end of options: what follows are file names
 
@@ -96,8 +97,11 @@ std::size_t UsableProcessors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Left for the thread that writes the report, which counts it in its turn.
+struct CountInTurn {};
+
 // What counting one input gave: its counts, or the failure's text.
-using Outcome = std::variant<FileCounts, std::string>;
+using Outcome = std::variant<FileCounts, std::string, CountInTurn>;
 
 Outcome Count(const Input& input, int stdinFd) {
   try {
@@ -142,9 +146,11 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
   report->Begin(text);
   bool failed = false;
   RunInOrder<Outcome>(
-      inputs.size(), jobs, [&](std::size_t i) { return Count(inputs[i], input); },
+      inputs.size(), jobs,
+      [&](std::size_t i) { return inputs[i].onCallingThread ? Outcome(CountInTurn{}) : Count(inputs[i], input); },
       [&](std::size_t i, Outcome& outcome) {
         const std::string& name = inputs[i].name;
+        if (std::holds_alternative<CountInTurn>(outcome)) outcome = Count(inputs[i], input);
         if (const auto* message = std::get_if<std::string>(&outcome)) {
           Notice(out, err, name, *message);
           failed = true;

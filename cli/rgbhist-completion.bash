@@ -33,7 +33,7 @@ _rgbhist() {
   esac
 
   if [[ $cur == -?* ]]; then
-    COMPREPLY=($(compgen -W "--format= --stats --jobs= -j --help --version --" -- "$cur"))
+    COMPREPLY=($(compgen -W "--format= --stats --jobs= -j --help -h --version --" -- "$cur"))
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then
       compopt -o nospace 2>/dev/null
     fi

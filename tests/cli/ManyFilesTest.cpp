@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "cli/InputList.h"
 #include "cli/OrderedJobs.h"
@@ -61,7 +62,7 @@ TEST(RunInOrder, StopsWhenTheConsumerSaysSo) {
 }
 
 // A tree of pictures, other files and trouble:
-//   b.bmp  a/ (z.PNG  notes.txt  m/ (k.jpg))  c.ico  linked -> a  dangling.png -> nowhere
+//   b.bmp  a/ (z.PNG  notes.txt  m/ (k.jpg))  c.ico  d.WMF  linked -> a  dangling.png -> nowhere
 class Tree : public testing::Test {
  protected:
   Tree() {
@@ -71,6 +72,7 @@ class Tree : public testing::Test {
     dir_.Write("a/notes.txt", {'h', 'i'});
     dir_.Write("a/m/k.jpg", OneJpeg());
     dir_.Write("c.ico", OnePixelIcon());
+    dir_.Write("d.WMF", EmptyPlaceableWmf());
     fs::create_directory_symlink(dir_.Path() / "a", dir_.Path() / "linked");
     fs::create_symlink(dir_.Path() / "nowhere", dir_.Path() / "dangling.png");
   }
@@ -92,17 +94,20 @@ class Tree : public testing::Test {
 
 TEST_F(Tree, IsWalkedInOrderOfNameForPictures) {
   const std::vector<Input> inputs = ListInputs({Path(""), "-", Path("b.bmp")});
-  std::vector<std::pair<std::string, Input::Kind>> found;
-  for (const Input& input : inputs) found.emplace_back(input.name, input.kind);
-  EXPECT_EQ(found, (std::vector<std::pair<std::string, Input::Kind>>{
-                       {Path("a/m/k.jpg"), Input::Kind::File},
-                       {Path("a/z.PNG"), Input::Kind::File},
-                       {Path("b.bmp"), Input::Kind::File},
-                       {Path("c.ico"), Input::Kind::File},
-                       {Path("dangling.png"), Input::Kind::Unreadable},
-                       {"-", Input::Kind::StandardInput},
-                       {Path("b.bmp"), Input::Kind::File}}));
-  EXPECT_EQ(inputs[4].problem, "Cannot open file " + Path("dangling.png"));
+  std::vector<std::tuple<std::string, Input::Kind, bool>> found;
+  for (const Input& input : inputs) found.emplace_back(input.name, input.kind, input.onCallingThread);
+  // Only the metafile waits for the thread that writes the report.
+  EXPECT_EQ(found, (std::vector<std::tuple<std::string, Input::Kind, bool>>{
+                       {Path("a/m/k.jpg"), Input::Kind::File, false},
+                       {Path("a/z.PNG"), Input::Kind::File, false},
+                       {Path("b.bmp"), Input::Kind::File, false},
+                       {Path("c.ico"), Input::Kind::File, false},
+                       {Path("d.WMF"), Input::Kind::File, true},
+                       {Path("dangling.png"), Input::Kind::Unreadable, false},
+                       {"-", Input::Kind::StandardInput, false},
+                       {Path("b.bmp"), Input::Kind::File, false}}));
+  EXPECT_EQ(inputs[5].problem, "Cannot open file " + Path("dangling.png"));
+  EXPECT_TRUE(ListInputs({"given.emf"}).at(0).onCallingThread);
 }
 
 TEST_F(Tree, AFolderThatCannotBeOpenedIsReportedInItsPlace) {
@@ -142,9 +147,11 @@ TEST_F(Tree, AnyNumberOfJobsGivesTheOutputOfOne) {
     args.insert(args.end(), files.begin(), files.end());
     const RunResult one = RunTool(args);
     EXPECT_EQ(one.status, 1);
-    // The dangling link, the missing file and the icon's notice, in order.
+    // The icon's and the metafile's notices, the dangling link and the
+    // missing file, in order.
     EXPECT_EQ(Lines(one.err), (std::vector<std::string>{
                                   "rgbhist: " + Path("c.ico") + ": not a bitmap, counted as an empty picture",
+                                  "rgbhist: " + Path("d.WMF") + ": not a bitmap, counted as an empty picture",
                                   "rgbhist: " + Path("dangling.png") + ": Cannot open file " + Path("dangling.png"),
                                   "rgbhist: " + Path("missing.png") + ": Cannot open file " + Path("missing.png")}));
     for (const char* jobs : {"2", "3", "16"}) {
@@ -155,8 +162,8 @@ TEST_F(Tree, AnyNumberOfJobsGivesTheOutputOfOne) {
       EXPECT_EQ(many.err, one.err) << jobs;
     }
   }
-  // Four pictures beneath the folder, one named after it, two in "a".
-  EXPECT_EQ(Lines(RunTool({"-j2", Path(""), Path("b.bmp"), Path("a")}).out).size(), 1 + 7 * 256u);
+  // Five pictures beneath the folder, one named after it, two in "a".
+  EXPECT_EQ(Lines(RunTool({"-j2", Path(""), Path("b.bmp"), Path("a")}).out).size(), 1 + 8 * 256u);
 }
 
 }  // namespace
