@@ -7,6 +7,10 @@
   chart8.bmp   an RLE8-compressed palette picture with large flat areas, as
                drawings and screenshots are; Pillow cannot write RLE8, so the
                encoder is here
+  photo.png    photo24's pixels as an RGB PNG (Pillow's default compression)
+  photo.jpg    the same as a JPEG of quality 90 (4:2:0, as Pillow writes it)
+  many/        1,000 bitmaps of 512 x 384 pixels, 24 bits, each a photo of
+               its own (many/0000.bmp ... many/0999.bmp)
 
   make_pictures.py FOLDER [WIDTH HEIGHT]      (default 8000 x 6000)
 """
@@ -86,6 +90,15 @@ def main():
     index = chart(width, height)
     palette = [((i * 37) % 256, (i * 91) % 256, (i * 151) % 256) for i in range(64)]
     write_bmp(folder / "chart8.bmp", width, height, 8, palette, 1, rle8(index))
+
+    Image.fromarray(rgb, "RGB").save(folder / "photo.png")
+    Image.fromarray(rgb, "RGB").save(folder / "photo.jpg", quality=90)
+    del rgb
+
+    many = folder / "many"
+    many.mkdir(exist_ok=True)
+    for i in range(1000):
+        Image.fromarray(photo(512, 384, rng), "RGB").save(many / f"{i:04d}.bmp")
 
 
 if __name__ == "__main__":

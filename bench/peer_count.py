@@ -7,6 +7,9 @@ its CSV (file,value,red,green,blue), so that the outputs can be compared.
   peer_count.py pillow-hist FILE N   only histogram() on a loaded image, N
                                      times; prints the medians of wall and
                                      CPU time in seconds
+  peer_count.py pillow-many FOLDER   Image.open + histogram() for every .bmp
+                                     in FOLDER, in order of name, in one
+                                     process; one CSV with all of them
 
 Pillow counts a palette picture by its indices; they are mapped through the
 palette here, which is what the picture's colours count to.
@@ -66,14 +69,23 @@ def pillow_histogram_only(path, runs):
     print(f"{statistics.median(wall):.6f} {statistics.median(cpu):.6f}")
 
 
+def csv_lines(path, red, green, blue):
+    return [f"{path},{v},{red[v]},{green[v]},{blue[v]}" for v in range(256)]
+
+
 def main():
     tool, path = sys.argv[1], sys.argv[2]
     if tool == "pillow-hist":
         pillow_histogram_only(path, int(sys.argv[3]))
         return
-    red, green, blue = {"pillow": pillow, "opencv": opencv}[tool](path)
     lines = ["file,value,red,green,blue"]
-    lines += [f"{path},{v},{red[v]},{green[v]},{blue[v]}" for v in range(256)]
+    if tool == "pillow-many":
+        from pathlib import Path
+
+        for name in sorted(p.name for p in Path(path).iterdir() if p.suffix == ".bmp"):
+            lines += csv_lines(f"{path}/{name}", *pillow(f"{path}/{name}"))
+    else:
+        lines += csv_lines(path, *{"pillow": pillow, "opencv": opencv}[tool](path))
     print("\n".join(lines))
 
 

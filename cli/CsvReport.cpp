@@ -3,6 +3,7 @@
 #include "histogram/ChannelStats.h"
 #include "cli/NumberText.h"
 #include "cli/Report.h"
+#include "cli/StatsFields.h"
 #include "cli/TextEscaping.h"
 
 namespace {
@@ -34,7 +35,14 @@ class CsvCountsReport : public Report {
 
 class CsvStatsReport : public Report {
  public:
-  void Begin(std::string& out) override { out += "file,channel,pixels,min,max,mean,median,stddev,at0,at255\n"; }
+  void Begin(std::string& out) override {
+    out += "file,channel";
+    for (const StatsField& field : kStatsFields) {
+      out += ',';
+      out += field.name;
+    }
+    out += '\n';
+  }
 
   void File(std::string& out, const std::string& name, const FileCounts& counts) override {
     const std::array<std::pair<const char*, const TCountTable*>, 3> channels{
@@ -44,27 +52,11 @@ class CsvStatsReport : public Report {
       AppendCsvField(out, name);
       out += ',';
       out += channel;
-      out += ',';
-      AppendInteger(out, stats.pixels);
-      out += ',';
-      // A channel without pixels leaves the value fields empty.
-      if (stats.values) {
-        AppendInteger(out, stats.values->min);
+      // A value the channel has none of leaves its field empty.
+      for (const StatsField& field : kStatsFields) {
         out += ',';
-        AppendInteger(out, stats.values->max);
-        out += ',';
-        AppendDecimal(out, stats.values->mean);
-        out += ',';
-        AppendInteger(out, stats.values->median);
-        out += ',';
-        AppendDecimal(out, stats.values->stddev);
-      } else {
-        out += ",,,,";
+        field.append(out, stats);
       }
-      out += ',';
-      AppendInteger(out, stats.at0);
-      out += ',';
-      AppendInteger(out, stats.at255);
       out += '\n';
     }
   }

@@ -3,6 +3,7 @@
 #include "histogram/ChannelStats.h"
 #include "cli/NumberText.h"
 #include "cli/Report.h"
+#include "cli/StatsFields.h"
 #include "cli/TextEscaping.h"
 
 namespace {
@@ -54,27 +55,15 @@ class JsonCountsReport : public JsonReport {
 class JsonStatsReport : public JsonReport {
   void Channel(std::string& out, const TCountTable& table) override {
     const ChannelStats stats = ComputeStats(table);
-    out += "{\"pixels\":";
-    AppendInteger(out, stats.pixels);
-    // A channel without pixels has null for the values it has none of.
-    if (stats.values) {
-      out += ",\"min\":";
-      AppendInteger(out, stats.values->min);
-      out += ",\"max\":";
-      AppendInteger(out, stats.values->max);
-      out += ",\"mean\":";
-      AppendDecimal(out, stats.values->mean);
-      out += ",\"median\":";
-      AppendInteger(out, stats.values->median);
-      out += ",\"stddev\":";
-      AppendDecimal(out, stats.values->stddev);
-    } else {
-      out += ",\"min\":null,\"max\":null,\"mean\":null,\"median\":null,\"stddev\":null";
+    char separator = '{';
+    for (const StatsField& field : kStatsFields) {
+      out += separator;
+      separator = ',';
+      AppendJsonString(out, field.name);
+      out += ':';
+      // A value the channel has none of is null.
+      if (!field.append(out, stats)) out += "null";
     }
-    out += ",\"at0\":";
-    AppendInteger(out, stats.at0);
-    out += ",\"at255\":";
-    AppendInteger(out, stats.at255);
     out += '}';
   }
 };

@@ -24,11 +24,14 @@ bool IsPlainBgrx(const DibLayout& layout) {
   throw EInvalidGraphicOperation("Picture has too many pixels to count");
 }
 
-
 }  // namespace
 
+void ChannelCounter::CheckPixelCount(std::int64_t width, std::int64_t height) {
+  if (width * height > kMaxPicturePixels) TooManyPixels();
+}
+
 ChannelCounter::ChannelCounter(const DibLayout& layout, Pixels pixels) : layout_(layout) {
-  if (static_cast<std::int64_t>(layout.width) * layout.height > kMaxPicturePixels) TooManyPixels();
+  CheckPixelCount(layout.width, layout.height);
   if (pixels == Pixels::kPainted) {
     road_ = Road::PaintedBgra32;
     blueGreen_.assign(65536, 0);
@@ -223,13 +226,20 @@ TChannelCounts ChannelCounter::Result() const {
       addColour({bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2], 0}, counts[i]);
     }
   } else {
+    // No sum of counters passes the pixel count, which fits 32 bits, so the
+    // rows add up in 32-bit lanes that the compiler vectorises; for small
+    // pictures this loop would otherwise cost as much as the counting.
+    std::array<std::uint32_t, 256> blues{};
     for (std::size_t green = 0; green < 256; ++green) {
+      const std::uint32_t* row = blueGreen_.data() + (green << 8);
+      std::uint32_t greens = 0;
       for (std::size_t blue = 0; blue < 256; ++blue) {
-        const std::uint32_t count = blueGreen_[blue | (green << 8)];
-        totals[0][blue] += count;
-        totals[1][green] += count;
+        blues[blue] += row[blue];
+        greens += row[blue];
       }
+      totals[1][green] = greens;
     }
+    for (std::size_t blue = 0; blue < 256; ++blue) totals[0][blue] = blues[blue];
     for (const auto& lane : lanes_) {
       for (std::size_t v = 0; v < 256; ++v) totals[2][v] += lane[v];
     }

@@ -25,6 +25,10 @@ class ChannelCounter {
 
   explicit ChannelCounter(const DibLayout& layout, Pixels pixels = Pixels::kAll);
 
+  // Refuses, as the constructor does, a picture of more pixels than a
+  // counter can hold: for readers that learn the size before the layout.
+  static void CheckPixelCount(std::int64_t width, std::int64_t height);
+
   // One row of the layout's width, laid out as the layout says.
   void AddRow(const std::uint8_t* row);
   TChannelCounts Result() const;

@@ -3,8 +3,8 @@
 # Usage: scripts/install-deps.sh build|test|run|bench|package
 set -euo pipefail
 
-build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev
-       fonts-liberation fonts-dejavu-core)
+build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
+       libjpeg62-turbo-dev fonts-liberation fonts-dejavu-core)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
 # the AppStream metadata and the manual pages.
@@ -12,7 +12,7 @@ test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
       desktop-file-utils appstream groff-base)
 # xvfb: `xvfb-run -a ./run` on a machine without a display.
 run=(libqt6gui6 xauth xvfb)
-bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time)
+bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm)
 # `cpack -G DEB`: dpkg-shlibdeps finds the package's library dependencies.
 package=(dpkg-dev file)
 

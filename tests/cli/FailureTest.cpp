@@ -63,7 +63,7 @@ std::vector<std::uint8_t> TruncatedBmp() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadFile,
-    testing::Values(BadFileCase{"Missing", "missing.bmp", {}}, BadFileCase{"UnknownExtension", "picture.png", {1}},
+    testing::Values(BadFileCase{"Missing", "missing.bmp", {}}, BadFileCase{"UnknownExtension", "picture.tif", {1}},
                     BadFileCase{"NoExtension", "picture", {1}},
                     BadFileCase{"NotABitmap", "text.bmp", {'h', 'e', 'l', 'l', 'o'}},
                     BadFileCase{"Truncated", "short.bmp", TruncatedBmp()},
@@ -97,17 +97,6 @@ TEST(IconFile, CountsThePixelsItPaints) {
   EXPECT_EQ(entry["blue"]["pixels"].number, 1);
   EXPECT_EQ(entry["blue"]["median"].number, 0x30);
 }
-
-// Paints the canvas' top-left pixel grey 40, and leaves the rest transparent.
-class CornerRasterizer : public MetafileRasterizer {
- public:
-  void Render(const TMetafile&, int width, int height, std::span<std::uint8_t> bgra) const override {
-    asked = {width, height};
-    bgra[0] = bgra[1] = bgra[2] = 40;
-    bgra[3] = 255;
-  }
-  mutable std::pair<int, int> asked;
-};
 
 TEST(MetafileFile, IsRenderedAtItsOwnSizeAndCountsWhatItPaints) {
   TempDir dir;
@@ -179,8 +168,9 @@ TEST_P(Usage, ExitsWithItsStatus) {
     EXPECT_EQ(r.err, "");
   }
   if (c.status == 2) {
-    // A usage error shows the usage after its message.
-    EXPECT_NE(r.err.find(RgbhistUsage()), std::string::npos);
+    // A usage error is one line naming the problem, then where to read more.
+    EXPECT_EQ(Lines(r.err).size(), 2u);
+    EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), kTryHelp);
   }
 }
 
@@ -196,7 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"-h", "--bogus"}, 0, "Usage: rgbhist", ""},
                     UsageCase{{"--version"}, 0, "rgbhist " RGBHIST_VERSION "\n", ""},
                     // After "--" everything is a file name, here a missing one.
-                    UsageCase{{"--", "--help"}, 1, kCsvHeader, "rgbhist: --help: Unknown picture file extension"},
-                    UsageCase{{"-"}, 1, kCsvHeader, "rgbhist: -: "}));
+                    UsageCase{{"--", "--help"}, 1, kCsvHeader, "rgbhist: --help: Cannot open file --help\n"},
+                    UsageCase{{"-"}, 1, kCsvHeader, "rgbhist: -: Standard input holds no bitmap, PNG or JPEG picture\n"},
+                    UsageCase{{"-", "a.bmp", "-"}, 2, "", "rgbhist: standard input '-' given more than once\n"},
+                    UsageCase{{"-j", "0", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs '0' (1 to 1024)\n"},
+                    UsageCase{{"--jobs=two", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs 'two' (1 to 1024)\n"},
+                    UsageCase{{"-j1025", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs '1025' (1 to 1024)\n"},
+                    UsageCase{{"a.bmp", "-j"}, 2, "", "rgbhist: option '-j' needs a number of files to count at once\n"},
+                    UsageCase{{"--jobs"}, 2, "", "rgbhist: option '--jobs' needs a number of files to count at once\n"}));
 
 }  // namespace

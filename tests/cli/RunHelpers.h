@@ -1,10 +1,16 @@
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Rgbhist.h"
+#include "picture/MetafileRasterizer.h"
 #include "support/MetafileTestBuilder.h"
 #include "histogram/BmpFixtures.h"
 
@@ -14,10 +20,28 @@ struct RunResult {
   std::string err;
 };
 
-inline RunResult RunTool(const std::vector<std::string>& args) {
+// Paints the canvas' top-left pixel grey 40, and leaves the rest transparent:
+// the tool's own metafile player is a module beside the installed program.
+class CornerRasterizer : public MetafileRasterizer {
+ public:
+  void Render(const TMetafile&, int width, int height, std::span<std::uint8_t> bgra) const override {
+    asked = {width, height};
+    bgra[0] = bgra[1] = bgra[2] = 40;
+    bgra[3] = 255;
+  }
+  mutable std::pair<int, int> asked;
+};
+
+// Runs the tool with standard input on `input`; by default an empty one, so
+// that no test waits on the terminal. Metafiles are played by a
+// CornerRasterizer.
+inline RunResult RunTool(const std::vector<std::string>& args, int input = -1) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunRgbhist(args, out, err);
+  const int none = input < 0 ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+  const CornerRasterizer rasterizer;
+  const int status = RunRgbhist(args, out, err, rasterizer, input < 0 ? none : input);
+  if (none >= 0) ::close(none);
   return {status, out.str(), err.str()};
 }
 

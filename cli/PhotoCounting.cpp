@@ -1,0 +1,93 @@
+#include "cli/PhotoCounting.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "dib/DibRowSink.h"
+#include "dib/ReadBmpFile.h"
+#include "histogram/ChannelCounter.h"
+#include "photo/PhotoRowSink.h"
+#include "photo/ReadJpegFile.h"
+#include "photo/ReadPngFile.h"
+
+namespace {
+
+// One counter per part, their counts added up as each part ends.
+class CountingSink : public PhotoRowSink {
+ public:
+  void Begin(int width, int height) override {
+    ChannelCounter::CheckPixelCount(width, height);
+    result_.width = width;
+    result_.height = height;
+  }
+
+  void BeginPart(const DibLayout& layout) override {
+    AddPart();
+    counter_.emplace(layout);
+  }
+
+  void AddRow(const std::uint8_t* row) override { counter_->AddRow(row); }
+
+  FileCounts Result() {
+    AddPart();
+    TCountTable* tables[3] = {&result_.counts.Blue, &result_.counts.Green, &result_.counts.Red};
+    // The parts hold each pixel once, and the pixels fit a counter.
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+      for (std::size_t v = 0; v < 256; ++v) (*tables[channel])[v] = static_cast<std::int32_t>(totals_[channel][v]);
+    }
+    return result_;
+  }
+
+ private:
+  void AddPart() {
+    if (!counter_) return;
+    const TChannelCounts part = counter_->Result();
+    const TCountTable* tables[3] = {&part.Blue, &part.Green, &part.Red};
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+      for (std::size_t v = 0; v < 256; ++v) totals_[channel][v] += static_cast<std::uint64_t>((*tables[channel])[v]);
+    }
+    counter_.reset();
+  }
+
+  FileCounts result_;
+  std::optional<ChannelCounter> counter_;
+  std::array<std::array<std::uint64_t, 256>, 3> totals_{};
+};
+
+// The bitmap reader's rows, handed on as one part through a scratch row.
+class DibRowsAsPart : public DibRowSink {
+ public:
+  explicit DibRowsAsPart(PhotoRowSink& sink) : sink_(sink) {}
+  void Begin(const DibLayout& layout) override {
+    sink_.Begin(layout.width, layout.height);
+    sink_.BeginPart(layout);
+    row_.assign(layout.stride, 0);
+  }
+  std::uint8_t* Row(int) override { return row_.data(); }
+  void RowDone(int) override { sink_.AddRow(row_.data()); }
+  void End() override {}
+
+ private:
+  PhotoRowSink& sink_;
+  std::vector<std::uint8_t> row_;
+};
+
+}  // namespace
+
+FileCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits) {
+  CountingSink sink;
+  if (format == PhotoFormat::Png) {
+    ReadPngFile(file, sink);
+  } else {
+    ReadJpegFile(file, sink, limits);
+  }
+  return sink.Result();
+}
+
+FileCounts CountBmpStream(FileStream& file) {
+  CountingSink sink;
+  DibRowsAsPart rows(sink);
+  ReadBmpFile(file, rows);
+  return sink.Result();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "histogram/StreamCounting.h"
+#include "photo/PhotoFormat.h"
+#include "photo/PhotoLimits.h"
+
+class FileStream;
+
+// Counts a PNG or JPEG file from its current position, row by row as it is
+// decoded, so that memory does not grow with the picture. Failures are the
+// reader's, and "Picture has too many pixels to count" when the header
+// claims more than a counter holds.
+FileCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits = {});
+
+// Counts a .bmp file from its current position, as CountFile counts one.
+FileCounts CountBmpStream(FileStream& file);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class FileStream;
+
+// A file read in blocks, for decoders that ask for a few bytes at a time.
+class InputBuffer {
+ public:
+  explicit InputBuffer(FileStream& file, std::size_t capacity = std::size_t{1} << 16);
+
+  // The bytes read but not yet consumed; when there are none, the next block
+  // of the file is read first. Empty at the end of the file.
+  std::span<const std::uint8_t> Next();
+  // Marks the first `count` bytes of what Next gave as used.
+  void Consume(std::size_t count);
+  // Copies the next `count` bytes; false when the file ends first.
+  bool Read(std::uint8_t* target, std::size_t count);
+  // Passes over the next `count` bytes; false when the file ends first.
+  bool Skip(std::uint64_t count);
+
+ private:
+  FileStream& file_;
+  std::vector<std::uint8_t> block_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dib/Dib.h"
+
+// Where the PNG and JPEG readers hand their pixels, as rows in a DIB layout
+// that the channel counter reads directly. Begin comes once with the
+// picture's size, before the decoder allocates anything that grows with it,
+// so that the sink may refuse the picture there. Then come the parts: each
+// begins with its row layout and hands its `layout.height` rows in turn. A
+// picture is one part; an interlaced PNG is one part per non-empty pass, the
+// smaller images that hold every pixel of the picture exactly once between
+// them, so that no reader needs the whole picture at once.
+class PhotoRowSink {
+ public:
+  virtual ~PhotoRowSink() = default;
+  virtual void Begin(int width, int height) = 0;
+  virtual void BeginPart(const DibLayout& layout) = 0;
+  // One row of the current part: layout.width pixels as the layout lays them out.
+  virtual void AddRow(const std::uint8_t* row) = 0;
+};

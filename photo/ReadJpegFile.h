@@ -1,0 +1,22 @@
+#pragma once
+
+#include "photo/PhotoLimits.h"
+#include "photo/PhotoRowSink.h"
+
+class FileStream;
+
+// A JPEG file from its current position, decoded by libjpeg-turbo with its
+// defaults (the accurate integer DCT, fancy upsampling) and handed to `sink`
+// row by row with the colours that Pillow's convert("RGB") gives: colour
+// pictures as 24-bit blue, green, red; grey ones as indices into a grey ramp;
+// CMYK and YCCK ones inverted, as Adobe writes them, and then each of red,
+// green and blue taken as (255 - C) x (255 - K) / 255. One part.
+//
+// Fails with EInvalidGraphic: "JPEG file is truncated" when the file ends
+// before its end marker, or (Huffman-coded) is shorter than its picture's
+// blocks could be coded in; "JPEG image has too many scans" past `limits.jpegScans`; "JPEG
+// image needs more memory to decode than allowed" when a progressive or
+// multi-scan picture's coefficients pass `limits.jpegMemory`; "JPEG image is
+// not valid: " and libjpeg's description for anything else it refuses. A
+// failure of the sink or of the file passes through unchanged.
+void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});

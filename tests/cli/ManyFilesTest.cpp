@@ -1,0 +1,166 @@
+// Many files at once: the output of any number of jobs is that of one, in
+// the order given; folders stand for the pictures beneath them.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <tuple>
+
+#include "cli/InputList.h"
+#include "cli/OrderedJobs.h"
+#include "cli/RunHelpers.h"
+#include "support/PhotoBuilder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RunInOrder, HandsResultsInOrderAndHoldsProducersBack) {
+  for (std::size_t jobs : {1u, 2u, 5u}) {
+    std::atomic<std::size_t> consumed{0};
+    std::atomic<std::size_t> furthestAhead{0};
+    std::vector<std::size_t> order;
+    RunInOrder<std::size_t>(
+        200, jobs,
+        [&](std::size_t i) {
+          const std::size_t ahead = i - consumed.load();
+          std::size_t seen = furthestAhead.load();
+          while (ahead > seen && !furthestAhead.compare_exchange_weak(seen, ahead)) {
+          }
+          return i * i;
+        },
+        [&](std::size_t i, std::size_t& square) {
+          EXPECT_EQ(square, i * i);
+          order.push_back(i);
+          consumed = i + 1;
+          return true;
+        });
+    ASSERT_EQ(order.size(), 200u) << jobs;
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+    EXPECT_LE(furthestAhead.load(), 4 * jobs) << jobs;
+  }
+}
+
+TEST(RunInOrder, StopsWhenTheConsumerSaysSo) {
+  std::atomic<std::size_t> produced{0};
+  std::size_t consumed = 0;
+  RunInOrder<int>(
+      1000, 3, [&](std::size_t) { return static_cast<int>(++produced); },
+      [&](std::size_t i, int&) {
+        ++consumed;
+        return i < 9;
+      });
+  EXPECT_EQ(consumed, 10u);
+  EXPECT_LE(produced.load(), 10u + 4 * 3 + 3);  // no more than the window and the jobs at work
+}
+
+// A tree of pictures, other files and trouble:
+//   b.bmp  a/ (z.PNG  notes.txt  m/ (k.jpg))  c.ico  d.WMF  linked -> a  dangling.png -> nowhere
+class Tree : public testing::Test {
+ protected:
+  Tree() {
+    fs::create_directories(dir_.Path() / "a" / "m");
+    dir_.Write("b.bmp", StatsBmp());
+    dir_.Write("a/z.PNG", OnePng());
+    dir_.Write("a/notes.txt", {'h', 'i'});
+    dir_.Write("a/m/k.jpg", OneJpeg());
+    dir_.Write("c.ico", OnePixelIcon());
+    dir_.Write("d.WMF", EmptyPlaceableWmf());
+    fs::create_directory_symlink(dir_.Path() / "a", dir_.Path() / "linked");
+    fs::create_symlink(dir_.Path() / "nowhere", dir_.Path() / "dangling.png");
+  }
+
+  static Bytes OnePng() {
+    PngFixture png;
+    png.samples = {1, 2, 3};
+    return PngFile(png);
+  }
+  static Bytes OneJpeg() {
+    JpegFixture jpeg;
+    jpeg.samples.assign(16 * 16 * 3, 128);
+    return JpegFile(jpeg);
+  }
+  std::string Path(const std::string& relative) const { return (dir_.Path() / relative).string(); }
+
+  TempDir dir_;
+};
+
+TEST_F(Tree, IsWalkedInOrderOfNameForPictures) {
+  const std::vector<Input> inputs = ListInputs({Path(""), "-", Path("b.bmp")});
+  std::vector<std::tuple<std::string, Input::Kind, bool>> found;
+  for (const Input& input : inputs) found.emplace_back(input.name, input.kind, input.onCallingThread);
+  // Only the metafile waits for the thread that writes the report.
+  EXPECT_EQ(found, (std::vector<std::tuple<std::string, Input::Kind, bool>>{
+                       {Path("a/m/k.jpg"), Input::Kind::File, false},
+                       {Path("a/z.PNG"), Input::Kind::File, false},
+                       {Path("b.bmp"), Input::Kind::File, false},
+                       {Path("c.ico"), Input::Kind::File, false},
+                       {Path("d.WMF"), Input::Kind::File, true},
+                       {Path("dangling.png"), Input::Kind::Unreadable, false},
+                       {"-", Input::Kind::StandardInput, false},
+                       {Path("b.bmp"), Input::Kind::File, false}}));
+  EXPECT_EQ(inputs[5].problem, "Cannot open file " + Path("dangling.png"));
+  EXPECT_TRUE(ListInputs({"given.emf"}).at(0).onCallingThread);
+}
+
+TEST_F(Tree, AFolderThatCannotBeOpenedIsReportedInItsPlace) {
+  // Folders nested deeper than a path can name: the walk cannot open the
+  // innermost by its name, whoever runs the test.
+  const std::string level(200, 'd');
+  int fd = ::open(Path("a").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string deep = Path("a");
+  while (deep.size() < 4200) {
+    ASSERT_EQ(::mkdirat(fd, level.c_str(), 0755), 0);
+    const int inner = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = inner;
+    ASSERT_GE(fd, 0);
+    deep += "/" + level;
+  }
+  ::close(fd);
+  const std::vector<Input> inputs = ListInputs({Path("a")});
+  std::vector<std::string> names;
+  for (const Input& input : inputs) names.push_back(input.name);
+  // The innermost folder that cannot be opened stands where its name falls:
+  // after "a/ddd..." folders come "a/m", then "a/notes.txt" (skipped), "a/z.PNG".
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(inputs[0].kind, Input::Kind::Unreadable);
+  EXPECT_TRUE(inputs[0].problem.starts_with("Cannot open folder " + inputs[0].name + " (")) << inputs[0].problem;
+  EXPECT_TRUE(inputs[0].problem.ends_with("File name too long)")) << inputs[0].problem;
+  EXPECT_EQ(names[1], Path("a/m/k.jpg"));
+  EXPECT_EQ(names[2], Path("a/z.PNG"));
+  // Removed with a tool that walks by descriptor, which such depth needs.
+  EXPECT_EQ(std::system(("rm -rf '" + Path("a/" + level) + "'").c_str()), 0);
+}
+
+TEST_F(Tree, AnyNumberOfJobsGivesTheOutputOfOne) {
+  const std::vector<std::string> files = {Path(""), Path("b.bmp"), Path("missing.png"), Path("a")};
+  for (const char* format : {"--format=csv", "--format=json"}) {
+    std::vector<std::string> args = {format, "-j", "1"};
+    args.insert(args.end(), files.begin(), files.end());
+    const RunResult one = RunTool(args);
+    EXPECT_EQ(one.status, 1);
+    // The dangling link and the missing file, in order.
+    EXPECT_EQ(Lines(one.err), (std::vector<std::string>{
+                                  "rgbhist: " + Path("dangling.png") + ": Cannot open file " + Path("dangling.png"),
+                                  "rgbhist: " + Path("missing.png") + ": Cannot open file " + Path("missing.png")}));
+    for (const char* jobs : {"2", "3", "16"}) {
+      args[2] = jobs;
+      const RunResult many = RunTool(args);
+      EXPECT_EQ(many.status, one.status) << jobs;
+      EXPECT_EQ(many.out, one.out) << jobs;
+      EXPECT_EQ(many.err, one.err) << jobs;
+    }
+  }
+  // Five pictures beneath the folder, one named after it, two in "a".
+  EXPECT_EQ(Lines(RunTool({"-j2", Path(""), Path("b.bmp"), Path("a")}).out).size(), 1 + 8 * 256u);
+}
+
+}  // namespace

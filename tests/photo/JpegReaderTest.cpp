@@ -1,0 +1,219 @@
+// JPEG files in colour, grey and CMYK, baseline and progressive, read row by
+// row as libjpeg decodes them with its defaults, and the files that must be
+// refused.
+
+#include <gtest/gtest.h>
+
+#include "base/FileStream.h"
+#include "base/GraphicsErrors.h"
+#include "photo/ReadJpegFile.h"
+#include "photo/RecordingPhotoSink.h"
+#include "support/GraphicsTestSupport.h"
+#include "support/PhotoBuilder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+Bytes PhotoSamples(int width, int height, int components, std::uint32_t seed) {
+  // Smooth ramps with noise: what JPEG is made for, with detail to lose.
+  const std::vector<std::uint16_t> noise =
+      Samples(static_cast<std::size_t>(width * height * components), 24, seed);
+  Bytes samples;
+  std::size_t i = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < components; ++c, ++i) {
+        const int ramp = (c % 2 == 0 ? x * 200 / width : y * 200 / height) + 16;
+        samples.push_back(static_cast<std::uint8_t>(ramp + noise[i]));
+      }
+    }
+  }
+  return samples;
+}
+
+struct JpegCase {
+  const char* name;
+  int components;
+  int chromaFactor;
+  bool progressive;
+  int width = 45;
+  int height = 27;
+};
+
+void PrintTo(const JpegCase& c, std::ostream* os) { *os << c.name; }
+
+// libjpeg's own decode of the file, as 24-bit blue, green, red.
+Bytes ReferenceBgr(const Bytes& file, int components) {
+  const Bytes decoded = DecodeJpeg(file, components);
+  Bytes bgr;
+  for (std::size_t i = 0; i < decoded.size(); i += static_cast<std::size_t>(components)) {
+    if (components == 1) {
+      bgr.insert(bgr.end(), {decoded[i], decoded[i], decoded[i]});
+    } else if (components == 3) {
+      bgr.insert(bgr.end(), {decoded[i + 2], decoded[i + 1], decoded[i]});
+    } else {
+      // Stored inverted: each colour is (255 - C) (255 - K) / 255, rounded.
+      const auto mix = [&](std::size_t c) {
+        return static_cast<std::uint8_t>((decoded[i + c] * decoded[i + 3] + 127) / 255);
+      };
+      bgr.insert(bgr.end(), {mix(2), mix(1), mix(0)});
+    }
+  }
+  return bgr;
+}
+
+class JpegReader : public testing::TestWithParam<JpegCase> {};
+
+TEST_P(JpegReader, HandsWhatLibjpegDecodes) {
+  const JpegCase& c = GetParam();
+  JpegFixture jpeg;
+  jpeg.width = c.width;
+  jpeg.height = c.height;
+  jpeg.components = c.components;
+  jpeg.chromaFactor = c.chromaFactor;
+  jpeg.progressive = c.progressive;
+  jpeg.samples = PhotoSamples(c.width, c.height, c.components, 9);
+  const Bytes bytes = JpegFile(jpeg);
+
+  TempDir dir;
+  FileStream file(dir.Write("photo.jpg", bytes));
+  RecordingPhotoSink sink;
+  ReadJpegFile(file, sink);
+  EXPECT_EQ(sink.width, c.width);
+  EXPECT_EQ(sink.height, c.height);
+  ASSERT_EQ(sink.parts.size(), 1u);
+  EXPECT_EQ(sink.parts[0].rows, c.height);
+  EXPECT_EQ(sink.Picture(), ReferenceBgr(bytes, c.components));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JpegReader,
+                         testing::Values(JpegCase{"Colour420", 3, 2, false}, JpegCase{"Colour444", 3, 1, false},
+                                         JpegCase{"Colour420Progressive", 3, 2, true},
+                                         JpegCase{"Grey", 1, 1, false}, JpegCase{"GreyProgressive", 1, 1, true},
+                                         JpegCase{"Cmyk", 4, 1, false}, JpegCase{"OnePixel", 3, 2, false, 1, 1},
+                                         // More rows than one call of libjpeg hands over.
+                                         JpegCase{"Tall", 3, 2, false, 3, 300}),
+                         CaseName());
+
+TEST(JpegReader, CmykBecomesWhatPillowMakesOfIt) {
+  // Flat blocks at quality 100 decode to the very samples stored.
+  JpegFixture jpeg;
+  jpeg.width = 8;
+  jpeg.height = 8;
+  jpeg.components = 4;
+  jpeg.quality = 100;
+  jpeg.chromaFactor = 1;
+  // Stored inverted, as Adobe does: C 55, M 155, Y 0, K 55.
+  for (int i = 0; i < 64; ++i) jpeg.samples.insert(jpeg.samples.end(), {200, 100, 255, 200});
+  TempDir dir;
+  FileStream file(dir.Write("cmyk.jpg", JpegFile(jpeg)));
+  RecordingPhotoSink sink;
+  ReadJpegFile(file, sink);
+  // Red (255 - 55) * 200 / 255 = 156.9, green 100 * 200 / 255 = 78.4, blue 200.
+  Bytes expected;
+  for (int i = 0; i < 64; ++i) expected.insert(expected.end(), {200, 78, 157});
+  EXPECT_EQ(sink.Picture(), expected);
+}
+
+Bytes Colour(bool progressive, int width = 64, int height = 48) {
+  JpegFixture jpeg;
+  jpeg.width = width;
+  jpeg.height = height;
+  jpeg.progressive = progressive;
+  jpeg.samples = PhotoSamples(width, height, 3, 4);
+  return JpegFile(jpeg);
+}
+
+// Start of frame (baseline), one grey component of that size, then a scan
+// of one byte of entropy data and the end: far too little for the picture.
+Bytes ClaimingJpeg(std::uint16_t width, std::uint16_t height) {
+  const Bytes tables = Colour(false, 8, 8);
+  Bytes file(tables.begin(), tables.end() - 2);  // keep its tables, drop EOI
+  // Patch its start of frame: FFC0, length, precision, height, width.
+  for (std::size_t i = 0; i + 8 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+      file[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      file[i + 6] = static_cast<std::uint8_t>(height);
+      file[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      file[i + 8] = static_cast<std::uint8_t>(width);
+      break;
+    }
+  }
+  file.insert(file.end(), {0xFF, 0xD9});
+  return file;
+}
+
+struct BadJpegCase {
+  const char* name;
+  Bytes bytes;
+  std::string message;
+  PhotoLimits limits;
+};
+
+void PrintTo(const BadJpegCase& c, std::ostream* os) { *os << c.name; }
+
+class BadJpeg : public testing::TestWithParam<BadJpegCase> {};
+
+TEST_P(BadJpeg, IsRefusedWithItsMessage) {
+  const BadJpegCase& c = GetParam();
+  TempDir dir;
+  FileStream file(dir.Write("bad.jpg", c.bytes));
+  RecordingPhotoSink sink;
+  ExpectFailure<EInvalidGraphic>([&] { ReadJpegFile(file, sink, c.limits); }, c.message);
+  if (!sink.parts.empty()) {
+    EXPECT_LT(sink.parts[0].rows, sink.height) << "refused only after the last row";
+  }
+}
+
+Bytes CutJpeg(bool progressive, std::size_t kept) {
+  Bytes bytes = Colour(progressive);
+  bytes.resize(kept);
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadJpeg,
+    testing::Values(
+        BadJpegCase{"Empty", {}, "JPEG file is truncated", {}},
+        BadJpegCase{"NotJpeg", {0x89, 'P', 'N', 'G', 0, 0}, "JPEG image is not valid: Not a JPEG file: starts with 0x89 0x50", {}},
+        BadJpegCase{"CutInHeader", CutJpeg(false, 100), "JPEG file is truncated", {}},
+        BadJpegCase{"CutInScan", CutJpeg(false, Colour(false).size() - 300), "JPEG file is truncated", {}},
+        BadJpegCase{"NoEndMarker", CutJpeg(false, Colour(false).size() - 2), "JPEG file is truncated", {}},
+        BadJpegCase{"CutInProgressiveScans", CutJpeg(true, Colour(true).size() / 2), "JPEG file is truncated", {}},
+        // 60000 x 60000 grey pixels need 56 million blocks, a bit each at least.
+        BadJpegCase{"Bomb", ClaimingJpeg(60000, 60000), "JPEG file is truncated", {}},
+        BadJpegCase{"TooManyScans", Colour(true), "JPEG image has too many scans", {std::uint64_t{1} << 30, 3}},
+        BadJpegCase{"CoefficientsPastTheLimit", Colour(true), "JPEG image needs more memory to decode than allowed",
+                    {4096, 500}}),
+    CaseName());
+
+TEST(JpegReader, ArithmeticCodingMayTakeLessThanABitPerBlock) {
+  // A flat grey picture of 65,536 blocks in far fewer bytes than a Huffman
+  // code a block would take; it is no bomb, and counted.
+  JpegFixture jpeg;
+  jpeg.width = 2048;
+  jpeg.height = 2048;
+  jpeg.components = 1;
+  jpeg.arithmetic = true;
+  jpeg.samples.assign(2048 * 2048, 90);
+  const Bytes bytes = JpegFile(jpeg);
+  ASSERT_LT(bytes.size(), 2048u * 2048 / (8 * 64));
+  TempDir dir;
+  FileStream file(dir.Write("flat.jpg", bytes));
+  RecordingPhotoSink sink;
+  ReadJpegFile(file, sink);
+  ASSERT_EQ(sink.parts.size(), 1u);
+  EXPECT_EQ(sink.parts[0].rows, 2048);
+}
+
+TEST(JpegReader, BaselineNeedsNoWholePictureMemory) {
+  // A limit far below the coefficients of the whole picture does not matter
+  // to a baseline file, which is decoded a row of blocks at a time.
+  TempDir dir;
+  FileStream file(dir.Write("baseline.jpg", Colour(false)));
+  RecordingPhotoSink sink;
+  ReadJpegFile(file, sink, {4096, 500});
+  EXPECT_EQ(sink.parts.at(0).rows, 48);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// PNG files of every colour type, bit depth and interlacing, read row by row
+// with the colours Pillow's conversion to RGB gives, and the files that must
+// be refused.
+
+#include <gtest/gtest.h>
+
+#include "base/FileStream.h"
+#include "base/GraphicsErrors.h"
+#include "photo/ReadPngFile.h"
+#include "photo/RecordingPhotoSink.h"
+#include "support/GraphicsTestSupport.h"
+#include "support/PhotoBuilder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct PngCase {
+  const char* name;
+  int depth;
+  int colorType;
+  bool interlaced;
+  int width = 13;
+  int height = 11;
+  int paletteEntries = 0;  // for palette pictures: how many PLTE holds
+};
+
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
+
+// What Pillow's convert("RGB") makes of one pixel's samples.
+RgbQuad Expected(const PngCase& c, const std::uint16_t* s, const Bytes& palette) {
+  const auto byte = [&](std::uint16_t v) { return static_cast<std::uint8_t>(c.depth == 16 ? v >> 8 : v); };
+  switch (c.colorType) {
+    case 0:
+    case 4: {
+      // Grey levels of fewer bits are scaled up; 16-bit ones lose their low byte.
+      const auto level = c.depth >= 8 ? byte(s[0]) : static_cast<std::uint8_t>(s[0] * 255 / ((1 << c.depth) - 1));
+      return Rgb(level, level, level);
+    }
+    case 3: {
+      const std::size_t i = s[0];
+      if (3 * i + 2 < palette.size()) return Rgb(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+      const auto grey = static_cast<std::uint8_t>(i);  // past the palette: grey of the index
+      return Rgb(grey, grey, grey);
+    }
+    default:
+      return Rgb(byte(s[0]), byte(s[1]), byte(s[2]));
+  }
+}
+
+class PngReader : public testing::TestWithParam<PngCase> {};
+
+TEST_P(PngReader, HandsEveryPixelWithPillowsColours) {
+  const PngCase& c = GetParam();
+  PngFixture png;
+  png.width = c.width;
+  png.height = c.height;
+  png.depth = c.depth;
+  png.colorType = c.colorType;
+  png.interlaced = c.interlaced;
+  const auto channels = static_cast<std::size_t>(PngChannels(c.colorType));
+  const std::size_t pixels = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+  png.samples = Samples(pixels * channels, (1u << c.depth) - 1, 17);
+  if (c.colorType == 3) {
+    for (const auto v : Samples(3 * static_cast<std::size_t>(c.paletteEntries), 255, 5)) {
+      png.palette.push_back(static_cast<std::uint8_t>(v));
+    }
+  }
+
+  TempDir dir;
+  FileStream file(dir.Write("picture.png", PngFile(png)));
+  RecordingPhotoSink sink;
+  ReadPngFile(file, sink);
+
+  EXPECT_EQ(sink.width, c.width);
+  EXPECT_EQ(sink.height, c.height);
+  std::size_t handed = 0;
+  for (const auto& part : sink.parts) handed += static_cast<std::size_t>(part.layout.width * part.layout.height);
+  EXPECT_EQ(handed, pixels);
+  // Adam7 passes start at these columns and rows; one that starts outside
+  // the picture holds no pixels and is left out.
+  constexpr int kPassStart[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+  std::size_t passes = 0;
+  for (const auto& [x, y] : kPassStart) passes += x < c.width && y < c.height ? 1 : 0;
+  EXPECT_EQ(sink.parts.size(), c.interlaced ? passes : 1u);
+  Bytes expected;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const RgbQuad colour = Expected(c, &png.samples[i * channels], png.palette);
+    expected.insert(expected.end(), {colour.blue, colour.green, colour.red});
+  }
+  EXPECT_EQ(sink.Picture(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PngReader,
+    testing::Values(PngCase{"Grey1", 1, 0, false}, PngCase{"Grey2", 2, 0, false}, PngCase{"Grey4", 4, 0, true},
+                    PngCase{"Grey8", 8, 0, false}, PngCase{"Grey16", 16, 0, true},
+                    PngCase{"GreyAlpha8", 8, 4, false}, PngCase{"GreyAlpha16", 16, 4, true},
+                    PngCase{"Rgb8", 8, 2, false}, PngCase{"Rgb8Interlaced", 8, 2, true}, PngCase{"Rgb16", 16, 2, false},
+                    PngCase{"Rgba8", 8, 6, true}, PngCase{"Rgba16", 16, 6, false},
+                    PngCase{"Palette1", 1, 3, false, 13, 11, 2}, PngCase{"Palette2", 2, 3, true, 13, 11, 4},
+                    PngCase{"Palette4ShortTable", 4, 3, false, 13, 11, 5},
+                    PngCase{"Palette8ShortTable", 8, 3, true, 13, 11, 100},
+                    // Adam7 passes without pixels are left out: one pixel is one pass.
+                    PngCase{"Rgb8OnePixelInterlaced", 8, 2, true, 1, 1}),
+    CaseName());
+
+TEST(PngReader, TransparencyIsIgnored) {
+  PngFixture png;
+  png.width = 2;
+  png.colorType = 3;
+  png.samples = {0, 1};
+  png.palette = {10, 20, 30, 40, 50, 60};
+  png.transparency = {0, 0};  // both entries fully transparent
+  TempDir dir;
+  FileStream file(dir.Write("clear.png", PngFile(png)));
+  RecordingPhotoSink sink;
+  ReadPngFile(file, sink);
+  EXPECT_EQ(sink.Picture(), (Bytes{30, 20, 10, 60, 50, 40}));
+}
+
+struct BadPngCase {
+  const char* name;
+  Bytes bytes;
+  std::string message;
+  bool begun;  // the sink heard of the size before the refusal
+};
+
+void PrintTo(const BadPngCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes SmallPng() {
+  PngFixture png;
+  png.width = 40;
+  png.height = 30;
+  png.samples = Samples(40 * 30 * 3, 255, 3);
+  return PngFile(png);
+}
+
+Bytes Cut(Bytes bytes, std::size_t dropped) {
+  bytes.resize(bytes.size() - dropped);
+  return bytes;
+}
+
+Bytes WithByte(Bytes bytes, std::size_t at, std::uint8_t value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+// A header and a little compressed data that claim a large picture.
+Bytes ClaimingPng(std::uint32_t width, std::uint32_t height, int depth, int colorType) {
+  Bytes file = PngSignature();
+  Append(file, PngChunk("IHDR", PngHeader(width, height, depth, colorType)));
+  Append(file, PngChunk("IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01}));
+  Append(file, PngChunk("IEND", {}));
+  return file;
+}
+
+class BadPng : public testing::TestWithParam<BadPngCase> {};
+
+TEST_P(BadPng, IsRefusedWithItsMessage) {
+  const BadPngCase& c = GetParam();
+  TempDir dir;
+  FileStream file(dir.Write("bad.png", c.bytes));
+  RecordingPhotoSink sink;
+  ExpectFailure<EInvalidGraphic>([&] { ReadPngFile(file, sink); }, c.message);
+  EXPECT_EQ(sink.begins, c.begun ? 1 : 0);
+}
+
+const std::size_t kIdatData = 8 + 25 + 8;  // signature, IHDR chunk, IDAT's length and type
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadPng,
+    testing::Values(
+        BadPngCase{"Empty", {}, "PNG file is truncated", false},
+        BadPngCase{"NotPng", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}, "PNG image is not valid: Not a PNG file", false},
+        BadPngCase{"CutInHeader", Cut(SmallPng(), SmallPng().size() - 20), "PNG file is truncated", false},
+        BadPngCase{"CutInPixels", Cut(SmallPng(), 200), "PNG file is truncated", true},
+        BadPngCase{"NoEndChunk", Cut(SmallPng(), 12), "PNG file is truncated", true},
+        BadPngCase{"BadHeaderCrc", WithByte(SmallPng(), 29, 0x55), "PNG image is not valid: IHDR: CRC error", false},
+        BadPngCase{"BadPixelData", WithByte(SmallPng(), kIdatData + 1, 0xFF),
+                   "PNG image is not valid: IDAT: incorrect header check", true},
+        BadPngCase{"TooWide", ClaimingPng(1000001, 1, 8, 0), "PNG image is not valid: Invalid IHDR data", false},
+        // 2,000,000,000 pixels from a file of 70 bytes: no deflate stream is that dense.
+        BadPngCase{"Bomb", ClaimingPng(1000000, 2000, 1, 0), "PNG file is truncated", true}),
+    CaseName());
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/DibBuilder.h"
+
+// Builds PNG files chunk by chunk, and JPEG files with libjpeg, for the tests.
+
+// One PNG chunk: length, type, data, CRC.
+Bytes PngChunk(const std::string& type, const Bytes& data);
+Bytes PngSignature();
+// IHDR's data.
+Bytes PngHeader(std::uint32_t width, std::uint32_t height, int depth, int colorType, bool interlaced = false);
+
+struct PngFixture {
+  int width = 1;
+  int height = 1;
+  int depth = 8;
+  int colorType = 2;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+  bool interlaced = false;
+  // Sample values, row by row from the top, channel by channel.
+  std::vector<std::uint16_t> samples;
+  Bytes palette;  // PLTE's data, red, green, blue
+  Bytes transparency;  // tRNS's data; none when empty
+};
+
+int PngChannels(int colorType);
+// Signature, IHDR, PLTE and tRNS when given, one IDAT (filter 0 on every
+// row; Adam7 passes when interlaced), IEND.
+Bytes PngFile(const PngFixture& png);
+
+struct JpegFixture {
+  int width = 16;
+  int height = 16;
+  int components = 3;  // 1 grey, 3 RGB (stored as YCbCr), 4 CMYK (as Adobe writes it)
+  int quality = 90;
+  int chromaFactor = 2;  // horizontal and vertical sampling of luma against chroma: 1 or 2
+  bool progressive = false;
+  bool arithmetic = false;  // arithmetic coding instead of Huffman's
+  Bytes samples;  // width * height * components, rows from the top
+};
+
+Bytes JpegFile(const JpegFixture& jpeg);
+
+// The file decoded by libjpeg into one buffer, as stored: `components`
+// bytes per pixel (RGB for colour), rows from the top.
+Bytes DecodeJpeg(const Bytes& file, int components);
+
+// Samples that vary from pixel to pixel, the same for the same seed.
+std::vector<std::uint16_t> Samples(std::size_t count, std::uint32_t top, std::uint32_t seed);
