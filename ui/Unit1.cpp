@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QTimer>
 
 #include "base/EventGuard.h"
@@ -126,17 +128,31 @@ void TForm1::dropEvent(QDropEvent* event) {
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!frameFitted_) {
+    sinceShown_.start();
     FitOuterFrame();
-    // The window manager reports its frame a moment after mapping.
-    QTimer::singleShot(50, this, &TForm1::FitOuterFrame);
-    QTimer::singleShot(300, this, &TForm1::FitOuterFrame);
   }
 }
 
+// The window manager frames the window after it is mapped: the window moves
+// into its frame, and that move is the first moment the frame is known.
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitOuterFrame();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitOuterFrame();
+}
+
 void TForm1::FitOuterFrame() {
-  if (frameFitted_ || isMaximized() || isMinimized()) return;
+  // A window manager that draws no frame never reports one; after a while
+  // the window is the user's to move and size.
+  constexpr qint64 kFrameWaitMs = 2000;
+  if (frameFitted_ || !sinceShown_.isValid() || sinceShown_.hasExpired(kFrameWaitMs)) return;
+  if (isMaximized() || isMinimized()) return;
   const QSize frameExtra = frameGeometry().size() - geometry().size();
+  frameFitted_ = !frameExtra.isEmpty() || windowHandle() == nullptr;
   resize(designedFrame_.size() - frameExtra);
   move(designedFrame_.topLeft());
-  frameFitted_ = !frameExtra.isEmpty() || windowHandle() == nullptr || QGuiApplication::platformName() == "offscreen";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 
@@ -57,6 +58,8 @@ class TForm1 : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -70,6 +73,7 @@ class TForm1 : public QWidget {
   QMetaObject::Connection focusWatch_;
   QRect designedFrame_;
   bool frameFitted_ = false;
+  QElapsedTimer sinceShown_;  // the frame is waited for from the first showing
 };
 
 extern TForm1* Form1;
