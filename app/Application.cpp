@@ -84,7 +84,8 @@ void TApplication::ShowException(const std::string& message) {
   box.setWindowModality(Qt::ApplicationModal);
   box.setTextFormat(Qt::PlainText);  // a file name in the text is shown, never interpreted
   if (active) box.setScreen(active->screen());
-  QMetaObject::invokeMethod(this, [this, &box] { emit errorBoxShown(&box); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, &box] { emit errorBoxShown(&box); }, Qt::QueuedConnection);
   box.exec();
 
   for (const auto& window : disabled) {

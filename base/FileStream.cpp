@@ -94,8 +94,7 @@ std::vector<std::uint8_t> FileStream::ReadRest(std::uint64_t limit) {
 }
 
 void FileStream::Seek(std::uint64_t offset) {
-  if (offset > size_ || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
-    throw EReadError();
+  if (offset > size_ || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) throw EReadError();
   // A move within what was read ahead keeps the buffer.
   const std::uint64_t bufferStart = position_ - bufferBegin_;
   if (offset >= bufferStart && offset - bufferStart <= bufferEnd_) {

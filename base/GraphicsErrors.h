@@ -18,8 +18,7 @@ class EInvalidGraphicOperation : public Exception {
 
 class EFOpenError : public Exception {
  public:
-  explicit EFOpenError(const std::string& fileName)
-      : Exception("Cannot open file " + fileName) {}
+  explicit EFOpenError(const std::string& fileName) : Exception("Cannot open file " + fileName) {}
 };
 
 class EReadError : public Exception {

@@ -22,12 +22,11 @@
 
 #include "base/Exception.h"
 #include "dib/Dib.h"
-#include "picture/Picture.h"
 #include "histogram/ChannelCounter.h"
 #include "histogram/CountChannels.h"
-#include "picture/MetafileRasterizer.h"
-#include "base/Exception.h"
 #include "histogram/StreamCounting.h"
+#include "picture/MetafileRasterizer.h"
+#include "picture/Picture.h"
 
 namespace {
 
@@ -149,24 +148,20 @@ void RegisterFile(const std::string& file) {
   auto picture = std::make_shared<TPicture>();
   picture->LoadFromFile(file);
   const DibLayout layout = picture->Bitmap().Layout();
-  benchmark::RegisterBenchmark(("File/" + file).c_str(),
-                               [picture, layout](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   TChannelCounts counts = CountChannels(*picture, kBitmapsOnly);
-                                   benchmark::DoNotOptimize(counts);
-                                 }
-                                 Report(state, layout);
-                               })
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Stream/" + file).c_str(),
-                               [file, layout](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   FileCounts counts = CountFile(file, kBitmapsOnly);
-                                   benchmark::DoNotOptimize(counts);
-                                 }
-                                 Report(state, layout);
-                               })
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("File/" + file).c_str(), [picture, layout](benchmark::State& state) {
+    for (auto _ : state) {
+      TChannelCounts counts = CountChannels(*picture, kBitmapsOnly);
+      benchmark::DoNotOptimize(counts);
+    }
+    Report(state, layout);
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("Stream/" + file).c_str(), [file, layout](benchmark::State& state) {
+    for (auto _ : state) {
+      FileCounts counts = CountFile(file, kBitmapsOnly);
+      benchmark::DoNotOptimize(counts);
+    }
+    Report(state, layout);
+  })->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -183,8 +178,8 @@ int main(int argc, char** argv) {
     try {
       RegisterFile(std::string(arg.substr(kPicture.size())));
     } catch (...) {
-      std::cerr << "bench_count: " << arg.substr(kPicture.size()) << ": "
-                << FailureMessage(std::current_exception()) << "\n";
+      std::cerr << "bench_count: " << arg.substr(kPicture.size()) << ": " << FailureMessage(std::current_exception())
+                << "\n";
       return 1;
     }
   }

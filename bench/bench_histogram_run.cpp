@@ -9,9 +9,9 @@
 #include <random>
 
 #include "chart/Chart.h"
+#include "histogram/CountChannels.h"
 #include "picture/Bitmap.h"
 #include "picture/Picture.h"
-#include "histogram/CountChannels.h"
 #include "player/QtMetafileRasterizer.h"
 #include "ui/Image.h"
 #include "ui/Unit1.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "picture/Bitmap.h"
 #include "base/FileStream.h"
+#include "picture/Bitmap.h"
 
 namespace {
 

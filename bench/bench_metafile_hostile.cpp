@@ -107,10 +107,16 @@ const std::vector<Case>& Cases() {
       {"Polyline/1Mpoints", [] { return Zigzags(1, 1000000, false); }},
       {"Polyline/WidePen64KB", [] { return Zigzags(1, 16000, false, WithPen(kGeometric, 5000)); }},
       {"Lines/GeometricDots64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_DOT, 1)); }},
-      {"Lines/UserDashes64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_USERSTYLE, 10, {1, 1})); }},
+      {"Lines/UserDashes64KB",
+       [] {
+         return LongLines(2000, WithPen(kGeometric | gdi::PS_USERSTYLE, 10, {1, 1}));
+       }},
       {"Lines/CosmeticDots64KB", [] { return LongLines(2000, WithPen(gdi::PS_DOT, 0)); }},
       {"Lines/WideDots64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_DOT, 3)); }},
-      {"Lines/WideUserDashes64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_USERSTYLE, 30, {1, 1})); }},
+      {"Lines/WideUserDashes64KB",
+       [] {
+         return LongLines(2000, WithPen(kGeometric | gdi::PS_USERSTYLE, 30, {1, 1}));
+       }},
       {"Beziers/Far64KB", [] { return FarBeziers(5400); }},
       {"Clip/Churn64KB", [] { return ClipChurn(2500, false); }},
       {"Clip/FillsUnderChurn64KB", [] { return ClipChurn(1250, true); }},

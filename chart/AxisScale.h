@@ -20,9 +20,7 @@ AxisSpan AutomaticSpan(std::span<const double> values);
 class AxisMap {
  public:
   AxisMap(AxisSpan span, double from, double to) : span_(span), from_(from), to_(to) {}
-  double ToPixel(double value) const {
-    return from_ + (value - span_.min) * (to_ - from_) / (span_.max - span_.min);
-  }
+  double ToPixel(double value) const { return from_ + (value - span_.min) * (to_ - from_) / (span_.max - span_.min); }
 
  private:
   AxisSpan span_;

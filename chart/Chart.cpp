@@ -50,8 +50,9 @@ QSize TChart::sizeHint() const { return {217, 121}; }
 QSize TChart::minimumSizeHint() const { return {80, 60}; }
 
 ChartScene TChart::BuildScene() const {
-  ChartSceneInput input{size(), titleText_, QFontMetricsF(ChartTitleFont(), this),
-                        QFontMetricsF(ChartLabelFont(), this), locale(), series_};
+  ChartSceneInput input{
+      size(),   titleText_, QFontMetricsF(ChartTitleFont(), this), QFontMetricsF(ChartLabelFont(), this),
+      locale(), series_};
   input.logarithmic = logarithmic_;
   return BuildChartScene(input);
 }

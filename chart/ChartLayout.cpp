@@ -28,10 +28,9 @@ int LegendRowsThatFit(int top, int bottom, int rowHeight, int padding, std::size
   return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(room), pointCount));
 }
 
-std::vector<std::size_t> PickNonOverlappingLabels(std::span<const double> centres,
-                                                  std::span<const QString> texts,
-                                                  const std::function<double(const QString&)>& widthOf,
-                                                  double gap, double minLeft, double maxRight) {
+std::vector<std::size_t> PickNonOverlappingLabels(std::span<const double> centres, std::span<const QString> texts,
+                                                  const std::function<double(const QString&)>& widthOf, double gap,
+                                                  double minLeft, double maxRight) {
   std::vector<std::size_t> written;
   QHash<QString, double> widths;  // labels repeat: "0".."255" once per run
   const auto measure = [&](const QString& text) {
@@ -47,8 +46,8 @@ std::vector<std::size_t> PickNonOverlappingLabels(std::span<const double> centre
   // A label centred before `from` also starts before it, so the search for the
   // next label can jump straight past those points.
   const auto firstFrom = [&](std::size_t start, double from) {
-    return static_cast<std::size_t>(
-        std::lower_bound(centres.begin() + static_cast<std::ptrdiff_t>(start), end, from) - centres.begin());
+    return static_cast<std::size_t>(std::lower_bound(centres.begin() + static_cast<std::ptrdiff_t>(start), end, from) -
+                                    centres.begin());
   };
 
   double freeFrom = minLeft;  // where the next label may start

@@ -36,10 +36,9 @@ int LegendRowsThatFit(int top, int bottom, int rowHeight, int padding, std::size
 // would stick out of [minLeft, maxRight], or when it is empty. widthOf is
 // asked once per distinct text, and the points hidden under a written label
 // are skipped without being looked at.
-std::vector<std::size_t> PickNonOverlappingLabels(std::span<const double> centres,
-                                                  std::span<const QString> texts,
-                                                  const std::function<double(const QString&)>& widthOf,
-                                                  double gap, double minLeft, double maxRight);
+std::vector<std::size_t> PickNonOverlappingLabels(std::span<const double> centres, std::span<const QString> texts,
+                                                  const std::function<double(const QString&)>& widthOf, double gap,
+                                                  double minLeft, double maxRight);
 
 class QLocale;
 

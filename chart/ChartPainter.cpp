@@ -1,8 +1,8 @@
 #include "chart/ChartPainter.h"
 
+#include <qdrawutil.h>
 #include <QPainter>
 #include <QPen>
-#include <qdrawutil.h>
 
 #include "chart/ChartScene.h"
 

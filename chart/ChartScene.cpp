@@ -11,8 +11,8 @@ namespace {
 
 // Spacing in pixels, chosen to suit a chart a couple of hundred pixels wide.
 constexpr int kBevel = 1;
-constexpr int kMargin = 3;        // inside the bevel, all round
-constexpr int kTitleGap = 2;      // below the title
+constexpr int kMargin = 3;    // inside the bevel, all round
+constexpr int kTitleGap = 2;  // below the title
 constexpr int kTick = kChartTickLength;
 constexpr int kLabelGap = 2;      // between a tick and its label
 constexpr int kLabelSpacing = 3;  // least room between two bottom labels
@@ -26,9 +26,7 @@ constexpr int kMarkGap = 4;  // between a mark and its text
 int Ceil(double value) { return static_cast<int>(std::ceil(value)); }
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
-int TextWidth(const QFontMetricsF& metrics, const QString& text) {
-  return Ceil(metrics.horizontalAdvance(text));
-}
+int TextWidth(const QFontMetricsF& metrics, const QString& text) { return Ceil(metrics.horizontalAdvance(text)); }
 
 std::optional<LegendScene> BuildLegend(const ChartSceneInput& in, int contentRight, int contentBottom) {
   const TLineSeries& series = in.series;
@@ -89,8 +87,7 @@ ValueLabels BuildValueLabels(const ChartSceneInput& in, AxisSpan span, double pi
 
 // The left axis's labels: round values, or on a logarithmic scale the powers
 // of ten. The values stay counts; the scale gives their heights.
-ValueLabels BuildLeftLabels(const ChartSceneInput& in, const ValueScale& scale, double pixelLength,
-                            double minSpacing) {
+ValueLabels BuildLeftLabels(const ChartSceneInput& in, const ValueScale& scale, double pixelLength, double minSpacing) {
   if (!scale.Logarithmic()) {
     return BuildValueLabels(in, scale.Span(), pixelLength, minSpacing);
   }
@@ -110,8 +107,8 @@ void BuildBottomLabels(const ChartSceneInput& in, ChartScene& scene) {
   const auto place = [&](double x, const QString& text, int width) {
     const int centre = Round(x);
     scene.bottomTicks.push_back(centre);
-    scene.bottomLabels.push_back({QRect(centre - width / 2, labelTop, width, labelHeight),
-                                  Qt::AlignHCenter | Qt::AlignTop, text});
+    scene.bottomLabels.push_back(
+        {QRect(centre - width / 2, labelTop, width, labelHeight), Qt::AlignHCenter | Qt::AlignTop, text});
   };
 
   const auto count = static_cast<std::size_t>(series.Count());
@@ -121,8 +118,8 @@ void BuildBottomLabels(const ChartSceneInput& in, ChartScene& scene) {
     std::transform(series.XValues().begin(), series.XValues().end(), centres.begin(),
                    [&](double x) { return static_cast<double>(Round(map.ToPixel(x))); });
     const auto widthOf = [&](const QString& text) { return static_cast<double>(TextWidth(in.labelMetrics, text)); };
-    for (const std::size_t i : PickNonOverlappingLabels(centres, series.Labels(), widthOf, kLabelSpacing, kBevel,
-                                                        in.size.width() - kBevel)) {
+    for (const std::size_t i :
+         PickNonOverlappingLabels(centres, series.Labels(), widthOf, kLabelSpacing, kBevel, in.size.width() - kBevel)) {
       place(centres[i], series.Labels()[i], TextWidth(in.labelMetrics, series.Labels()[i]));
     }
     return;

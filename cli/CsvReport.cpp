@@ -1,10 +1,10 @@
 #include <array>
 
-#include "histogram/ChannelStats.h"
 #include "cli/NumberText.h"
 #include "cli/Report.h"
 #include "cli/StatsFields.h"
 #include "cli/TextEscaping.h"
+#include "histogram/ChannelStats.h"
 
 namespace {
 

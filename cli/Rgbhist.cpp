@@ -9,9 +9,9 @@
 
 #include "base/Exception.h"
 #include "cli/CommandLine.h"
-#include "cli/LoadedMetafileRasterizer.h"
 #include "cli/CountInput.h"
 #include "cli/InputList.h"
+#include "cli/LoadedMetafileRasterizer.h"
 #include "cli/OrderedJobs.h"
 #include "cli/Report.h"
 
@@ -161,7 +161,9 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
   bool failed = false;
   RunInOrder<Outcome>(
       inputs.size(), jobs,
-      [&](std::size_t i) { return inputs[i].onCallingThread ? Outcome(CountInTurn{}) : Count(inputs[i], input, rasterizer); },
+      [&](std::size_t i) {
+        return inputs[i].onCallingThread ? Outcome(CountInTurn{}) : Count(inputs[i], input, rasterizer);
+      },
       [&](std::size_t i, Outcome& outcome) {
         const std::string& name = inputs[i].name;
         if (std::holds_alternative<CountInTurn>(outcome)) outcome = Count(inputs[i], input, rasterizer);

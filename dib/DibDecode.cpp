@@ -1,8 +1,8 @@
+#include "dib/DibDecode.h"
 #include "base/ByteReader.h"
 #include "dib/DibImageSink.h"
 #include "dib/DibInfo.h"
 #include "dib/DibPixels.h"
-#include "dib/DibDecode.h"
 
 namespace {
 

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <bit>
 
-#include "dib/BmpFormat.h"
 #include "base/GraphicsErrors.h"
+#include "dib/BmpFormat.h"
 
 namespace {
 
 using namespace bmp;
-
 
 // An information header of any kind, widened to BITMAPINFOHEADER, with the
 // masks a V2 or later header carries inside itself.

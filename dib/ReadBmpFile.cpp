@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <array>
 
-#include "dib/BmpFormat.h"
 #include "base/ByteReader.h"
+#include "base/FileStream.h"
+#include "base/GraphicsErrors.h"
+#include "dib/BmpFormat.h"
 #include "dib/DibInfo.h"
 #include "dib/DibPixels.h"
 #include "dib/ReadBmpFile.h"
-#include "base/FileStream.h"
-#include "base/GraphicsErrors.h"
 
 namespace {
 

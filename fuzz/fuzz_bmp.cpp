@@ -8,10 +8,10 @@
 #include <string>
 
 #include "base/Exception.h"
-#include "picture/Bitmap.h"
-#include "dib/DibDecode.h"
 #include "base/FileStream.h"
+#include "dib/DibDecode.h"
 #include "fuzz/FuzzPixelCap.h"
+#include "picture/Bitmap.h"
 
 namespace {
 

@@ -32,8 +32,8 @@ const char* const kExtensions[] = {"bmp", "ico", "emf", "wmf"};
 // write cheap.
 std::string WriteInput(const std::uint8_t* data, std::size_t size, const char* extension) {
   const std::string path = "/dev/shm/fuzz_window_path-" + std::to_string(::getpid()) + "." + extension;
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return path;
 }
 

@@ -20,9 +20,7 @@ bool IsPlainBgrx(const DibLayout& layout) {
                            layout.masks->blue == kPlainBgrxBlue);
 }
 
-[[noreturn]] void TooManyPixels() {
-  throw EInvalidGraphicOperation("Picture has too many pixels to count");
-}
+[[noreturn]] void TooManyPixels() { throw EInvalidGraphicOperation("Picture has too many pixels to count"); }
 
 }  // namespace
 
@@ -249,8 +247,7 @@ TChannelCounts ChannelCounter::Result() const {
   TCountTable* tables[3] = {&counts.Blue, &counts.Green, &counts.Red};
   for (std::size_t channel = 0; channel < 3; ++channel) {
     for (std::size_t v = 0; v < 256; ++v) {
-      if (totals[channel][v] > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        TooManyPixels();
+      if (totals[channel][v] > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) TooManyPixels();
       (*tables[channel])[v] = static_cast<std::int32_t>(totals[channel][v]);
     }
   }

@@ -53,7 +53,7 @@ class ChannelCounter {
   // wait on each other's stores.
   static constexpr std::size_t kLanes = 4;
   std::array<std::array<std::uint32_t, 256>, kLanes> lanes_{};
-  std::vector<std::uint32_t> values16_;            // 16-bit pixel values seen
+  std::vector<std::uint32_t> values16_;           // 16-bit pixel values seen
   std::array<std::uint64_t, 256> tailIndices_{};  // palette pixels outside whole bytes
   std::vector<std::uint8_t> scratch_;
   int rowsSeen_ = 0;

@@ -83,9 +83,10 @@ RasterSize MetafileRasterSize(int width, int height) {
 }
 
 GraphicCounts CountGraphic(const TGraphic& graphic, const MetafileRasterizer& rasterizer) {
-  return VisitGraphic(graphic, GraphicVisitor{
-                                   [](const TBitmap& bitmap) { return CountBitmap(bitmap); },
-                                   [](const TIcon& icon) { return CountIcon(icon); },
-                                   [&rasterizer](const TMetafile& metafile) { return CountMetafile(metafile, rasterizer); },
-                               });
+  return VisitGraphic(graphic,
+                      GraphicVisitor{
+                          [](const TBitmap& bitmap) { return CountBitmap(bitmap); },
+                          [](const TIcon& icon) { return CountIcon(icon); },
+                          [&rasterizer](const TMetafile& metafile) { return CountMetafile(metafile, rasterizer); },
+                      });
 }

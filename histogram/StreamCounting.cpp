@@ -4,12 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "picture/Graphic.h"
-#include "dib/ReadBmpFile.h"
-#include "picture/FileFormats.h"
 #include "base/FileStream.h"
+#include "dib/ReadBmpFile.h"
 #include "histogram/ChannelCounter.h"
 #include "histogram/GraphicCounting.h"
+#include "picture/FileFormats.h"
+#include "picture/Graphic.h"
 
 namespace {
 

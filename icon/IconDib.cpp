@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/ByteReader.h"
+#include "base/GraphicsErrors.h"
+#include "base/LittleEndian.h"
 #include "dib/DibImageSink.h"
 #include "dib/DibInfo.h"
 #include "dib/DibPixels.h"
-#include "base/GraphicsErrors.h"
-#include "base/LittleEndian.h"
 #include "dib/PixelConversion.h"
 
 namespace {

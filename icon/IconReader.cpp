@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dib/BmpFormat.h"
 #include "base/ByteReader.h"
 #include "base/GraphicsErrors.h"
+#include "dib/BmpFormat.h"
 #include "icon/IconDib.h"
 #include "icon/IconFormat.h"
 #include "icon/PngReader.h"
@@ -14,7 +14,6 @@
 namespace {
 
 using namespace ico;
-
 
 // The size the display asks for: the system's standard icon size.
 constexpr int kWantedSize = 32;
@@ -50,7 +49,8 @@ ICONDIR ReadIconDir(ByteReader& reader) {
   dir.idReserved = reader.U16();
   dir.idType = reader.U16();
   dir.idCount = reader.U16();
-  if (dir.idReserved != 0 || (dir.idType != kTypeIcon && dir.idType != kTypeCursor) || dir.idCount == 0) Invalid(graphics_messages::kIconInvalid);
+  if (dir.idReserved != 0 || (dir.idType != kTypeIcon && dir.idType != kTypeCursor) || dir.idCount == 0)
+    Invalid(graphics_messages::kIconInvalid);
   return dir;
 }
 

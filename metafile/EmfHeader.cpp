@@ -1,8 +1,8 @@
 #include "metafile/EmfHeader.h"
 
 #include "base/ByteReader.h"
-#include "metafile/EmfRecordTypes.h"
 #include "base/GraphicsErrors.h"
+#include "metafile/EmfRecordTypes.h"
 
 namespace {
 
@@ -52,11 +52,14 @@ EmfHeader ReadEmfHeader(std::span<const std::uint8_t> data) {
   header.device = ReadSizeL(reader);
   header.millimeters = ReadSizeL(reader);
 
-  if (header.size < kMinHeaderSize || header.size % 4 != 0 || header.size > header.bytes) Invalid(graphics_messages::kMetafileInvalid);
+  if (header.size < kMinHeaderSize || header.size % 4 != 0 || header.size > header.bytes)
+    Invalid(graphics_messages::kMetafileInvalid);
   // Every record takes at least 8 bytes; slot 0 of the object table is the
   // metafile itself, so a table has at least one entry.
-  if (header.records < 1 || header.records > header.bytes / 8 || header.handles < 1) Invalid(graphics_messages::kMetafileInvalid);
-  if (header.frame.right < header.frame.left || header.frame.bottom < header.frame.top) Invalid(graphics_messages::kMetafileInvalid);
+  if (header.records < 1 || header.records > header.bytes / 8 || header.handles < 1)
+    Invalid(graphics_messages::kMetafileInvalid);
+  if (header.frame.right < header.frame.left || header.frame.bottom < header.frame.top)
+    Invalid(graphics_messages::kMetafileInvalid);
   if (header.bytes > data.size()) throw EReadError();
   return header;
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/ByteReader.h"
+#include "base/GraphicsErrors.h"
 #include "metafile/EmfHeader.h"
 #include "metafile/EmfRecordTypes.h"
 #include "metafile/EmfRecords.h"
-#include "base/GraphicsErrors.h"
 #include "metafile/MetafileContentBuilder.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "base/ByteReader.h"
+#include "base/GraphicsErrors.h"
 #include "metafile/EmfRecordTypes.h"
 #include "metafile/GdiConstants.h"
-#include "base/GraphicsErrors.h"
 #include "metafile/LogObjectReader.h"
 #include "metafile/MetafileContentBuilder.h"
 
@@ -173,117 +173,199 @@ class EmfDecoder {
 
 void EmfDecoder::Decode(std::uint32_t type) {
   switch (type) {
-    case EMR_POLYBEZIER: return Poly(PolyKind::PolyBezier, false);
-    case EMR_POLYGON: return Poly(PolyKind::Polygon, false);
-    case EMR_POLYLINE: return Poly(PolyKind::Polyline, false);
-    case EMR_POLYBEZIERTO: return Poly(PolyKind::PolyBezierTo, false);
-    case EMR_POLYLINETO: return Poly(PolyKind::PolylineTo, false);
-    case EMR_POLYBEZIER16: return Poly(PolyKind::PolyBezier, true);
-    case EMR_POLYGON16: return Poly(PolyKind::Polygon, true);
-    case EMR_POLYLINE16: return Poly(PolyKind::Polyline, true);
-    case EMR_POLYBEZIERTO16: return Poly(PolyKind::PolyBezierTo, true);
-    case EMR_POLYLINETO16: return Poly(PolyKind::PolylineTo, true);
-    case EMR_POLYPOLYLINE: return PolyPoly(PolyPolyKind::PolyPolyline, false);
-    case EMR_POLYPOLYGON: return PolyPoly(PolyPolyKind::PolyPolygon, false);
-    case EMR_POLYPOLYLINE16: return PolyPoly(PolyPolyKind::PolyPolyline, true);
-    case EMR_POLYPOLYGON16: return PolyPoly(PolyPolyKind::PolyPolygon, true);
-    case EMR_POLYDRAW: return PolyDraw(false);
-    case EMR_POLYDRAW16: return PolyDraw(true);
+    case EMR_POLYBEZIER:
+      return Poly(PolyKind::PolyBezier, false);
+    case EMR_POLYGON:
+      return Poly(PolyKind::Polygon, false);
+    case EMR_POLYLINE:
+      return Poly(PolyKind::Polyline, false);
+    case EMR_POLYBEZIERTO:
+      return Poly(PolyKind::PolyBezierTo, false);
+    case EMR_POLYLINETO:
+      return Poly(PolyKind::PolylineTo, false);
+    case EMR_POLYBEZIER16:
+      return Poly(PolyKind::PolyBezier, true);
+    case EMR_POLYGON16:
+      return Poly(PolyKind::Polygon, true);
+    case EMR_POLYLINE16:
+      return Poly(PolyKind::Polyline, true);
+    case EMR_POLYBEZIERTO16:
+      return Poly(PolyKind::PolyBezierTo, true);
+    case EMR_POLYLINETO16:
+      return Poly(PolyKind::PolylineTo, true);
+    case EMR_POLYPOLYLINE:
+      return PolyPoly(PolyPolyKind::PolyPolyline, false);
+    case EMR_POLYPOLYGON:
+      return PolyPoly(PolyPolyKind::PolyPolygon, false);
+    case EMR_POLYPOLYLINE16:
+      return PolyPoly(PolyPolyKind::PolyPolyline, true);
+    case EMR_POLYPOLYGON16:
+      return PolyPoly(PolyPolyKind::PolyPolygon, true);
+    case EMR_POLYDRAW:
+      return PolyDraw(false);
+    case EMR_POLYDRAW16:
+      return PolyDraw(true);
 
-    case EMR_SETWINDOWEXTEX: return Extent(ExtentKind::Window);
-    case EMR_SETVIEWPORTEXTEX: return Extent(ExtentKind::Viewport);
-    case EMR_SETWINDOWORGEX: return b_.Add(SetOrigin{OriginKind::SetWindow, ReadPointL(r_)});
-    case EMR_SETVIEWPORTORGEX: return b_.Add(SetOrigin{OriginKind::SetViewport, ReadPointL(r_)});
-    case EMR_SCALEWINDOWEXTEX: return Scale(ExtentKind::Window);
-    case EMR_SCALEVIEWPORTEXTEX: return Scale(ExtentKind::Viewport);
-    case EMR_SETMAPMODE: return Mode(ModeKind::MapMode, gdi::MM_TEXT, gdi::MM_ANISOTROPIC);
-    case EMR_SETWORLDTRANSFORM: return ModifyTransform(true);
-    case EMR_MODIFYWORLDTRANSFORM: return ModifyTransform(false);
-    case EMR_SAVEDC: return b_.SaveDC();
-    case EMR_RESTOREDC: return b_.RestoreDC(r_.I32());
+    case EMR_SETWINDOWEXTEX:
+      return Extent(ExtentKind::Window);
+    case EMR_SETVIEWPORTEXTEX:
+      return Extent(ExtentKind::Viewport);
+    case EMR_SETWINDOWORGEX:
+      return b_.Add(SetOrigin{OriginKind::SetWindow, ReadPointL(r_)});
+    case EMR_SETVIEWPORTORGEX:
+      return b_.Add(SetOrigin{OriginKind::SetViewport, ReadPointL(r_)});
+    case EMR_SCALEWINDOWEXTEX:
+      return Scale(ExtentKind::Window);
+    case EMR_SCALEVIEWPORTEXTEX:
+      return Scale(ExtentKind::Viewport);
+    case EMR_SETMAPMODE:
+      return Mode(ModeKind::MapMode, gdi::MM_TEXT, gdi::MM_ANISOTROPIC);
+    case EMR_SETWORLDTRANSFORM:
+      return ModifyTransform(true);
+    case EMR_MODIFYWORLDTRANSFORM:
+      return ModifyTransform(false);
+    case EMR_SAVEDC:
+      return b_.SaveDC();
+    case EMR_RESTOREDC:
+      return b_.RestoreDC(r_.I32());
 
-    case EMR_SETBKMODE: return Mode(ModeKind::BkMode, gdi::TRANSPARENT, gdi::OPAQUE);
-    case EMR_SETPOLYFILLMODE: return Mode(ModeKind::PolyFillMode, gdi::ALTERNATE, gdi::WINDING);
-    case EMR_SETROP2: return Mode(ModeKind::Rop2, gdi::R2_BLACK, gdi::R2_WHITE);
-    case EMR_SETSTRETCHBLTMODE: return Mode(ModeKind::StretchBltMode, 0, 0xFFFFFFFF);
-    case EMR_SETTEXTALIGN: return Mode(ModeKind::TextAlign, 0, 0xFFFFFFFF);
-    case EMR_SETTEXTCOLOR: return Mode(ModeKind::TextColor, 0, 0xFFFFFFFF);
-    case EMR_SETBKCOLOR: return Mode(ModeKind::BkColor, 0, 0xFFFFFFFF);
-    case EMR_SETARCDIRECTION: return Mode(ModeKind::ArcDirection, gdi::AD_COUNTERCLOCKWISE, gdi::AD_CLOCKWISE);
-    case EMR_SETMITERLIMIT: return Mode(ModeKind::MiterLimit, 1, 0xFFFFFFFF);
+    case EMR_SETBKMODE:
+      return Mode(ModeKind::BkMode, gdi::TRANSPARENT, gdi::OPAQUE);
+    case EMR_SETPOLYFILLMODE:
+      return Mode(ModeKind::PolyFillMode, gdi::ALTERNATE, gdi::WINDING);
+    case EMR_SETROP2:
+      return Mode(ModeKind::Rop2, gdi::R2_BLACK, gdi::R2_WHITE);
+    case EMR_SETSTRETCHBLTMODE:
+      return Mode(ModeKind::StretchBltMode, 0, 0xFFFFFFFF);
+    case EMR_SETTEXTALIGN:
+      return Mode(ModeKind::TextAlign, 0, 0xFFFFFFFF);
+    case EMR_SETTEXTCOLOR:
+      return Mode(ModeKind::TextColor, 0, 0xFFFFFFFF);
+    case EMR_SETBKCOLOR:
+      return Mode(ModeKind::BkColor, 0, 0xFFFFFFFF);
+    case EMR_SETARCDIRECTION:
+      return Mode(ModeKind::ArcDirection, gdi::AD_COUNTERCLOCKWISE, gdi::AD_CLOCKWISE);
+    case EMR_SETMITERLIMIT:
+      return Mode(ModeKind::MiterLimit, 1, 0xFFFFFFFF);
 
-    case EMR_SELECTOBJECT: return SelectObject();
+    case EMR_SELECTOBJECT:
+      return SelectObject();
     case EMR_DELETEOBJECT: {
       const std::uint32_t index = r_.U32();
       if (!(index & ENHMETA_STOCK_OBJECT)) b_.Delete(index);
       return;
     }
-    case EMR_CREATEPEN: return CreatePen();
-    case EMR_EXTCREATEPEN: return ExtCreatePen();
-    case EMR_CREATEBRUSHINDIRECT: return CreateBrush();
+    case EMR_CREATEPEN:
+      return CreatePen();
+    case EMR_EXTCREATEPEN:
+      return ExtCreatePen();
+    case EMR_CREATEBRUSHINDIRECT:
+      return CreateBrush();
     case EMR_CREATEMONOBRUSH:
-    case EMR_CREATEDIBPATTERNBRUSHPT: return CreatePatternBrush();
-    case EMR_EXTCREATEFONTINDIRECTW: return CreateFont();
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+      return CreatePatternBrush();
+    case EMR_EXTCREATEFONTINDIRECTW:
+      return CreateFont();
     case EMR_CREATEPALETTE:
     case EMR_CREATECOLORSPACE:
-    case EMR_CREATECOLORSPACEW: return b_.CreateAt(r_.U32(), OtherObject{});
+    case EMR_CREATECOLORSPACEW:
+      return b_.CreateAt(r_.U32(), OtherObject{});
 
-    case EMR_MOVETOEX: return b_.Add(MoveTo{ReadPointL(r_)});
-    case EMR_LINETO: return b_.Add(LineTo{ReadPointL(r_)});
-    case EMR_RECTANGLE: return b_.Add(Box{BoxKind::Rectangle, ReadRectL(r_)});
-    case EMR_ELLIPSE: return b_.Add(Box{BoxKind::Ellipse, ReadRectL(r_)});
+    case EMR_MOVETOEX:
+      return b_.Add(MoveTo{ReadPointL(r_)});
+    case EMR_LINETO:
+      return b_.Add(LineTo{ReadPointL(r_)});
+    case EMR_RECTANGLE:
+      return b_.Add(Box{BoxKind::Rectangle, ReadRectL(r_)});
+    case EMR_ELLIPSE:
+      return b_.Add(Box{BoxKind::Ellipse, ReadRectL(r_)});
     case EMR_ROUNDRECT: {
       const Rect box = ReadRectL(r_);
       return b_.Add(RoundRect{box, ReadSizeL(r_)});
     }
-    case EMR_ARC: return ArcRecord(ArcKind::Arc);
-    case EMR_ARCTO: return ArcRecord(ArcKind::ArcTo);
-    case EMR_CHORD: return ArcRecord(ArcKind::Chord);
-    case EMR_PIE: return ArcRecord(ArcKind::Pie);
-    case EMR_ANGLEARC: return AngleArc();
+    case EMR_ARC:
+      return ArcRecord(ArcKind::Arc);
+    case EMR_ARCTO:
+      return ArcRecord(ArcKind::ArcTo);
+    case EMR_CHORD:
+      return ArcRecord(ArcKind::Chord);
+    case EMR_PIE:
+      return ArcRecord(ArcKind::Pie);
+    case EMR_ANGLEARC:
+      return AngleArc();
     case EMR_SETPIXELV: {
       const Point point = ReadPointL(r_);
       return b_.Add(SetPixel{point, r_.U32()});
     }
 
-    case EMR_BEGINPATH: return b_.Add(PathRecord{PathOp::Begin});
-    case EMR_ENDPATH: return b_.Add(PathRecord{PathOp::End});
-    case EMR_CLOSEFIGURE: return b_.Add(PathRecord{PathOp::CloseFigure});
-    case EMR_FILLPATH: return b_.Add(PathRecord{PathOp::Fill});
-    case EMR_STROKEPATH: return b_.Add(PathRecord{PathOp::Stroke});
-    case EMR_STROKEANDFILLPATH: return b_.Add(PathRecord{PathOp::StrokeAndFill});
-    case EMR_ABORTPATH: return b_.Add(PathRecord{PathOp::Abort});
+    case EMR_BEGINPATH:
+      return b_.Add(PathRecord{PathOp::Begin});
+    case EMR_ENDPATH:
+      return b_.Add(PathRecord{PathOp::End});
+    case EMR_CLOSEFIGURE:
+      return b_.Add(PathRecord{PathOp::CloseFigure});
+    case EMR_FILLPATH:
+      return b_.Add(PathRecord{PathOp::Fill});
+    case EMR_STROKEPATH:
+      return b_.Add(PathRecord{PathOp::Stroke});
+    case EMR_STROKEANDFILLPATH:
+      return b_.Add(PathRecord{PathOp::StrokeAndFill});
+    case EMR_ABORTPATH:
+      return b_.Add(PathRecord{PathOp::Abort});
     case EMR_SELECTCLIPPATH: {
       const std::uint32_t mode = r_.U32();
       if (mode >= gdi::RGN_AND && mode <= gdi::RGN_COPY) b_.Add(metafile::SelectClipPath{mode});
       return;
     }
 
-    case EMR_INTERSECTCLIPRECT: return b_.Add(ClipRect{ClipRectKind::Intersect, ReadRectL(r_)});
-    case EMR_EXCLUDECLIPRECT: return b_.Add(ClipRect{ClipRectKind::Exclude, ReadRectL(r_)});
-    case EMR_OFFSETCLIPRGN: return b_.Add(OffsetClipRegion{ReadPointL(r_)});
-    case EMR_EXTSELECTCLIPRGN: return SelectClipRegion();
-    case EMR_FILLRGN: return FillRegion(RegionPaint::Fill, true);
-    case EMR_PAINTRGN: return FillRegion(RegionPaint::Fill, false);
-    case EMR_FRAMERGN: return FillRegion(RegionPaint::Frame, true);
-    case EMR_INVERTRGN: return FillRegion(RegionPaint::Invert, false);
+    case EMR_INTERSECTCLIPRECT:
+      return b_.Add(ClipRect{ClipRectKind::Intersect, ReadRectL(r_)});
+    case EMR_EXCLUDECLIPRECT:
+      return b_.Add(ClipRect{ClipRectKind::Exclude, ReadRectL(r_)});
+    case EMR_OFFSETCLIPRGN:
+      return b_.Add(OffsetClipRegion{ReadPointL(r_)});
+    case EMR_EXTSELECTCLIPRGN:
+      return SelectClipRegion();
+    case EMR_FILLRGN:
+      return FillRegion(RegionPaint::Fill, true);
+    case EMR_PAINTRGN:
+      return FillRegion(RegionPaint::Fill, false);
+    case EMR_FRAMERGN:
+      return FillRegion(RegionPaint::Frame, true);
+    case EMR_INVERTRGN:
+      return FillRegion(RegionPaint::Invert, false);
 
-    case EMR_EXTTEXTOUTW: return TextOut(true);
-    case EMR_EXTTEXTOUTA: return TextOut(false);
-    case EMR_POLYTEXTOUTW: return PolyTextOut(true);
-    case EMR_POLYTEXTOUTA: return PolyTextOut(false);
-    case EMR_SMALLTEXTOUT: return SmallTextOut();
+    case EMR_EXTTEXTOUTW:
+      return TextOut(true);
+    case EMR_EXTTEXTOUTA:
+      return TextOut(false);
+    case EMR_POLYTEXTOUTW:
+      return PolyTextOut(true);
+    case EMR_POLYTEXTOUTA:
+      return PolyTextOut(false);
+    case EMR_SMALLTEXTOUT:
+      return SmallTextOut();
 
-    case EMR_BITBLT: return Blt(false);
-    case EMR_STRETCHBLT: return Blt(true);
-    case EMR_MASKBLT: return MaskedBlt(false);
-    case EMR_PLGBLT: return MaskedBlt(true);
-    case EMR_STRETCHDIBITS: return StretchDIBits();
-    case EMR_SETDIBITSTODEVICE: return SetDIBitsToDevice();
-    case EMR_ALPHABLEND: return AlphaBlend(false);
-    case EMR_TRANSPARENTBLT: return AlphaBlend(true);
-    case EMR_GRADIENTFILL: return GradientFill();
-    default: return;  // EMR_COMMENT (EMF+ included), palettes, and the rest
+    case EMR_BITBLT:
+      return Blt(false);
+    case EMR_STRETCHBLT:
+      return Blt(true);
+    case EMR_MASKBLT:
+      return MaskedBlt(false);
+    case EMR_PLGBLT:
+      return MaskedBlt(true);
+    case EMR_STRETCHDIBITS:
+      return StretchDIBits();
+    case EMR_SETDIBITSTODEVICE:
+      return SetDIBitsToDevice();
+    case EMR_ALPHABLEND:
+      return AlphaBlend(false);
+    case EMR_TRANSPARENTBLT:
+      return AlphaBlend(true);
+    case EMR_GRADIENTFILL:
+      return GradientFill();
+    default:
+      return;  // EMR_COMMENT (EMF+ included), palettes, and the rest
   }
 }
 
@@ -294,10 +376,18 @@ void EmfDecoder::Poly(PolyKind kind, bool shortPoints) {
   // points per curve, a Bézier continuing from the current position three.
   bool valid;
   switch (kind) {
-    case PolyKind::PolyBezier: valid = count >= 4 && (count - 1) % 3 == 0; break;
-    case PolyKind::PolyBezierTo: valid = count >= 3 && count % 3 == 0; break;
-    case PolyKind::PolylineTo: valid = count >= 1; break;
-    default: valid = count >= 2; break;
+    case PolyKind::PolyBezier:
+      valid = count >= 4 && (count - 1) % 3 == 0;
+      break;
+    case PolyKind::PolyBezierTo:
+      valid = count >= 3 && count % 3 == 0;
+      break;
+    case PolyKind::PolylineTo:
+      valid = count >= 1;
+      break;
+    default:
+      valid = count >= 2;
+      break;
   }
   if (!valid) return;
   auto points = shortPoints ? b_.ReadPointsS(r_, count) : b_.ReadPointsL(r_, count);

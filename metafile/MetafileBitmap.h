@@ -34,8 +34,7 @@ struct MetafileDibSource {
 // device's). `rows`, when given, replaces the header's height: the bits hold
 // a band of the bitmap the header describes.
 std::optional<MetafileDibSource> ReadMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
-                                                 std::uint32_t usage,
-                                                 std::optional<std::int32_t> rows = std::nullopt);
+                                                 std::uint32_t usage, std::optional<std::int32_t> rows = std::nullopt);
 // The same for a packed DIB, the pixel data right after the colour table.
 std::optional<MetafileDibSource> ReadMetafilePackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage);
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-#include "metafile/GdiConstants.h"
 #include "base/GraphicsErrors.h"
+#include "metafile/GdiConstants.h"
 #include "metafile/MetafileBitmap.h"
 #include "metafile/MetafileLimits.h"
 

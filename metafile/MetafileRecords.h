@@ -362,11 +362,11 @@ struct GradientFill {
   Span indices;
 };
 
-using MetafileRecord = std::variant<SetMode, SetOrigin, SetExtent, ScaleExtent, ModifyWorldTransform, SaveDC, RestoreDC,
-                                    SelectObject, MoveTo, LineTo, Poly, PolyPoly, PolyDraw, Box, RoundRect, Arc,
-                                    AngleArc, SetPixel, PathRecord, SelectClipPath, ClipRect, SelectClipRegion,
-                                    OffsetClipRegion, FillRegion, TextOut, StretchBlt, AlphaBlend, TransparentBlt,
-                                    MaskedBlt, GradientFill>;
+using MetafileRecord =
+    std::variant<SetMode, SetOrigin, SetExtent, ScaleExtent, ModifyWorldTransform, SaveDC, RestoreDC, SelectObject,
+                 MoveTo, LineTo, Poly, PolyPoly, PolyDraw, Box, RoundRect, Arc, AngleArc, SetPixel, PathRecord,
+                 SelectClipPath, ClipRect, SelectClipRegion, OffsetClipRegion, FillRegion, TextOut, StretchBlt,
+                 AlphaBlend, TransparentBlt, MaskedBlt, GradientFill>;
 
 enum class MetafileKind : std::uint8_t { Enhanced, Placeable };
 

@@ -1,8 +1,8 @@
 #include "metafile/WmfRecords.h"
 
 #include "base/ByteReader.h"
-#include "metafile/GdiConstants.h"
 #include "base/GraphicsErrors.h"
+#include "metafile/GdiConstants.h"
 #include "metafile/LogObjectReader.h"
 #include "metafile/MetafileContentBuilder.h"
 #include "metafile/WmfRecordTypes.h"
@@ -86,38 +86,62 @@ class WmfDecoder {
 
 void WmfDecoder::Decode() {
   switch (function_) {
-    case META_SETWINDOWORG: return b_.Add(SetOrigin{OriginKind::SetWindow, ReadPointYX(r_)});
-    case META_SETVIEWPORTORG: return b_.Add(SetOrigin{OriginKind::SetViewport, ReadPointYX(r_)});
-    case META_OFFSETWINDOWORG: return b_.Add(SetOrigin{OriginKind::OffsetWindow, ReadPointYX(r_)});
-    case META_OFFSETVIEWPORTORG: return b_.Add(SetOrigin{OriginKind::OffsetViewport, ReadPointYX(r_)});
-    case META_SETWINDOWEXT: return Extent(ExtentKind::Window);
-    case META_SETVIEWPORTEXT: return Extent(ExtentKind::Viewport);
-    case META_SCALEWINDOWEXT: return Scale(ExtentKind::Window);
-    case META_SCALEVIEWPORTEXT: return Scale(ExtentKind::Viewport);
-    case META_SETMAPMODE: return Mode(ModeKind::MapMode, gdi::MM_TEXT, gdi::MM_ANISOTROPIC);
-    case META_SAVEDC: return b_.SaveDC();
-    case META_RESTOREDC: return b_.RestoreDC(r_.I16());
+    case META_SETWINDOWORG:
+      return b_.Add(SetOrigin{OriginKind::SetWindow, ReadPointYX(r_)});
+    case META_SETVIEWPORTORG:
+      return b_.Add(SetOrigin{OriginKind::SetViewport, ReadPointYX(r_)});
+    case META_OFFSETWINDOWORG:
+      return b_.Add(SetOrigin{OriginKind::OffsetWindow, ReadPointYX(r_)});
+    case META_OFFSETVIEWPORTORG:
+      return b_.Add(SetOrigin{OriginKind::OffsetViewport, ReadPointYX(r_)});
+    case META_SETWINDOWEXT:
+      return Extent(ExtentKind::Window);
+    case META_SETVIEWPORTEXT:
+      return Extent(ExtentKind::Viewport);
+    case META_SCALEWINDOWEXT:
+      return Scale(ExtentKind::Window);
+    case META_SCALEVIEWPORTEXT:
+      return Scale(ExtentKind::Viewport);
+    case META_SETMAPMODE:
+      return Mode(ModeKind::MapMode, gdi::MM_TEXT, gdi::MM_ANISOTROPIC);
+    case META_SAVEDC:
+      return b_.SaveDC();
+    case META_RESTOREDC:
+      return b_.RestoreDC(r_.I16());
 
-    case META_SETBKMODE: return Mode(ModeKind::BkMode, gdi::TRANSPARENT, gdi::OPAQUE);
-    case META_SETPOLYFILLMODE: return Mode(ModeKind::PolyFillMode, gdi::ALTERNATE, gdi::WINDING);
-    case META_SETROP2: return Mode(ModeKind::Rop2, gdi::R2_BLACK, gdi::R2_WHITE);
-    case META_SETSTRETCHBLTMODE: return Mode(ModeKind::StretchBltMode, 0, 0xFFFF);
-    case META_SETTEXTALIGN: return Mode(ModeKind::TextAlign, 0, 0xFFFF);
-    case META_SETTEXTCOLOR: return b_.Add(SetMode{ModeKind::TextColor, r_.U32()});
-    case META_SETBKCOLOR: return b_.Add(SetMode{ModeKind::BkColor, r_.U32()});
+    case META_SETBKMODE:
+      return Mode(ModeKind::BkMode, gdi::TRANSPARENT, gdi::OPAQUE);
+    case META_SETPOLYFILLMODE:
+      return Mode(ModeKind::PolyFillMode, gdi::ALTERNATE, gdi::WINDING);
+    case META_SETROP2:
+      return Mode(ModeKind::Rop2, gdi::R2_BLACK, gdi::R2_WHITE);
+    case META_SETSTRETCHBLTMODE:
+      return Mode(ModeKind::StretchBltMode, 0, 0xFFFF);
+    case META_SETTEXTALIGN:
+      return Mode(ModeKind::TextAlign, 0, 0xFFFF);
+    case META_SETTEXTCOLOR:
+      return b_.Add(SetMode{ModeKind::TextColor, r_.U32()});
+    case META_SETBKCOLOR:
+      return b_.Add(SetMode{ModeKind::BkColor, r_.U32()});
 
     case META_SELECTOBJECT:
       if (auto object = b_.Lookup(r_.U16())) b_.Add(SelectObject{*object});
       return;
-    case META_DELETEOBJECT: return b_.Delete(r_.U16());
-    case META_CREATEPENINDIRECT: return CreatePen();
-    case META_CREATEBRUSHINDIRECT: return CreateBrush();
-    case META_DIBCREATEPATTERNBRUSH: return CreatePatternBrush();
-    case META_CREATEFONTINDIRECT: return CreateFont();
+    case META_DELETEOBJECT:
+      return b_.Delete(r_.U16());
+    case META_CREATEPENINDIRECT:
+      return CreatePen();
+    case META_CREATEBRUSHINDIRECT:
+      return CreateBrush();
+    case META_DIBCREATEPATTERNBRUSH:
+      return CreatePatternBrush();
+    case META_CREATEFONTINDIRECT:
+      return CreateFont();
     // They take a slot of the table like any object, so they count for the
     // lowest-free-slot rule.
     case META_CREATEPALETTE:
-    case META_CREATEPATTERNBRUSH: return b_.CreateInFreeSlot(OtherObject{});
+    case META_CREATEPATTERNBRUSH:
+      return b_.CreateInFreeSlot(OtherObject{});
     case META_CREATEREGION: {
       // A region that cannot be read still takes its slot.
       auto rects = b_.ReadWmfRegion(r_);
@@ -125,28 +149,41 @@ void WmfDecoder::Decode() {
       return b_.CreateInFreeSlot(OtherObject{});
     }
 
-    case META_MOVETO: return b_.Add(MoveTo{ReadPointYX(r_)});
-    case META_LINETO: return b_.Add(LineTo{ReadPointYX(r_)});
-    case META_POLYLINE: return Poly(PolyKind::Polyline);
-    case META_POLYGON: return Poly(PolyKind::Polygon);
-    case META_POLYPOLYGON: return PolyPolygon();
-    case META_RECTANGLE: return b_.Add(Box{BoxKind::Rectangle, ReadRectBRTL(r_)});
-    case META_ELLIPSE: return b_.Add(Box{BoxKind::Ellipse, ReadRectBRTL(r_)});
+    case META_MOVETO:
+      return b_.Add(MoveTo{ReadPointYX(r_)});
+    case META_LINETO:
+      return b_.Add(LineTo{ReadPointYX(r_)});
+    case META_POLYLINE:
+      return Poly(PolyKind::Polyline);
+    case META_POLYGON:
+      return Poly(PolyKind::Polygon);
+    case META_POLYPOLYGON:
+      return PolyPolygon();
+    case META_RECTANGLE:
+      return b_.Add(Box{BoxKind::Rectangle, ReadRectBRTL(r_)});
+    case META_ELLIPSE:
+      return b_.Add(Box{BoxKind::Ellipse, ReadRectBRTL(r_)});
     case META_ROUNDRECT: {
       const std::int32_t height = r_.I16(), width = r_.I16();
       return b_.Add(RoundRect{ReadRectBRTL(r_), Size{width, height}});
     }
-    case META_ARC: return ArcRecord(ArcKind::Arc);
-    case META_PIE: return ArcRecord(ArcKind::Pie);
-    case META_CHORD: return ArcRecord(ArcKind::Chord);
+    case META_ARC:
+      return ArcRecord(ArcKind::Arc);
+    case META_PIE:
+      return ArcRecord(ArcKind::Pie);
+    case META_CHORD:
+      return ArcRecord(ArcKind::Chord);
     case META_SETPIXEL: {
       const ColorRef color = r_.U32();
       return b_.Add(SetPixel{ReadPointYX(r_), color});
     }
 
-    case META_INTERSECTCLIPRECT: return b_.Add(ClipRect{ClipRectKind::Intersect, ReadRectBRTL(r_)});
-    case META_EXCLUDECLIPRECT: return b_.Add(ClipRect{ClipRectKind::Exclude, ReadRectBRTL(r_)});
-    case META_OFFSETCLIPRGN: return b_.Add(OffsetClipRegion{ReadPointYX(r_)});
+    case META_INTERSECTCLIPRECT:
+      return b_.Add(ClipRect{ClipRectKind::Intersect, ReadRectBRTL(r_)});
+    case META_EXCLUDECLIPRECT:
+      return b_.Add(ClipRect{ClipRectKind::Exclude, ReadRectBRTL(r_)});
+    case META_OFFSETCLIPRGN:
+      return b_.Add(OffsetClipRegion{ReadPointYX(r_)});
     case META_SELECTCLIPREGION:
       if (auto region = Region(r_.U16())) b_.Add(SelectClipRegion{gdi::RGN_COPY, *region, true});
       return;
@@ -171,15 +208,23 @@ void WmfDecoder::Decode() {
       if (auto region = Region(r_.U16())) b_.Add(FillRegion{*region, -1, true, RegionPaint::Invert});
       return;
 
-    case META_TEXTOUT: return TextOut();
-    case META_EXTTEXTOUT: return ExtTextOut();
+    case META_TEXTOUT:
+      return TextOut();
+    case META_EXTTEXTOUT:
+      return ExtTextOut();
 
-    case META_PATBLT: return PatBlt();
-    case META_DIBBITBLT: return DibBlt(false);
-    case META_DIBSTRETCHBLT: return DibBlt(true);
-    case META_STRETCHDIB: return StretchDib();
-    case META_SETDIBTODEV: return SetDibToDev();
-    default: return;  // META_ESCAPE, palettes and the rest
+    case META_PATBLT:
+      return PatBlt();
+    case META_DIBBITBLT:
+      return DibBlt(false);
+    case META_DIBSTRETCHBLT:
+      return DibBlt(true);
+    case META_STRETCHDIB:
+      return StretchDib();
+    case META_SETDIBTODEV:
+      return SetDibToDev();
+    default:
+      return;  // META_ESCAPE, palettes and the rest
   }
 }
 

@@ -228,7 +228,8 @@ void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
     throw EInvalidGraphic(photo_messages::kJpegTruncated);
   }
   const bool wholePicture = cinfo->progressive_mode || cinfo->comps_in_scan < cinfo->num_components;
-  if (wholePicture && CoefficientBytes(*cinfo) > limits.jpegMemory) throw EInvalidGraphic(photo_messages::kJpegTooLarge);
+  if (wholePicture && CoefficientBytes(*cinfo) > limits.jpegMemory)
+    throw EInvalidGraphic(photo_messages::kJpegTooLarge);
 
   DibLayout layout;
   layout.width = static_cast<int>(cinfo->image_width);

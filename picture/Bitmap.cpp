@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "dib/DibImageSink.h"
-#include "dib/ReadBmpFile.h"
 #include "base/GraphicsErrors.h"
+#include "dib/DibImageSink.h"
 #include "dib/PixelBuffer.h"
 #include "dib/PixelConversion.h"
+#include "dib/ReadBmpFile.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "picture/Bitmap.h"
 #include "base/GraphicsErrors.h"
+#include "picture/Bitmap.h"
 #include "picture/Icon.h"
 #include "picture/Metafile.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <span>
 
-#include "picture/Graphic.h"
 #include "metafile/MetafileRecords.h"
+#include "picture/Graphic.h"
 
 // An enhanced or placeable Windows metafile, validated and decoded once at
 // load. The content decides which, whatever the file's extension. Copies

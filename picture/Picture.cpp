@@ -1,7 +1,7 @@
 #include "picture/Picture.h"
 
-#include "picture/FileFormats.h"
 #include "base/FileStream.h"
+#include "picture/FileFormats.h"
 
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;

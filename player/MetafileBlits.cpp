@@ -152,8 +152,8 @@ void Play(PlaybackContext& c, const MaskedBlt& r) {
   QImage mask;
   if (r.mask >= 0) {
     const MetafileBitmap& maskBitmap = c.content.bitmaps[r.mask];
-    const QTransform maskToSource = QTransform::fromTranslate(double(r.source.x) - r.maskOrigin.x,
-                                                              double(r.source.y) - r.maskOrigin.y);
+    const QTransform maskToSource =
+        QTransform::fromTranslate(double(r.source.x) - r.maskOrigin.x, double(r.source.y) - r.maskOrigin.y);
     const QImage maskImage = BitmapImage(maskBitmap, false);
     mask = QImage(pixels.image.size(), QImage::Format_ARGB32);
     if (mask.isNull()) return;

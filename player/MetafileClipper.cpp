@@ -46,14 +46,18 @@ QPolygonF ClipToRect(QPolygonF polygon, const QRectF& rect) {
     return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
   };
   const double l = rect.left(), r = rect.right(), t = rect.top(), b = rect.bottom();
-  polygon = ClipAgainst(polygon, [&](const QPointF& p) { return p.x() >= l; },
-                        [&](const QPointF& p, const QPointF& q) { return atX(p, q, l); });
-  polygon = ClipAgainst(polygon, [&](const QPointF& p) { return p.x() <= r; },
-                        [&](const QPointF& p, const QPointF& q) { return atX(p, q, r); });
-  polygon = ClipAgainst(polygon, [&](const QPointF& p) { return p.y() >= t; },
-                        [&](const QPointF& p, const QPointF& q) { return atY(p, q, t); });
-  return ClipAgainst(polygon, [&](const QPointF& p) { return p.y() <= b; },
-                     [&](const QPointF& p, const QPointF& q) { return atY(p, q, b); });
+  polygon = ClipAgainst(
+      polygon, [&](const QPointF& p) { return p.x() >= l; },
+      [&](const QPointF& p, const QPointF& q) { return atX(p, q, l); });
+  polygon = ClipAgainst(
+      polygon, [&](const QPointF& p) { return p.x() <= r; },
+      [&](const QPointF& p, const QPointF& q) { return atX(p, q, r); });
+  polygon = ClipAgainst(
+      polygon, [&](const QPointF& p) { return p.y() >= t; },
+      [&](const QPointF& p, const QPointF& q) { return atY(p, q, t); });
+  return ClipAgainst(
+      polygon, [&](const QPointF& p) { return p.y() <= b; },
+      [&](const QPointF& p, const QPointF& q) { return atY(p, q, b); });
 }
 
 // A path's subpaths as one polygon: each joined to the next by an edge
@@ -80,11 +84,21 @@ QRegion MetafileClipper::Combine(const std::optional<QRegion>& current, const QR
   const QRegion& base = current ? *current : target_;
   QRegion combined;
   switch (mode) {
-    case gdi::RGN_AND: combined = base & region; break;
-    case gdi::RGN_OR: combined = base | region; break;
-    case gdi::RGN_XOR: combined = base ^ region; break;
-    case gdi::RGN_DIFF: combined = base - region; break;
-    default: combined = region; break;  // RGN_COPY
+    case gdi::RGN_AND:
+      combined = base & region;
+      break;
+    case gdi::RGN_OR:
+      combined = base | region;
+      break;
+    case gdi::RGN_XOR:
+      combined = base ^ region;
+      break;
+    case gdi::RGN_DIFF:
+      combined = base - region;
+      break;
+    default:
+      combined = region;
+      break;  // RGN_COPY
   }
   return combined & target_;
 }

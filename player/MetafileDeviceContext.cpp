@@ -10,12 +10,18 @@ namespace {
 // Millimetres per logical unit of the fixed mapping modes.
 double MmPerUnit(std::uint32_t mode) {
   switch (mode) {
-    case gdi::MM_LOMETRIC: return 0.1;
-    case gdi::MM_HIMETRIC: return 0.01;
-    case gdi::MM_LOENGLISH: return 0.254;
-    case gdi::MM_HIENGLISH: return 0.0254;
-    case gdi::MM_TWIPS: return 25.4 / 1440;
-    default: return 0;
+    case gdi::MM_LOMETRIC:
+      return 0.1;
+    case gdi::MM_HIMETRIC:
+      return 0.01;
+    case gdi::MM_LOENGLISH:
+      return 0.254;
+    case gdi::MM_HIENGLISH:
+      return 0.0254;
+    case gdi::MM_TWIPS:
+      return 25.4 / 1440;
+    default:
+      return 0;
   }
 }
 
@@ -52,10 +58,18 @@ void MetafileMapping::ScaleExtent(MetafileDcState& dc, const metafile::ScaleExte
 void MetafileMapping::SetOrigin(MetafileDcState& dc, const metafile::SetOrigin& origin) {
   const QPointF p(origin.point.x, origin.point.y);
   switch (origin.kind) {
-    case OriginKind::SetWindow: dc.windowOrg = p; break;
-    case OriginKind::SetViewport: dc.viewportOrg = p; break;
-    case OriginKind::OffsetWindow: dc.windowOrg += p; break;
-    case OriginKind::OffsetViewport: dc.viewportOrg += p; break;
+    case OriginKind::SetWindow:
+      dc.windowOrg = p;
+      break;
+    case OriginKind::SetViewport:
+      dc.viewportOrg = p;
+      break;
+    case OriginKind::OffsetWindow:
+      dc.windowOrg += p;
+      break;
+    case OriginKind::OffsetViewport:
+      dc.viewportOrg += p;
+      break;
   }
 }
 
@@ -63,11 +77,20 @@ void MetafileMapping::ModifyWorld(MetafileDcState& dc, const XForm& x, std::uint
   // XForm and QTransform both map row vectors: x' = m11 x + m21 y + dx.
   const QTransform xform(x.m11, x.m12, x.m21, x.m22, x.dx, x.dy);
   switch (mode) {
-    case gdi::MWT_IDENTITY: dc.world = QTransform(); break;
-    case gdi::MWT_LEFTMULTIPLY: dc.world = xform * dc.world; break;
-    case gdi::MWT_RIGHTMULTIPLY: dc.world = dc.world * xform; break;
-    case gdi::MWT_SET: dc.world = xform; break;
-    default: break;
+    case gdi::MWT_IDENTITY:
+      dc.world = QTransform();
+      break;
+    case gdi::MWT_LEFTMULTIPLY:
+      dc.world = xform * dc.world;
+      break;
+    case gdi::MWT_RIGHTMULTIPLY:
+      dc.world = dc.world * xform;
+      break;
+    case gdi::MWT_SET:
+      dc.world = xform;
+      break;
+    default:
+      break;
   }
 }
 

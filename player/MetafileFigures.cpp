@@ -56,8 +56,8 @@ double StrokeCost(PlaybackContext& c, const OutlineCost& outline) {
   // crossings in each row, each sorted among twice as many.
   const QRectF& clip = c.clipper.Bounds();
   const double covered = std::min(length * width, clip.width() * clip.height());
-  return static_cast<double>(outline.Points()) * prices.widePoint + length * prices.widePixel +
-         dashes * prices.dash + covered * prices.fillPixel + 4 * outline.Raster(prices);
+  return static_cast<double>(outline.Points()) * prices.widePoint + length * prices.widePixel + dashes * prices.dash +
+         covered * prices.fillPixel + 4 * outline.Raster(prices);
 }
 
 // What drawing a figure of logical points costs: the call, the points, and
@@ -106,9 +106,15 @@ void Figure(PlaybackContext& c, const QPainterPath& logical, Paint paint) {
   outline.AddPath(logical, c.LogicalToPainter());
   if (!c.budget.Afford(FigureCost(c, outline, paint))) return;
   switch (paint) {
-    case Paint::Stroke: c.painter.strokePath(logical, c.painter.pen()); break;
-    case Paint::Fill: c.painter.fillPath(logical, c.painter.brush()); break;
-    case Paint::FillAndStroke: c.painter.drawPath(logical); break;
+    case Paint::Stroke:
+      c.painter.strokePath(logical, c.painter.pen());
+      break;
+    case Paint::Fill:
+      c.painter.fillPath(logical, c.painter.brush());
+      break;
+    case Paint::FillAndStroke:
+      c.painter.drawPath(logical);
+      break;
   }
 }
 
@@ -171,8 +177,7 @@ void Play(PlaybackContext& c, const Poly& r) {
       for (std::size_t i = 1; i < points.size(); ++i) c.path.LineTo(full.map(points[i]));
       return;
     }
-    c.path.AddPolyline(full.map(QPolygonF(QList<QPointF>(points.begin(), points.end()))),
-                       r.kind == PolyKind::Polygon);
+    c.path.AddPolyline(full.map(QPolygonF(QList<QPointF>(points.begin(), points.end()))), r.kind == PolyKind::Polygon);
     return;
   }
 
@@ -260,13 +265,18 @@ void Play(PlaybackContext& c, const SetPixel& r) {
 
 void Play(PlaybackContext& c, const PathRecord& r) {
   switch (r.op) {
-    case PathOp::Begin: return c.path.Begin();
-    case PathOp::End: return c.path.End();
-    case PathOp::CloseFigure: return c.path.CloseFigure();
-    case PathOp::Abort: return c.path.Abort();
+    case PathOp::Begin:
+      return c.path.Begin();
+    case PathOp::End:
+      return c.path.End();
+    case PathOp::CloseFigure:
+      return c.path.CloseFigure();
+    case PathOp::Abort:
+      return c.path.Abort();
     case PathOp::Fill:
     case PathOp::Stroke:
-    case PathOp::StrokeAndFill: break;
+    case PathOp::StrokeAndFill:
+      break;
   }
   if (c.path.Defining()) return;  // GDI draws a path only once it is closed
   const Paint paint = r.op == PathOp::Fill     ? Paint::Fill

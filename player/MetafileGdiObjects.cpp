@@ -14,23 +14,34 @@ namespace {
 // The dash patterns GDI draws one-pixel pens with, in pixels.
 QList<qreal> CosmeticDashes(std::uint32_t style) {
   switch (style) {
-    case gdi::PS_DASH: return {18, 6};
-    case gdi::PS_DOT: return {3, 3};
-    case gdi::PS_DASHDOT: return {9, 6, 3, 6};
-    case gdi::PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    case gdi::PS_ALTERNATE: return {1, 1};
-    default: return {};
+    case gdi::PS_DASH:
+      return {18, 6};
+    case gdi::PS_DOT:
+      return {3, 3};
+    case gdi::PS_DASHDOT:
+      return {9, 6, 3, 6};
+    case gdi::PS_DASHDOTDOT:
+      return {9, 3, 3, 3, 3, 3};
+    case gdi::PS_ALTERNATE:
+      return {1, 1};
+    default:
+      return {};
   }
 }
 
 // The dash patterns of wider pens, in pen widths.
 QList<qreal> GeometricDashes(std::uint32_t style) {
   switch (style) {
-    case gdi::PS_DASH: return {3, 1};
-    case gdi::PS_DOT: return {1, 1};
-    case gdi::PS_DASHDOT: return {3, 1, 1, 1};
-    case gdi::PS_DASHDOTDOT: return {3, 1, 1, 1, 1, 1};
-    default: return {};
+    case gdi::PS_DASH:
+      return {3, 1};
+    case gdi::PS_DOT:
+      return {1, 1};
+    case gdi::PS_DASHDOT:
+      return {3, 1, 1, 1};
+    case gdi::PS_DASHDOTDOT:
+      return {3, 1, 1, 1, 1, 1};
+    default:
+      return {};
   }
 }
 
@@ -48,28 +59,40 @@ QList<qreal> UserDashes(const LogPen& pen, const MetafileContent& content, doubl
 
 Qt::PenCapStyle Cap(std::uint32_t style) {
   switch (style & gdi::PS_ENDCAP_MASK) {
-    case gdi::PS_ENDCAP_SQUARE: return Qt::SquareCap;
-    case gdi::PS_ENDCAP_FLAT: return Qt::FlatCap;
-    default: return Qt::RoundCap;
+    case gdi::PS_ENDCAP_SQUARE:
+      return Qt::SquareCap;
+    case gdi::PS_ENDCAP_FLAT:
+      return Qt::FlatCap;
+    default:
+      return Qt::RoundCap;
   }
 }
 
 Qt::PenJoinStyle Join(std::uint32_t style) {
   switch (style & gdi::PS_JOIN_MASK) {
-    case gdi::PS_JOIN_BEVEL: return Qt::BevelJoin;
-    case gdi::PS_JOIN_MITER: return Qt::MiterJoin;
-    default: return Qt::RoundJoin;
+    case gdi::PS_JOIN_BEVEL:
+      return Qt::BevelJoin;
+    case gdi::PS_JOIN_MITER:
+      return Qt::MiterJoin;
+    default:
+      return Qt::RoundJoin;
   }
 }
 
 Qt::BrushStyle Hatch(std::uint32_t hatch) {
   switch (hatch) {
-    case gdi::HS_HORIZONTAL: return Qt::HorPattern;
-    case gdi::HS_VERTICAL: return Qt::VerPattern;
-    case gdi::HS_FDIAGONAL: return Qt::FDiagPattern;  // "\\\\"
-    case gdi::HS_BDIAGONAL: return Qt::BDiagPattern;  // "////"
-    case gdi::HS_CROSS: return Qt::CrossPattern;
-    default: return Qt::DiagCrossPattern;
+    case gdi::HS_HORIZONTAL:
+      return Qt::HorPattern;
+    case gdi::HS_VERTICAL:
+      return Qt::VerPattern;
+    case gdi::HS_FDIAGONAL:
+      return Qt::FDiagPattern;  // "\\\\"
+    case gdi::HS_BDIAGONAL:
+      return Qt::BDiagPattern;  // "////"
+    case gdi::HS_CROSS:
+      return Qt::CrossPattern;
+    default:
+      return Qt::DiagCrossPattern;
   }
 }
 
@@ -109,10 +132,16 @@ QPen MakePen(const LogPen& pen, const MetafileContent& content, double pixelsPer
 QBrush MakeBrush(const LogBrush& brush, const QImage& pattern, const QTransform& logicalToDevice) {
   QBrush out;
   switch (brush.style) {
-    case gdi::BS_NULL: return QBrush(Qt::NoBrush);
-    case gdi::BS_HATCHED: out = QBrush(ToQColor(brush.color), Hatch(brush.hatch)); break;
-    case gdi::BS_DIBPATTERNPT: out = QBrush(pattern); break;
-    default: return QBrush(ToQColor(brush.color));
+    case gdi::BS_NULL:
+      return QBrush(Qt::NoBrush);
+    case gdi::BS_HATCHED:
+      out = QBrush(ToQColor(brush.color), Hatch(brush.hatch));
+      break;
+    case gdi::BS_DIBPATTERNPT:
+      out = QBrush(pattern);
+      break;
+    default:
+      return QBrush(ToQColor(brush.color));
   }
   // Undo the painter's scaling and rotation, so that the pattern stays in
   // device pixels.
@@ -132,22 +161,38 @@ QImage BitmapImage(const MetafileBitmap& bitmap, bool premultipliedAlpha) {
 
 Rop2Drawing Rop2(std::uint32_t rop2) {
   switch (rop2) {
-    case gdi::R2_NOP: return {false, std::nullopt, Mode::CompositionMode_SourceOver};
-    case gdi::R2_BLACK: return {true, QColor(Qt::black), Mode::CompositionMode_SourceOver};
-    case gdi::R2_WHITE: return {true, QColor(Qt::white), Mode::CompositionMode_SourceOver};
-    case gdi::R2_NOTMERGEPEN: return {true, std::nullopt, Mode::RasterOp_NotSourceAndNotDestination};
-    case gdi::R2_MASKNOTPEN: return {true, std::nullopt, Mode::RasterOp_NotSourceAndDestination};
-    case gdi::R2_NOTCOPYPEN: return {true, std::nullopt, Mode::RasterOp_NotSource};
-    case gdi::R2_MASKPENNOT: return {true, std::nullopt, Mode::RasterOp_SourceAndNotDestination};
-    case gdi::R2_NOT: return {true, std::nullopt, Mode::RasterOp_NotDestination};
-    case gdi::R2_XORPEN: return {true, std::nullopt, Mode::RasterOp_SourceXorDestination};
-    case gdi::R2_NOTMASKPEN: return {true, std::nullopt, Mode::RasterOp_NotSourceOrNotDestination};
-    case gdi::R2_MASKPEN: return {true, std::nullopt, Mode::RasterOp_SourceAndDestination};
-    case gdi::R2_NOTXORPEN: return {true, std::nullopt, Mode::RasterOp_NotSourceXorDestination};
-    case gdi::R2_MERGENOTPEN: return {true, std::nullopt, Mode::RasterOp_NotSourceOrDestination};
-    case gdi::R2_MERGEPENNOT: return {true, std::nullopt, Mode::RasterOp_SourceOrNotDestination};
-    case gdi::R2_MERGEPEN: return {true, std::nullopt, Mode::RasterOp_SourceOrDestination};
-    default: return {};  // R2_COPYPEN
+    case gdi::R2_NOP:
+      return {false, std::nullopt, Mode::CompositionMode_SourceOver};
+    case gdi::R2_BLACK:
+      return {true, QColor(Qt::black), Mode::CompositionMode_SourceOver};
+    case gdi::R2_WHITE:
+      return {true, QColor(Qt::white), Mode::CompositionMode_SourceOver};
+    case gdi::R2_NOTMERGEPEN:
+      return {true, std::nullopt, Mode::RasterOp_NotSourceAndNotDestination};
+    case gdi::R2_MASKNOTPEN:
+      return {true, std::nullopt, Mode::RasterOp_NotSourceAndDestination};
+    case gdi::R2_NOTCOPYPEN:
+      return {true, std::nullopt, Mode::RasterOp_NotSource};
+    case gdi::R2_MASKPENNOT:
+      return {true, std::nullopt, Mode::RasterOp_SourceAndNotDestination};
+    case gdi::R2_NOT:
+      return {true, std::nullopt, Mode::RasterOp_NotDestination};
+    case gdi::R2_XORPEN:
+      return {true, std::nullopt, Mode::RasterOp_SourceXorDestination};
+    case gdi::R2_NOTMASKPEN:
+      return {true, std::nullopt, Mode::RasterOp_NotSourceOrNotDestination};
+    case gdi::R2_MASKPEN:
+      return {true, std::nullopt, Mode::RasterOp_SourceAndDestination};
+    case gdi::R2_NOTXORPEN:
+      return {true, std::nullopt, Mode::RasterOp_NotSourceXorDestination};
+    case gdi::R2_MERGENOTPEN:
+      return {true, std::nullopt, Mode::RasterOp_NotSourceOrDestination};
+    case gdi::R2_MERGEPENNOT:
+      return {true, std::nullopt, Mode::RasterOp_SourceOrNotDestination};
+    case gdi::R2_MERGEPEN:
+      return {true, std::nullopt, Mode::RasterOp_SourceOrDestination};
+    default:
+      return {};  // R2_COPYPEN
   }
 }
 
@@ -155,31 +200,53 @@ BltDrawing TernaryRop(std::uint32_t rop, bool hasSource) {
   using Kind = BltDrawing::Kind;
   // Operations on the destination alone, or with the brush (P).
   switch ((rop >> 16) & 0xFF) {
-    case 0x00: return {Kind::Color, Mode::CompositionMode_SourceOver, QColor(Qt::black)};  // BLACKNESS
-    case 0xFF: return {Kind::Color, Mode::CompositionMode_SourceOver, QColor(Qt::white)};  // WHITENESS
-    case 0x55: return {Kind::Color, Mode::RasterOp_NotDestination, QColor(Qt::black)};     // DSTINVERT
-    case 0xAA: return {};                                                                  // D: nothing
-    case 0xF0: return {Kind::Brush, Mode::CompositionMode_SourceOver, {}};                 // PATCOPY
-    case 0x5A: return {Kind::Brush, Mode::RasterOp_SourceXorDestination, {}};              // PATINVERT
-    case 0x0F: return {Kind::Brush, Mode::RasterOp_NotSource, {}};                         // ~P
-    case 0xA0: return {Kind::Brush, Mode::RasterOp_SourceAndDestination, {}};              // P & D
-    case 0xFA: return {Kind::Brush, Mode::RasterOp_SourceOrDestination, {}};               // P | D
-    default: break;
+    case 0x00:
+      return {Kind::Color, Mode::CompositionMode_SourceOver, QColor(Qt::black)};  // BLACKNESS
+    case 0xFF:
+      return {Kind::Color, Mode::CompositionMode_SourceOver, QColor(Qt::white)};  // WHITENESS
+    case 0x55:
+      return {Kind::Color, Mode::RasterOp_NotDestination, QColor(Qt::black)};  // DSTINVERT
+    case 0xAA:
+      return {};  // D: nothing
+    case 0xF0:
+      return {Kind::Brush, Mode::CompositionMode_SourceOver, {}};  // PATCOPY
+    case 0x5A:
+      return {Kind::Brush, Mode::RasterOp_SourceXorDestination, {}};  // PATINVERT
+    case 0x0F:
+      return {Kind::Brush, Mode::RasterOp_NotSource, {}};  // ~P
+    case 0xA0:
+      return {Kind::Brush, Mode::RasterOp_SourceAndDestination, {}};  // P & D
+    case 0xFA:
+      return {Kind::Brush, Mode::RasterOp_SourceOrDestination, {}};  // P | D
+    default:
+      break;
   }
   if (!hasSource) return {};
   // Operations with the source bitmap (S); the rest are drawn as SRCCOPY.
   switch ((rop >> 16) & 0xFF) {
-    case 0xEE: return {Kind::Source, Mode::RasterOp_SourceOrDestination, {}};         // SRCPAINT
-    case 0x88: return {Kind::Source, Mode::RasterOp_SourceAndDestination, {}};        // SRCAND
-    case 0x66: return {Kind::Source, Mode::RasterOp_SourceXorDestination, {}};        // SRCINVERT
-    case 0x44: return {Kind::Source, Mode::RasterOp_SourceAndNotDestination, {}};     // SRCERASE
-    case 0x33: return {Kind::Source, Mode::RasterOp_NotSource, {}};                   // NOTSRCCOPY
-    case 0x11: return {Kind::Source, Mode::RasterOp_NotSourceAndNotDestination, {}};  // NOTSRCERASE
-    case 0xBB: return {Kind::Source, Mode::RasterOp_NotSourceOrDestination, {}};      // MERGEPAINT
-    case 0x99: return {Kind::Source, Mode::RasterOp_NotSourceXorDestination, {}};     // ~(S ^ D)
-    case 0x22: return {Kind::Source, Mode::RasterOp_NotSourceAndDestination, {}};     // ~S & D
-    case 0xDD: return {Kind::Source, Mode::RasterOp_SourceOrNotDestination, {}};      // S | ~D
-    case 0x77: return {Kind::Source, Mode::RasterOp_NotSourceOrNotDestination, {}};   // ~(S & D)
-    default: return {Kind::Source, Mode::CompositionMode_SourceOver, {}};             // SRCCOPY
+    case 0xEE:
+      return {Kind::Source, Mode::RasterOp_SourceOrDestination, {}};  // SRCPAINT
+    case 0x88:
+      return {Kind::Source, Mode::RasterOp_SourceAndDestination, {}};  // SRCAND
+    case 0x66:
+      return {Kind::Source, Mode::RasterOp_SourceXorDestination, {}};  // SRCINVERT
+    case 0x44:
+      return {Kind::Source, Mode::RasterOp_SourceAndNotDestination, {}};  // SRCERASE
+    case 0x33:
+      return {Kind::Source, Mode::RasterOp_NotSource, {}};  // NOTSRCCOPY
+    case 0x11:
+      return {Kind::Source, Mode::RasterOp_NotSourceAndNotDestination, {}};  // NOTSRCERASE
+    case 0xBB:
+      return {Kind::Source, Mode::RasterOp_NotSourceOrDestination, {}};  // MERGEPAINT
+    case 0x99:
+      return {Kind::Source, Mode::RasterOp_NotSourceXorDestination, {}};  // ~(S ^ D)
+    case 0x22:
+      return {Kind::Source, Mode::RasterOp_NotSourceAndDestination, {}};  // ~S & D
+    case 0xDD:
+      return {Kind::Source, Mode::RasterOp_SourceOrNotDestination, {}};  // S | ~D
+    case 0x77:
+      return {Kind::Source, Mode::RasterOp_NotSourceOrNotDestination, {}};  // ~(S & D)
+    default:
+      return {Kind::Source, Mode::CompositionMode_SourceOver, {}};  // SRCCOPY
   }
 }

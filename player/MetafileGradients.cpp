@@ -180,7 +180,8 @@ void Play(PlaybackContext& c, const GradientFill& r) {
         device[k] = full.map(ToQ(corners[k]->point));
         onDevice << device[k];
       }
-      const QRect box = (onDevice.boundingRect() & c.clipper.Bounds()).toAlignedRect() & c.clipper.Bounds().toAlignedRect();
+      const QRect box =
+          (onDevice.boundingRect() & c.clipper.Bounds()).toAlignedRect() & c.clipper.Bounds().toAlignedRect();
       const ShadedTriangle shaded(device, corners, box);
       // The box's image is made, cleared and drawn; its pixels inside are
       // shaded.

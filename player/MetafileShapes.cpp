@@ -38,9 +38,15 @@ QPainterPath ArcPath(const Arc& arc, const QRectF& rect, bool counterclockwise, 
 
   QPainterPath path;
   switch (arc.kind) {
-    case ArcKind::ArcTo: path.moveTo(from); break;
-    case ArcKind::Pie: path.moveTo(rect.center()); break;
-    default: path.arcMoveTo(rect, start); break;
+    case ArcKind::ArcTo:
+      path.moveTo(from);
+      break;
+    case ArcKind::Pie:
+      path.moveTo(rect.center());
+      break;
+    default:
+      path.arcMoveTo(rect, start);
+      break;
   }
   path.arcTo(rect, start, sweep);
   if (arc.kind == ArcKind::Chord || arc.kind == ArcKind::Pie) path.closeSubpath();

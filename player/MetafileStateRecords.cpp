@@ -16,17 +16,31 @@ void Play(PlaybackContext& c, const SetMode& r) {
       c.mapping.SetMapMode(dc, r.value);
       c.MappingChanged();
       break;
-    case ModeKind::BkMode: dc.bkMode = r.value; break;
-    case ModeKind::BkColor: dc.bkColor = r.value; break;
-    case ModeKind::TextColor: dc.textColor = r.value; break;
-    case ModeKind::TextAlign: dc.textAlign = r.value; break;
-    case ModeKind::PolyFillMode: dc.polyFillMode = r.value; break;
+    case ModeKind::BkMode:
+      dc.bkMode = r.value;
+      break;
+    case ModeKind::BkColor:
+      dc.bkColor = r.value;
+      break;
+    case ModeKind::TextColor:
+      dc.textColor = r.value;
+      break;
+    case ModeKind::TextAlign:
+      dc.textAlign = r.value;
+      break;
+    case ModeKind::PolyFillMode:
+      dc.polyFillMode = r.value;
+      break;
     case ModeKind::Rop2:
       dc.rop2 = r.value;
       c.painterState.Forget(Part::kPen | Part::kBrush);
       break;
-    case ModeKind::StretchBltMode: dc.stretchBltMode = r.value; break;
-    case ModeKind::ArcDirection: dc.arcDirection = r.value; break;
+    case ModeKind::StretchBltMode:
+      dc.stretchBltMode = r.value;
+      break;
+    case ModeKind::ArcDirection:
+      dc.arcDirection = r.value;
+      break;
     case ModeKind::MiterLimit:
       dc.miterLimit = r.value;
       c.painterState.Forget(Part::kPen);

@@ -35,19 +35,27 @@ QFont::StyleHint Generic(const LogFont& font, const QString& face) {
     return QFont::SansSerif;
   if (font.pitchAndFamily & gdi::FIXED_PITCH) return QFont::Monospace;
   switch (font.pitchAndFamily & 0xF0) {
-    case gdi::FF_ROMAN: return QFont::Serif;
-    case gdi::FF_MODERN: return QFont::Monospace;
-    case gdi::FF_SCRIPT: return QFont::Cursive;
-    case gdi::FF_DECORATIVE: return QFont::Decorative;
-    default: return QFont::SansSerif;
+    case gdi::FF_ROMAN:
+      return QFont::Serif;
+    case gdi::FF_MODERN:
+      return QFont::Monospace;
+    case gdi::FF_SCRIPT:
+      return QFont::Cursive;
+    case gdi::FF_DECORATIVE:
+      return QFont::Decorative;
+    default:
+      return QFont::SansSerif;
   }
 }
 
 QString GenericFamily(QFont::StyleHint hint) {
   switch (hint) {
-    case QFont::Serif: return QStringLiteral("Serif");
-    case QFont::Monospace: return QStringLiteral("Monospace");
-    default: return QStringLiteral("Sans Serif");
+    case QFont::Serif:
+      return QStringLiteral("Serif");
+    case QFont::Monospace:
+      return QStringLiteral("Monospace");
+    default:
+      return QStringLiteral("Sans Serif");
   }
 }
 
@@ -135,15 +143,25 @@ std::optional<MetafileTextLayout> LayOutText(const TextOut& text, const Metafile
 
   double dx = 0;
   switch (textAlign & gdi::TA_HORIZONTAL_MASK) {
-    case gdi::TA_CENTER: dx = -width / 2; break;
-    case gdi::TA_RIGHT: dx = -width; break;
-    default: break;
+    case gdi::TA_CENTER:
+      dx = -width / 2;
+      break;
+    case gdi::TA_RIGHT:
+      dx = -width;
+      break;
+    default:
+      break;
   }
   double dy = 0;
   switch (textAlign & gdi::TA_VERTICAL_MASK) {
-    case gdi::TA_BASELINE: break;
-    case gdi::TA_BOTTOM: dy = -metrics.descent(); break;
-    default: dy = metrics.ascent(); break;  // TA_TOP
+    case gdi::TA_BASELINE:
+      break;
+    case gdi::TA_BOTTOM:
+      dy = -metrics.descent();
+      break;
+    default:
+      dy = metrics.ascent();
+      break;  // TA_TOP
   }
   for (QPointF& p : layout.positions) p += QPointF(dx, dy);
   layout.box = QRectF(dx, dy - metrics.ascent(), width, metrics.ascent() + metrics.descent());

@@ -69,8 +69,8 @@ void OutlineCost::AddPolygon(std::span<const QPointF> logical, const QTransform&
   Close(strokeCloses);
 }
 
-void OutlineCost::AddPolygon(std::span<const metafile::Point> logical, const QPointF* first,
-                             const QTransform& toDevice, bool strokeCloses) {
+void OutlineCost::AddPolygon(std::span<const metafile::Point> logical, const QPointF* first, const QTransform& toDevice,
+                             bool strokeCloses) {
   if (first) MoveTo(toDevice.map(*first));
   for (const metafile::Point& point : logical) {
     const QPointF p = toDevice.map(QPointF(point.x, point.y));

@@ -8,8 +8,8 @@
 #include <QTransform>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "metafile/MetafileRecords.h"
@@ -87,6 +87,6 @@ class PainterStateCache {
   std::optional<QRegion> givenClip_;
   std::vector<std::optional<QFont>> fonts_;  // by object id
   std::map<QString, bool> faces_;            // installed or not
-  std::set<QString> fontsUsed_;  // by QFont::key(), which holds the size
+  std::set<QString> fontsUsed_;              // by QFont::key(), which holds the size
   std::map<std::int32_t, QImage> patterns_;  // by bitmap id
 };

@@ -180,11 +180,15 @@ double PlaybackContext::DeviceArea(const QRectF& logical) {
 
 double PlaybackContext::PixelPrice(const QBrush& brush) const {
   switch (brush.style()) {
-    case Qt::NoBrush: return 0;
-    case Qt::SolidPattern: return prices.fillPixel;
+    case Qt::NoBrush:
+      return 0;
+    case Qt::SolidPattern:
+      return prices.fillPixel;
     case Qt::LinearGradientPattern:
     case Qt::RadialGradientPattern:
-    case Qt::ConicalGradientPattern: return prices.gradientPixel;
-    default: return prices.patternPixel;  // hatches and bitmap patterns
+    case Qt::ConicalGradientPattern:
+      return prices.gradientPixel;
+    default:
+      return prices.patternPixel;  // hatches and bitmap patterns
   }
 }

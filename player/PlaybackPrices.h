@@ -29,19 +29,19 @@ struct PlaybackPrices {
   double crossing;
   double crossingOrder;
 
-  double linePixel;   // a pixel along a one-pixel line, inside the clip
-  double widePoint;   // a point of a line wider than a pixel (its join)
-  double widePixel;   // a pixel along such a line
-  double dash;        // a dash of a dashed line inside the clip
-  double text;        // a text record laid out: its font measured, its transform made
-  double glyph;       // a glyph drawn
-  double glyphPixel;  // a pixel of a drawn glyph's cell within the clip
-  double glyphSize;   // a device pixel of a drawn glyph's em (its outline's length)
-  double character;   // a character laid out, drawn or not
-  double fontSize;    // a font made at a size it was not made at before
-  double pathGlyph;   // a glyph's outline added to a path
-  double regionRect;  // a rectangle of a region made, combined or filled
-  double clipRect;    // a rectangle of a clip handed to the painter
+  double linePixel;    // a pixel along a one-pixel line, inside the clip
+  double widePoint;    // a point of a line wider than a pixel (its join)
+  double widePixel;    // a pixel along such a line
+  double dash;         // a dash of a dashed line inside the clip
+  double text;         // a text record laid out: its font measured, its transform made
+  double glyph;        // a glyph drawn
+  double glyphPixel;   // a pixel of a drawn glyph's cell within the clip
+  double glyphSize;    // a device pixel of a drawn glyph's em (its outline's length)
+  double character;    // a character laid out, drawn or not
+  double fontSize;     // a font made at a size it was not made at before
+  double pathGlyph;    // a glyph's outline added to a path
+  double regionRect;   // a rectangle of a region made, combined or filled
+  double clipRect;     // a rectangle of a clip handed to the painter
   double copiedPixel;  // a pixel copied (a pattern brush's image, once)
 };
 
@@ -112,8 +112,8 @@ inline PlaybackPrices PricesForTarget(const PlaybackPrices& box, double targetPi
   for (double* price : {&out.fillPixel, &out.patternPixel, &out.gradientPixel, &out.shadedPixel, &out.imagePixel,
                         &out.smoothPixel, &out.glyphPixel})
     *price /= area;
-  for (double* price : {&out.crossing, &out.crossingOrder, &out.linePixel, &out.widePixel, &out.dash,
-                        &out.glyphSize, &out.regionRect, &out.clipRect})
+  for (double* price : {&out.crossing, &out.crossingOrder, &out.linePixel, &out.widePixel, &out.dash, &out.glyphSize,
+                        &out.regionRect, &out.clipRect})
     *price /= length;
   return out;
 }

@@ -47,7 +47,8 @@ QStringList TypeTexts(const QFileDialog& dialog, const QStringList& suffixes) {
 QStringList DateTexts() {
   QStringList texts;
   for (int month = 1; month <= 12; ++month)
-    texts.append(QLocale::system().toString(QDateTime(QDate(2000, month, 28), QTime(23, 58, 58)), QLocale::ShortFormat));
+    texts.append(
+        QLocale::system().toString(QDateTime(QDate(2000, month, 28), QTime(23, 58, 58)), QLocale::ShortFormat));
   return texts;
 }
 
@@ -118,8 +119,8 @@ void OpenWideEnoughForDetails(QFileDialog& dialog, const QStringList& suffixes) 
   if (header->sectionSize(0) < name) header->resizeSection(0, name);
 
   // Room for every column, the frame, and a scroll bar for long folders.
-  const int wanted = header->length() + 2 * view->frameWidth() +
-                     view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+  const int wanted =
+      header->length() + 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
   // A hidden dialog lays out nothing; at its show event, sent just before
   // it reaches the screen, its children have their sizes.
   new TWidenAtShow(dialog, *view, wanted);

@@ -6,8 +6,7 @@ TFileTypeFilterModel::TFileTypeFilterModel(QObject* parent) : QSortFilterProxyMo
 
 void TFileTypeFilterModel::SetMasks(const QStringList& masks) {
   patterns_.clear();
-  for (const QString& mask : masks)
-    patterns_.append(QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive));
+  for (const QString& mask : masks) patterns_.append(QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive));
   invalidateFilter();
 }
 

@@ -52,8 +52,8 @@ std::vector<int> NearestMap(Axis axis, int from, int to, bool otherSideHalves, Q
     // The centre of device pixel k lies at (k + 1/2) * from / to; a centre on
     // a pixel boundary goes to the pixel before it, as in Qt.
     for (int k = 0; k < to; ++k) {
-      map[static_cast<std::size_t>(k)] = static_cast<int>(
-          ((2 * static_cast<std::int64_t>(k) + 1) * from - 1) / (2 * static_cast<std::int64_t>(to)));
+      map[static_cast<std::size_t>(k)] =
+          static_cast<int>(((2 * static_cast<std::int64_t>(k) + 1) * from - 1) / (2 * static_cast<std::int64_t>(to)));
     }
     return map;
   }

@@ -5,8 +5,8 @@
 
 #include "base/GraphicsErrors.h"
 #include "picture/VisitGraphic.h"
-#include "ui/GraphicImage.h"
 #include "player/MetafilePlayer.h"
+#include "ui/GraphicImage.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ void TGraphicRenderer::Reset() {
   pixels_ = QPixmap();
 }
 
-void TGraphicRenderer::Draw(QPainter& painter, const TGraphic& graphic, const QRect& placement,
-                            const QRect& visible) {
+void TGraphicRenderer::Draw(QPainter& painter, const TGraphic& graphic, const QRect& placement, const QRect& visible) {
   if (graphic.Empty() || placement.isEmpty()) return;
   VisitGraphic(graphic, GraphicVisitor{
                             [&](const TBitmap& bitmap) { DrawPixels(painter, bitmap, placement, visible); },

@@ -64,7 +64,8 @@ void THistogramCharts::RunAdded(const TChannelCounts& counts) {
 
 QImage THistogramCharts::ChartsImage() const {
   QSize size(0, 0);
-  for (const TChart* chart : charts_) size = QSize(size.width() + chart->width(), std::max(size.height(), chart->height()));
+  for (const TChart* chart : charts_)
+    size = QSize(size.width() + chart->width(), std::max(size.height(), chart->height()));
   QImage image(size * kImageScale, QImage::Format_RGB32);
   image.setDevicePixelRatio(kImageScale);
   // Where a chart is lower than the others, the window's face shows.
@@ -80,7 +81,9 @@ QImage THistogramCharts::ChartsImage() const {
   return image;
 }
 
-void THistogramCharts::CopyCounts() const { QGuiApplication::clipboard()->setText(QString::fromLatin1(CountsCsv(runs_))); }
+void THistogramCharts::CopyCounts() const {
+  QGuiApplication::clipboard()->setText(QString::fromLatin1(CountsCsv(runs_)));
+}
 
 void THistogramCharts::SaveCounts(const QString& path) const {
   const QByteArray csv = CountsCsv(runs_);

@@ -5,8 +5,7 @@
 
 #include "picture/Picture.h"
 
-TPicturePreviewArea::TPicturePreviewArea(const TPicture& picture, QWidget* parent)
-    : QFrame(parent), picture_(picture) {
+TPicturePreviewArea::TPicturePreviewArea(const TPicture& picture, QWidget* parent) : QFrame(parent), picture_(picture) {
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setMinimumSize(100, 100);
 }
@@ -48,7 +47,8 @@ void TPicturePreviewArea::paintEvent(QPaintEvent* event) {
   if (HasPicture() && !drawFailed_) {
     const TGraphic& graphic = *picture_.Graphic();
     try {
-      renderer_.Draw(painter, graphic, FittedRect({graphic.Width(), graphic.Height()}, contentsRect(), enlarging_), contentsRect());
+      renderer_.Draw(painter, graphic, FittedRect({graphic.Width(), graphic.Height()}, contentsRect(), enlarging_),
+                     contentsRect());
       return;
     } catch (const std::exception&) {
       // Shown, never reported: the text below says it.

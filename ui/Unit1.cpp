@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPushButton>
 #include <QMoveEvent>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -16,8 +16,8 @@
 #include "histogram/CountChannels.h"
 #include "picture/Picture.h"
 #include "ui/BusyCursor.h"
-#include "ui/HistogramCharts.h"
 #include "ui/DroppedFile.h"
+#include "ui/HistogramCharts.h"
 #include "ui/Image.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui_Unit1.h"

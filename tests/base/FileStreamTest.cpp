@@ -45,17 +45,33 @@ TEST(FileStream, ReadsAndMovesGiveTheFilesBytesWhereverTheBufferIs) {
   const NumberedFile file(200'000);
   const std::vector<Step> steps = {
       // Small reads and a move within the buffer.
-      {Step::kRead, 3}, {Step::kRead, 10}, {Step::kSeek, 5}, {Step::kRead, 40},
+      {Step::kRead, 3},
+      {Step::kRead, 10},
+      {Step::kSeek, 5},
+      {Step::kRead, 40},
       // The buffer's last bytes, then the rest around it; then back to where
       // the spent buffer was, which must be read again.
-      {Step::kSeek, 65'530}, {Step::kRead, 20'000}, {Step::kSeek, 85'520}, {Step::kRead, 30},
+      {Step::kSeek, 65'530},
+      {Step::kRead, 20'000},
+      {Step::kSeek, 85'520},
+      {Step::kRead, 30},
       // Reads served from a fresh buffer, one just under the direct size.
-      {Step::kRead, 20}, {Step::kRead, 4'095}, {Step::kRead, 4'096},
+      {Step::kRead, 20},
+      {Step::kRead, 4'095},
+      {Step::kRead, 4'096},
       // A direct read into an empty buffer, then a move behind it.
-      {Step::kSeek, 0}, {Step::kRead, 4'096}, {Step::kSeek, 4}, {Step::kRead, 4},
+      {Step::kSeek, 0},
+      {Step::kRead, 4'096},
+      {Step::kSeek, 4},
+      {Step::kRead, 4},
       // The end of the file: short reads, nothing past it.
-      {Step::kSeek, 199'990}, {Step::kRead, 100}, {Step::kRead, 1}, {Step::kSeek, 200'000}, {Step::kRead, 5},
-      {Step::kSeek, 100}, {Step::kRead, 65'536 + 7},
+      {Step::kSeek, 199'990},
+      {Step::kRead, 100},
+      {Step::kRead, 1},
+      {Step::kSeek, 200'000},
+      {Step::kRead, 5},
+      {Step::kSeek, 100},
+      {Step::kRead, 65'536 + 7},
   };
   FileStream stream(file.Path());
   std::size_t position = 0;

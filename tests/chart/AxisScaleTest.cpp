@@ -28,13 +28,13 @@ TEST(AxisScale, TickStepIsTheSmallestRoundStepThatLeavesEnoughRoom) {
     double pixels, spacing, step;
   };
   const std::vector<Case> cases = {
-      {{0, 100}, 100, 20, 20},      // five intervals of 20
-      {{0, 100}, 100, 30, 50},      // three intervals: 33.3 rounds to 50
-      {{0, 1}, 80, 15, 0.2},        // five intervals of 0.2
-      {{0, 5000}, 70, 15, 2000},    // four intervals: 1250 rounds to 2000
-      {{0, 255}, 120, 25, 100},     // four intervals: 63.75 rounds to 100
-      {{0, 100}, 10, 20, 100},      // no room: one interval
-      {{5, 5}, 100, 20, 1},         // no width
+      {{0, 100}, 100, 20, 20},    // five intervals of 20
+      {{0, 100}, 100, 30, 50},    // three intervals: 33.3 rounds to 50
+      {{0, 1}, 80, 15, 0.2},      // five intervals of 0.2
+      {{0, 5000}, 70, 15, 2000},  // four intervals: 1250 rounds to 2000
+      {{0, 255}, 120, 25, 100},   // four intervals: 63.75 rounds to 100
+      {{0, 100}, 10, 20, 100},    // no room: one interval
+      {{5, 5}, 100, 20, 1},       // no width
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(TickStep(c.span, c.pixels, c.spacing), c.step)
@@ -79,8 +79,8 @@ TEST(AxisScale, ALogarithmicScaleSpansFromZeroToTheLargestValuesHeight) {
     const ValueScale scale(c.values, c.logarithmic);
     EXPECT_EQ(scale.Span(), c.span) << c.values.size() << " values, logarithmic " << c.logarithmic;
     if (!c.values.empty()) {
-      EXPECT_DOUBLE_EQ(scale.Height(c.values.back()), c.logarithmic ? LogarithmicHeight(c.values.back())
-                                                                    : c.values.back());
+      EXPECT_DOUBLE_EQ(scale.Height(c.values.back()),
+                       c.logarithmic ? LogarithmicHeight(c.values.back()) : c.values.back());
     }
   }
 }
@@ -94,11 +94,11 @@ TEST(AxisScale, PowerOfTenTicksSkipDecadesOnlyWhenTheyWouldCrowd) {
   const std::vector<Case> cases = {
       // 1,000,000 lies at log10(1,000,001), just inside seven decades.
       {{0, 7}, 175, 15, {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000}},  // 25 pixels a decade
-      {{0, 7}, 70, 15, {1, 100, 10'000, 1'000'000}},                      // 10 a decade: every second
-      {{0, 7}, 20, 15, {1, 1'000'000}},                                     // room for only the ends
+      {{0, 7}, 70, 15, {1, 100, 10'000, 1'000'000}},                       // 10 a decade: every second
+      {{0, 7}, 20, 15, {1, 1'000'000}},                                    // room for only the ends
       {{0, 6}, 175, 15, {1, 10, 100, 1'000, 10'000, 100'000}},             // 999,999 at the top
-      {{0, 1}, 100, 15, {1}},                                               // 1 at log10(2), 10 above the span
-      {{0, 0.2}, 100, 15, {}},                                              // below 1
+      {{0, 1}, 100, 15, {1}},                                              // 1 at log10(2), 10 above the span
+      {{0, 0.2}, 100, 15, {}},                                             // below 1
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PowerOfTenTicks(c.heights, c.pixels, c.spacing), c.ticks)

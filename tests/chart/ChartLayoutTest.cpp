@@ -24,8 +24,8 @@ TEST(ChartLayout, LegendOnlyWithPoints) {
 }
 
 TEST(ChartLayout, ViewDepthIsFifteenThousandthsOfThePlotWidthRounded) {
-  const std::vector<std::pair<int, int>> cases = {
-      {0, 0}, {-5, 0}, {33, 0}, {34, 1}, {100, 2}, {166, 2}, {167, 3}, {200, 3}, {1000, 15}};
+  const std::vector<std::pair<int, int>> cases = {{0, 0},   {-5, 0},  {33, 0},  {34, 1},   {100, 2},
+                                                  {166, 2}, {167, 3}, {200, 3}, {1000, 15}};
   for (const auto& [width, depth] : cases) {
     EXPECT_EQ(ViewDepth(width), depth) << "width " << width;
   }
@@ -96,8 +96,8 @@ TEST(ChartLayout, LabelsOverlappingTheLastWrittenOneAreLeftOut) {
 }
 
 // The plain rule, one label after another, for comparison.
-std::vector<std::size_t> PickByWalkingEveryLabel(const std::vector<double>& centres,
-                                                 const std::vector<QString>& texts, double gap, double maxRight) {
+std::vector<std::size_t> PickByWalkingEveryLabel(const std::vector<double>& centres, const std::vector<QString>& texts,
+                                                 double gap, double maxRight) {
   std::vector<std::size_t> written;
   double freeFrom = 0;
   for (std::size_t i = 0; i < centres.size(); ++i) {

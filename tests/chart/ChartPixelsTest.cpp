@@ -42,7 +42,8 @@ class ChartPixels : public ::testing::Test {
     chart.setSeriesColor(kLineColor);
   }
   void AddRun() {
-    AddHistogramRun(chart.Series(), [](int i) { return i == 0 ? 5 : (i * 13) % 200; }, kLineColor);
+    AddHistogramRun(
+        chart.Series(), [](int i) { return i == 0 ? 5 : (i * 13) % 200; }, kLineColor);
   }
 
   TChart chart;

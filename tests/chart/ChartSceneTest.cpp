@@ -103,8 +103,8 @@ TEST(ChartScene, SegmentsFollowTheirPointsColours) {
 TEST(ChartScene, NoTitleLeavesItsRoomToThePlot) {
   TLineSeries series;
   const ChartScene titled = SceneOf(series);
-  const ChartScene untitled = BuildChartScene({{217, 121}, QString(), QFontMetricsF(ChartTitleFont()),
-                                               QFontMetricsF(ChartLabelFont()), kEnglish, series});
+  const ChartScene untitled = BuildChartScene(
+      {{217, 121}, QString(), QFontMetricsF(ChartTitleFont()), QFontMetricsF(ChartLabelFont()), kEnglish, series});
   EXPECT_FALSE(untitled.title.has_value());
   EXPECT_LT(untitled.plot.top, titled.plot.top);
 }
@@ -138,7 +138,6 @@ TEST(ChartScene, OnALogarithmicScaleCountsAreDrawnAtTheirDecadesAndLabelledAtPow
   EXPECT_DOUBLE_EQ(points[2].y(), plot.top);
   // Linearly, 9 of 999,999 is on the floor for any chart this size.
   EXPECT_GT(linear.line.front().points[1].y(), linear.plot.bottom - 1.0);
-
 
   // Tall enough for every decade: 1,000,000 itself lies just above 999,999.
   const ChartScene tall = SceneOf(series, {217, 400}, true);

@@ -47,7 +47,8 @@ TEST(ChartWidget, AddingPointsDrawsNothingAndARunIsPaintedOnceAfterwards) {
   chart.installEventFilter(&counter);
 
   for (const QColor color : {QColor(Qt::blue), QColor(Qt::green), QColor(Qt::red)}) {
-    AddHistogramRun(chart.Series(), [](int i) { return i; }, color);
+    AddHistogramRun(
+        chart.Series(), [](int i) { return i; }, color);
   }
   EXPECT_EQ(chart.Series().Count(), 768);
   EXPECT_EQ(counter.paints, 0) << "an add painted";
@@ -59,8 +60,7 @@ TEST(ChartWidget, AddingPointsDrawsNothingAndARunIsPaintedOnceAfterwards) {
 // The plot the chart lays out for its present points.
 PlotBox PlotOf(const TChart& chart) {
   return BuildChartScene({chart.size(), chart.titleText(), QFontMetricsF(ChartTitleFont(), &chart),
-                          QFontMetricsF(ChartLabelFont(), &chart), chart.locale(), chart.Series(),
-                          chart.logarithmic()})
+                          QFontMetricsF(ChartLabelFont(), &chart), chart.locale(), chart.Series(), chart.logarithmic()})
       .plot;
 }
 
@@ -89,13 +89,16 @@ class ChartReadout : public ::testing::Test {
   void SetUp() override {
     chart.resize(217, 121);
     chart.SetPointReadout([](int index) { return QStringLiteral("point %1").arg(index); });
-    AddHistogramRun(chart.Series(), [](int i) { return i; }, Qt::red);
+    AddHistogramRun(
+        chart.Series(), [](int i) { return i; }, Qt::red);
     chart.show();
     Settle();
     chart.installEventFilter(&paints);
   }
   QLabel* Readout() const { return chart.findChild<QLabel*>("pointReadout"); }
-  bool ReadoutShows(const QString& text) const { return Readout() && Readout()->isVisible() && Readout()->text() == text; }
+  bool ReadoutShows(const QString& text) const {
+    return Readout() && Readout()->isVisible() && Readout()->text() == text;
+  }
 
   TChart chart;
   PaintCounter paints;
@@ -147,7 +150,8 @@ TEST_F(ChartReadout, GoesAwayOffThePlotAndWhenTheMouseLeaves) {
 }
 
 TEST_F(ChartReadout, NamesThePointOfTheNewLayoutBeforeTheChartRepaints) {
-  AddHistogramRun(chart.Series(), [](int i) { return 1000 * i; }, Qt::red);
+  AddHistogramRun(
+      chart.Series(), [](int i) { return 1000 * i; }, Qt::red);
   MoveMouse(chart, OverPoint(chart, 511));
   EXPECT_TRUE(ReadoutShows(NearPoint(chart, 511)));
   MoveMouse(chart, OverPoint(chart, 300));
@@ -157,7 +161,8 @@ TEST_F(ChartReadout, NamesThePointOfTheNewLayoutBeforeTheChartRepaints) {
 TEST(ChartWidget, WithoutAReadoutTheChartShowsNoTooltip) {
   TChart chart;
   chart.resize(217, 121);
-  AddHistogramRun(chart.Series(), [](int i) { return i; }, Qt::red);
+  AddHistogramRun(
+      chart.Series(), [](int i) { return i; }, Qt::red);
   chart.show();
   Settle();
   MoveMouse(chart, OverPoint(chart, 10));

@@ -93,9 +93,8 @@ TEST_P(LineSeriesOutOfMemory, AFailedAddThrowsAndKeepsTheEarlierPoints) {
 // Memory that runs out at the first, a middle or the last list of a growth
 // step, at the first step, the second, and later ones.
 INSTANTIATE_TEST_SUITE_P(Limits, LineSeriesOutOfMemory,
-                         ::testing::Values(MemoryLimit{0, 0}, MemoryLimit{1, 0}, MemoryLimit{3, 0},
-                                           MemoryLimit{4, 16}, MemoryLimit{6, 16}, MemoryLimit{19, 128},
-                                           MemoryLimit{20, 256}));
+                         ::testing::Values(MemoryLimit{0, 0}, MemoryLimit{1, 0}, MemoryLimit{3, 0}, MemoryLimit{4, 16},
+                                           MemoryLimit{6, 16}, MemoryLimit{19, 128}, MemoryLimit{20, 256}));
 
 TEST(LineSeries, ClearRemovesEveryPointGivesTheMemoryBackAndStartsAgainAtZero) {
   LimitedMemory memory(100);

@@ -22,10 +22,10 @@ TEST_P(NumberFormatTest, GroupsThousandsAndKeepsAtMostThreeDecimals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, NumberFormatTest,
-                         ::testing::Values(FormatCase{0, "0", "0"},                      //
-                                           FormatCase{5, "5", "5"},                      //
-                                           FormatCase{999, "999", "999"},                //
-                                           FormatCase{1234, "1,234", "1.234"},           //
+                         ::testing::Values(FormatCase{0, "0", "0"},                        //
+                                           FormatCase{5, "5", "5"},                        //
+                                           FormatCase{999, "999", "999"},                  //
+                                           FormatCase{1234, "1,234", "1.234"},             //
                                            FormatCase{1234567, "1,234,567", "1.234.567"},  //
                                            FormatCase{2147483647, "2,147,483,647", "2.147.483.647"},
                                            FormatCase{-1234, "-1,234", "-1.234"},        //

@@ -19,8 +19,8 @@ namespace {
 std::string Offered(const std::vector<std::string>& words, const std::filesystem::path& folder) {
   std::string array;
   for (const std::string& word : words) array += " '" + word + "'";
-  const std::string script = "cd '" + folder.string() + "' && source '" RGBHIST_COMPLETION
-                             "' && complete -p rgbhist >/dev/null && COMP_WORDS=(" +
+  const std::string script = "cd '" + folder.string() +
+                             "' && source '" RGBHIST_COMPLETION "' && complete -p rgbhist >/dev/null && COMP_WORDS=(" +
                              array + ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
                              "; _rgbhist; for word in \"${COMPREPLY[@]}\"; do echo \"$word\"; done | sort";
   const std::string file = (folder / "complete.sh").string();

@@ -61,14 +61,16 @@ std::vector<std::uint8_t> TruncatedBmp() {
   return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadFile,
-    testing::Values(BadFileCase{"Missing", "missing.bmp", {}}, BadFileCase{"UnknownExtension", "picture.tif", {1}},
-                    BadFileCase{"NoExtension", "picture", {1}},
-                    BadFileCase{"NotABitmap", "text.bmp", {'h', 'e', 'l', 'l', 'o'}},
-                    BadFileCase{"Truncated", "short.bmp", TruncatedBmp()},
-                    BadFileCase{"BrokenIcon", "broken.ico", {0, 0, 1, 0}}),
-    [](const testing::TestParamInfo<BadFileCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BadFile,
+                         testing::Values(BadFileCase{"Missing", "missing.bmp", {}},
+                                         BadFileCase{"UnknownExtension", "picture.tif", {1}},
+                                         BadFileCase{"NoExtension", "picture", {1}},
+                                         BadFileCase{"NotABitmap", "text.bmp", {'h', 'e', 'l', 'l', 'o'}},
+                                         BadFileCase{"Truncated", "short.bmp", TruncatedBmp()},
+                                         BadFileCase{"BrokenIcon", "broken.ico", {0, 0, 1, 0}}),
+                         [](const testing::TestParamInfo<BadFileCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(BadFile, MissingFileGivesTheOpenMessage) {
   const RunResult r = RunTool({"/nonexistent/x.bmp"});
@@ -176,23 +178,22 @@ TEST_P(Usage, ExitsWithItsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Usage,
-    testing::Values(UsageCase{{}, 2, "", "rgbhist: no FILE given\n"},
-                    UsageCase{{"--stats"}, 2, "", "rgbhist: no FILE given\n"},
-                    UsageCase{{"--bogus", "a.bmp"}, 2, "", "rgbhist: unknown option '--bogus'\n"},
-                    UsageCase{{"-x", "a.bmp"}, 2, "", "rgbhist: unknown option '-x'\n"},
-                    UsageCase{{"--format=xml", "a.bmp"}, 2, "", "rgbhist: unknown format 'xml' (csv or json)\n"},
-                    UsageCase{{"a.bmp", "--format"}, 2, "", "rgbhist: option '--format' needs a value"},
-                    UsageCase{{"--help"}, 0, RgbhistUsage(), ""},
-                    UsageCase{{"-h", "--bogus"}, 0, "Usage: rgbhist", ""},
-                    UsageCase{{"--version"}, 0, "rgbhist " RGBHIST_VERSION "\n", ""},
-                    // After "--" everything is a file name, here a missing one.
-                    UsageCase{{"--", "--help"}, 1, kCsvHeader, "rgbhist: --help: Cannot open file --help\n"},
-                    UsageCase{{"-"}, 1, kCsvHeader, "rgbhist: -: Standard input holds no bitmap, PNG or JPEG picture\n"},
-                    UsageCase{{"-", "a.bmp", "-"}, 2, "", "rgbhist: standard input '-' given more than once\n"},
-                    UsageCase{{"-j", "0", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs '0' (1 to 1024)\n"},
-                    UsageCase{{"--jobs=two", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs 'two' (1 to 1024)\n"},
-                    UsageCase{{"-j1025", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs '1025' (1 to 1024)\n"},
-                    UsageCase{{"a.bmp", "-j"}, 2, "", "rgbhist: option '-j' needs a number of files to count at once\n"},
-                    UsageCase{{"--jobs"}, 2, "", "rgbhist: option '--jobs' needs a number of files to count at once\n"}));
+    testing::Values(
+        UsageCase{{}, 2, "", "rgbhist: no FILE given\n"}, UsageCase{{"--stats"}, 2, "", "rgbhist: no FILE given\n"},
+        UsageCase{{"--bogus", "a.bmp"}, 2, "", "rgbhist: unknown option '--bogus'\n"},
+        UsageCase{{"-x", "a.bmp"}, 2, "", "rgbhist: unknown option '-x'\n"},
+        UsageCase{{"--format=xml", "a.bmp"}, 2, "", "rgbhist: unknown format 'xml' (csv or json)\n"},
+        UsageCase{{"a.bmp", "--format"}, 2, "", "rgbhist: option '--format' needs a value"},
+        UsageCase{{"--help"}, 0, RgbhistUsage(), ""}, UsageCase{{"-h", "--bogus"}, 0, "Usage: rgbhist", ""},
+        UsageCase{{"--version"}, 0, "rgbhist " RGBHIST_VERSION "\n", ""},
+        // After "--" everything is a file name, here a missing one.
+        UsageCase{{"--", "--help"}, 1, kCsvHeader, "rgbhist: --help: Cannot open file --help\n"},
+        UsageCase{{"-"}, 1, kCsvHeader, "rgbhist: -: Standard input holds no bitmap, PNG or JPEG picture\n"},
+        UsageCase{{"-", "a.bmp", "-"}, 2, "", "rgbhist: standard input '-' given more than once\n"},
+        UsageCase{{"-j", "0", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs '0' (1 to 1024)\n"},
+        UsageCase{{"--jobs=two", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs 'two' (1 to 1024)\n"},
+        UsageCase{{"-j1025", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs '1025' (1 to 1024)\n"},
+        UsageCase{{"a.bmp", "-j"}, 2, "", "rgbhist: option '-j' needs a number of files to count at once\n"},
+        UsageCase{{"--jobs"}, 2, "", "rgbhist: option '--jobs' needs a number of files to count at once\n"}));
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST(PhotoInput, JpegIsCountedByItsContentAndSize) {
   EXPECT_EQ(entry["width"].number, 24);
   EXPECT_EQ(entry["height"].number, 10);
   for (const char* channel : {"red", "green", "blue"}) {
-    for (int v = 0; v < 256; ++v) EXPECT_EQ(entry[channel].items.at(static_cast<std::size_t>(v)).number, v == 77 ? 240 : 0);
+    for (int v = 0; v < 256; ++v)
+      EXPECT_EQ(entry[channel].items.at(static_cast<std::size_t>(v)).number, v == 77 ? 240 : 0);
   }
 }
 
@@ -129,10 +130,15 @@ TEST_P(RefusedPhoto, FailsWithNoRowsAndTheOthersGoOn) {
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedPhoto,
     testing::Values(RefusedCase{"TruncatedPng", "cut.png", Shortened(SixPixelPng(), 20), "PNG file is truncated"},
-                    RefusedCase{"TruncatedJpeg", "cut.jpg", Shortened(GreyJpeg(64, 64, 9), 40), "JPEG file is truncated"},
-                    RefusedCase{"PngNameWithoutPng", "fake.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'},
+                    RefusedCase{"TruncatedJpeg", "cut.jpg", Shortened(GreyJpeg(64, 64, 9), 40),
+                                "JPEG file is truncated"},
+                    RefusedCase{"PngNameWithoutPng",
+                                "fake.png",
+                                {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'},
                                 "PNG image is not valid: Not a PNG file"},
-                    RefusedCase{"JpegNameWithoutJpeg", "fake.JPEG", {'G', 'I', 'F', '8', '9', 'a'},
+                    RefusedCase{"JpegNameWithoutJpeg",
+                                "fake.JPEG",
+                                {'G', 'I', 'F', '8', '9', 'a'},
                                 "JPEG image is not valid: Not a JPEG file: starts with 0x47 0x49"},
                     // Refused on the header: more than 2,147,483,647 pixels.
                     RefusedCase{"TooManyPixels", "huge.png", HugePng(), "Picture has too many pixels to count"}),
@@ -212,8 +218,8 @@ TEST(StandardInput, HoldsNoMoreThanItsLimit) {
     CountStandardInput(pipe.ReadEnd(), png.size() - 1);
     ADD_FAILURE() << "a picture past the limit was read";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Standard input holds more than " + std::to_string(png.size() - 1) +
-                               " bytes, the most it may hold");
+    EXPECT_EQ(e.Message(),
+              "Standard input holds more than " + std::to_string(png.size() - 1) + " bytes, the most it may hold");
   }
 }
 

@@ -86,9 +86,9 @@ TEST_F(ReportFormat, StatsAsCsvGiveOneLinePerChannel) {
   const RunResult r = RunTool({"--stats", stats_});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"file,channel,pixels,min,max,mean,median,stddev,at0,at255",
-                                                     stats_ + ",red,4,0,255,71.2500,10,106.3235,1,1",
-                                                     stats_ + ",green,4,7,7,7.0000,7,0.0000,0,0",
-                                                     stats_ + ",blue,4,0,255,127.7500,1,127.2505,1,2"}));
+                                                    stats_ + ",red,4,0,255,71.2500,10,106.3235,1,1",
+                                                    stats_ + ",green,4,7,7,7.0000,7,0.0000,0,0",
+                                                    stats_ + ",blue,4,0,255,127.7500,1,127.2505,1,2"}));
 }
 
 TEST_F(ReportFormat, StatsAsJsonGiveAnObjectPerChannel) {
@@ -100,10 +100,9 @@ TEST_F(ReportFormat, StatsAsJsonGiveAnObjectPerChannel) {
   EXPECT_EQ(file.Keys(), (std::vector<std::string>{"file", "width", "height", "red", "green", "blue"}));
   const JsonValue& red = file["red"];
   EXPECT_EQ(red.Keys(), (std::vector<std::string>{"pixels", "min", "max", "mean", "median", "stddev", "at0", "at255"}));
-  const std::pair<const char*, std::vector<double>> expected[] = {
-      {"red", {4, 0, 255, 71.25, 10, 106.3235, 1, 1}},
-      {"green", {4, 7, 7, 7, 7, 0, 0, 0}},
-      {"blue", {4, 0, 255, 127.75, 1, 127.2505, 1, 2}}};
+  const std::pair<const char*, std::vector<double>> expected[] = {{"red", {4, 0, 255, 71.25, 10, 106.3235, 1, 1}},
+                                                                  {"green", {4, 7, 7, 7, 7, 0, 0, 0}},
+                                                                  {"blue", {4, 0, 255, 127.75, 1, 127.2505, 1, 2}}};
   for (const auto& [channel, values] : expected) {
     const JsonValue& stats = file[channel];
     for (std::size_t k = 0; k < values.size(); ++k) {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "cli/Rgbhist.h"
+#include "histogram/BmpFixtures.h"
 #include "picture/MetafileRasterizer.h"
 #include "support/MetafileTestBuilder.h"
-#include "histogram/BmpFixtures.h"
 
 struct RunResult {
   int status = 0;

@@ -23,8 +23,7 @@ TEST_P(CsvField, QuotesByRfc4180) {
 
 INSTANTIATE_TEST_SUITE_P(Names, CsvField,
                          testing::Values(EscapeCase{"plain.bmp", "plain.bmp"}, EscapeCase{"", ""},
-                                         EscapeCase{"a b;c'.bmp", "a b;c'.bmp"},
-                                         EscapeCase{"a,b.bmp", "\"a,b.bmp\""},
+                                         EscapeCase{"a b;c'.bmp", "a b;c'.bmp"}, EscapeCase{"a,b.bmp", "\"a,b.bmp\""},
                                          EscapeCase{"say \"hi\".bmp", "\"say \"\"hi\"\".bmp\""},
                                          EscapeCase{"cr\r.bmp", "\"cr\r.bmp\""},
                                          EscapeCase{"two\nlines.bmp", "\"two\nlines.bmp\""}));
@@ -45,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Well-formed UTF-8 of two, three and four bytes passes as it is.
                     EscapeCase{"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},
                     // A stray continuation byte, a lone lead byte, a cut sequence.
-                    EscapeCase{"a\x80" "b\xff" "c\xe2\x82", "\"a\\ufffdb\\ufffdc\\ufffd\\ufffd\""},
+                    EscapeCase{"a\x80"
+                               "b\xff"
+                               "c\xe2\x82",
+                               "\"a\\ufffdb\\ufffdc\\ufffd\\ufffd\""},
                     // Overlong "/", a surrogate, a code point past U+10FFFF.
                     EscapeCase{"\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80",
                                "\"\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\""}));

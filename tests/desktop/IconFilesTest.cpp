@@ -28,8 +28,8 @@ QImage AreaScaled(const QImage& icon, int size) {
       const double x0 = ox * step, x1 = (ox + 1) * step, y0 = oy * step, y1 = (oy + 1) * step;
       for (int y = int(y0); y < std::min(icon.height(), int(std::ceil(y1))); ++y) {
         for (int x = int(x0); x < std::min(icon.width(), int(std::ceil(x1))); ++x) {
-          const double area = (std::min(x1, x + 1.0) - std::max(x0, double(x))) *
-                              (std::min(y1, y + 1.0) - std::max(y0, double(y)));
+          const double area =
+              (std::min(x1, x + 1.0) - std::max(x0, double(x))) * (std::min(y1, y + 1.0) - std::max(y0, double(y)));
           const QRgb p = icon.pixel(x, y);
           sum[0] += qRed(p) * area;
           sum[1] += qGreen(p) * area;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "base/FileStream.h"
+#include "base/GraphicsErrors.h"
 #include "dib/DibDecode.h"
 #include "dib/ReadBmpFile.h"
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
-#include "base/FileStream.h"
-#include "base/GraphicsErrors.h"
 #include "support/TempDir.h"
 #include "support/TruncatedBitmaps.h"
 
@@ -420,8 +420,8 @@ TEST(BmpReader, CutInsideHeadersIsAReadError) {
   paletted.clrUsed = 3;
   paletted.colors = {kRed, kGreen, kBlue};
   const std::vector<std::pair<Bytes, std::size_t>> cuts = {
-      {BmpFile(DibFixture{}), 0},          {BmpFile(DibFixture{}), 1},  {BmpFile(DibFixture{}), 13},
-      {BmpFile(DibFixture{}), 16},         {BmpFile(DibFixture{}), 40}, {BmpFile(masked), 14 + 40 + 6},
+      {BmpFile(DibFixture{}), 0},       {BmpFile(DibFixture{}), 1},  {BmpFile(DibFixture{}), 13},
+      {BmpFile(DibFixture{}), 16},      {BmpFile(DibFixture{}), 40}, {BmpFile(masked), 14 + 40 + 6},
       {BmpFile(paletted), 14 + 40 + 9},
   };
   for (const auto& [file, size] : cuts) {

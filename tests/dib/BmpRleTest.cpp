@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "base/FileStream.h"
+#include "base/GraphicsErrors.h"
 #include "dib/ReadBmpFile.h"
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
-#include "base/FileStream.h"
-#include "base/GraphicsErrors.h"
 #include "support/TempDir.h"
 
 namespace {

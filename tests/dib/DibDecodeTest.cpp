@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/GraphicsErrors.h"
+#include "dib/DibDecode.h"
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
-#include "dib/DibDecode.h"
-#include "base/GraphicsErrors.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "dib/PixelConversion.h"
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
-#include "dib/PixelConversion.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "picture/Bitmap.h"
 #include "base/GraphicsErrors.h"
-#include "picture/Picture.h"
 #include "histogram/BmpFixtures.h"
 #include "histogram/CountChannels.h"
-#include "histogram/NoMetafiles.h"
 #include "histogram/CountsDiff.h"
+#include "histogram/NoMetafiles.h"
 #include "histogram/StreamCounting.h"
+#include "picture/Bitmap.h"
+#include "picture/Picture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -54,8 +54,8 @@ TChannelCounts Expand(const std::vector<Count>& counts) {
 std::vector<Colour> Palette16() {
   std::vector<Colour> palette;
   for (int i = 0; i < 16; ++i) {
-    palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(16 + i),
-                       static_cast<std::uint8_t>(32 + i)});
+    palette.push_back(
+        {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(16 + i), static_cast<std::uint8_t>(32 + i)});
   }
   return palette;
 }
@@ -130,8 +130,8 @@ std::vector<BitmapCase> Cases() {
       {"ThreeWide24",
        Layout(3, 2, 24, {{0x030201, 0x030201, 0x060504}, {0x060504, 0x060504, 0x060504}}),
        {{'B', 1, 2}, {'G', 2, 2}, {'R', 3, 2}, {'B', 4, 4}, {'G', 5, 4}, {'R', 6, 4}}},
-      {"Palette8Entry5PureRed", WithPalette(Layout(5, 3, 8, std::vector(3, std::vector<std::uint32_t>(5, 5))),
-                                            Palette8Entry5Red()),
+      {"Palette8Entry5PureRed",
+       WithPalette(Layout(5, 3, 8, std::vector(3, std::vector<std::uint32_t>(5, 5))), Palette8Entry5Red()),
        {{'R', 255, 15}, {'G', 0, 15}, {'B', 0, 15}}},
       // Unused bits of each row's last byte are set: only 11 pixels a row count.
       {"Palette1Width11",
@@ -139,42 +139,94 @@ std::vector<BitmapCase> Cases() {
                           {{0, 0, 0}, {200, 100, 50}}),
               0xFF),
        {{'B', 200, 9}, {'G', 100, 9}, {'R', 50, 9}, {'B', 0, 13}, {'G', 0, 13}, {'R', 0, 13}}},
-      {"Palette2Width5", Padded(WithPalette(Layout(5, 1, 2, {{3, 2, 1, 0, 3}}), kPalette4), 0xFF),
-       {{'B', 10, 2}, {'G', 11, 2}, {'R', 12, 2}, {'B', 7, 1}, {'G', 8, 1}, {'R', 9, 1},
-        {'B', 4, 1}, {'G', 5, 1}, {'R', 6, 1}, {'B', 1, 1}, {'G', 2, 1}, {'R', 3, 1}}},
-      {"Palette4Width3", Padded(WithPalette(Layout(3, 2, 4, {{15, 0, 7}, {7, 7, 15}}), Palette16()), 0xFF),
-       {{'B', 15, 2}, {'G', 31, 2}, {'R', 47, 2}, {'B', 7, 3}, {'G', 23, 3}, {'R', 39, 3},
-        {'B', 0, 1}, {'G', 16, 1}, {'R', 32, 1}}},
+      {"Palette2Width5",
+       Padded(WithPalette(Layout(5, 1, 2, {{3, 2, 1, 0, 3}}), kPalette4), 0xFF),
+       {{'B', 10, 2},
+        {'G', 11, 2},
+        {'R', 12, 2},
+        {'B', 7, 1},
+        {'G', 8, 1},
+        {'R', 9, 1},
+        {'B', 4, 1},
+        {'G', 5, 1},
+        {'R', 6, 1},
+        {'B', 1, 1},
+        {'G', 2, 1},
+        {'R', 3, 1}}},
+      {"Palette4Width3",
+       Padded(WithPalette(Layout(3, 2, 4, {{15, 0, 7}, {7, 7, 15}}), Palette16()), 0xFF),
+       {{'B', 15, 2},
+        {'G', 31, 2},
+        {'R', 47, 2},
+        {'B', 7, 3},
+        {'G', 23, 3},
+        {'R', 39, 3},
+        {'B', 0, 1},
+        {'G', 16, 1},
+        {'R', 32, 1}}},
       // An index past the colour table reads as black.
-      {"Palette8IndexPastTable", WithPalette(Layout(2, 1, 8, {{1, 200}}), kPalette4),
+      {"Palette8IndexPastTable",
+       WithPalette(Layout(2, 1, 8, {{1, 200}}), kPalette4),
        {{'B', 4, 1}, {'G', 5, 1}, {'R', 6, 1}, {'B', 0, 1}, {'G', 0, 1}, {'R', 0, 1}}},
-      {"Bgrx32FourthByteVaries", Layout(3, 1, 32, {{0x00030201, 0x7F030201, 0xFF060504}}),
+      {"Bgrx32FourthByteVaries",
+       Layout(3, 1, 32, {{0x00030201, 0x7F030201, 0xFF060504}}),
        {{'B', 1, 2}, {'G', 2, 2}, {'R', 3, 2}, {'B', 4, 1}, {'G', 5, 1}, {'R', 6, 1}}},
-      {"Rgb565", WithMasks(Layout(5, 1, 16, {{0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000}}), k565),
+      {"Rgb565",
+       WithMasks(Layout(5, 1, 16, {{0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000}}), k565),
        {{'R', 255, 2}, {'R', 0, 3}, {'G', 255, 2}, {'G', 0, 3}, {'B', 255, 2}, {'B', 0, 3}}},
       // Without masks 16 bits are 5-5-5 and the top bit is ignored.
-      {"Rgb555", Layout(6, 1, 16, {{0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000, 0x8000}}),
+      {"Rgb555",
+       Layout(6, 1, 16, {{0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000, 0x8000}}),
        {{'R', 255, 2}, {'R', 0, 4}, {'G', 255, 2}, {'G', 0, 4}, {'B', 255, 2}, {'B', 0, 4}}},
-      {"Rgb565InV5Header", WithMasks(Layout(2, 1, 16, {{0xF800, 0x001F}}), k565, kV5Header),
+      {"Rgb565InV5Header",
+       WithMasks(Layout(2, 1, 16, {{0xF800, 0x001F}}), k565, kV5Header),
        {{'R', 255, 1}, {'R', 0, 1}, {'G', 0, 2}, {'B', 0, 1}, {'B', 255, 1}}},
-      {"Masks32RgbxOrder", WithMasks(Layout(2, 1, 32, {{0x00302010, 0}}), {0x0000FF, 0x00FF00, 0xFF0000}),
+      {"Masks32RgbxOrder",
+       WithMasks(Layout(2, 1, 32, {{0x00302010, 0}}), {0x0000FF, 0x00FF00, 0xFF0000}),
        {{'R', 0x10, 1}, {'G', 0x20, 1}, {'B', 0x30, 1}, {'R', 0, 1}, {'G', 0, 1}, {'B', 0, 1}}},
       {"Masks32TenBitFields",
        WithMasks(Layout(2, 1, 32, {{0x3FF00000, 0x000FFFFF}}), {0x3FF00000, 0x000FFC00, 0x000003FF}, kV4Header),
        {{'R', 255, 1}, {'G', 0, 1}, {'B', 0, 1}, {'R', 0, 1}, {'G', 255, 1}, {'B', 255, 1}}},
-      {"CoreHeader8", [] {
+      {"CoreHeader8",
+       [] {
          BmpFixture layout = WithPalette(Layout(2, 2, 8, {{0, 1}, {0, 2}}), {{9, 8, 7}, {0, 0, 0}, {1, 1, 1}});
          layout.headerSize = kCoreHeader;
          return layout;
        }(),
-       {{'B', 9, 2}, {'G', 8, 2}, {'R', 7, 2}, {'B', 0, 1}, {'G', 0, 1}, {'R', 0, 1},
-        {'B', 1, 1}, {'G', 1, 1}, {'R', 1, 1}}},
-      {"Rle8", Rle(WithPalette(Layout(6, 2, 8, {{0, 0, 0, 1, 2, 3}, {3, 3, 2, 2, 2, 2}}), kPalette4)),
-       {{'B', 1, 3}, {'G', 2, 3}, {'R', 3, 3}, {'B', 4, 1}, {'G', 5, 1}, {'R', 6, 1},
-        {'B', 7, 5}, {'G', 8, 5}, {'R', 9, 5}, {'B', 10, 3}, {'G', 11, 3}, {'R', 12, 3}}},
-      {"Rle4", Rle(WithPalette(Layout(5, 2, 4, {{1, 1, 1, 2, 2}, {0, 0, 0, 0, 0}}), Palette16())),
-       {{'B', 1, 3}, {'G', 17, 3}, {'R', 33, 3}, {'B', 2, 2}, {'G', 18, 2}, {'R', 34, 2},
-        {'B', 0, 5}, {'G', 16, 5}, {'R', 32, 5}}},
+       {{'B', 9, 2},
+        {'G', 8, 2},
+        {'R', 7, 2},
+        {'B', 0, 1},
+        {'G', 0, 1},
+        {'R', 0, 1},
+        {'B', 1, 1},
+        {'G', 1, 1},
+        {'R', 1, 1}}},
+      {"Rle8",
+       Rle(WithPalette(Layout(6, 2, 8, {{0, 0, 0, 1, 2, 3}, {3, 3, 2, 2, 2, 2}}), kPalette4)),
+       {{'B', 1, 3},
+        {'G', 2, 3},
+        {'R', 3, 3},
+        {'B', 4, 1},
+        {'G', 5, 1},
+        {'R', 6, 1},
+        {'B', 7, 5},
+        {'G', 8, 5},
+        {'R', 9, 5},
+        {'B', 10, 3},
+        {'G', 11, 3},
+        {'R', 12, 3}}},
+      {"Rle4",
+       Rle(WithPalette(Layout(5, 2, 4, {{1, 1, 1, 2, 2}, {0, 0, 0, 0, 0}}), Palette16())),
+       {{'B', 1, 3},
+        {'G', 17, 3},
+        {'R', 33, 3},
+        {'B', 2, 2},
+        {'G', 18, 2},
+        {'R', 34, 2},
+        {'B', 0, 5},
+        {'G', 16, 5},
+        {'R', 32, 5}}},
   };
 }
 
@@ -209,7 +261,9 @@ std::int64_t Sum(const TCountTable& table) {
 
 class BitmapCounting : public testing::TestWithParam<BitmapCase> {
  protected:
-  std::string WriteFixture(const BmpFixture& layout) { return dir_.Write("fixture.bmp", bmp_fixtures::BuildBmp(layout)); }
+  std::string WriteFixture(const BmpFixture& layout) {
+    return dir_.Write("fixture.bmp", bmp_fixtures::BuildBmp(layout));
+  }
   TempDir dir_;
 };
 

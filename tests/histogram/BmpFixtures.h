@@ -133,7 +133,8 @@ inline Bytes BuildBmp(const BmpFixture& layout) {
   dib.compression = layout.masks ? kBiBitfields : layout.compression;
   dib.clrUsed = static_cast<std::uint32_t>(layout.palette.size());
   dib.colors = layout.palette;
-  if (layout.masks) dib.masks = std::array<std::uint32_t, 4>{layout.masks->red, layout.masks->green, layout.masks->blue, 0};
+  if (layout.masks)
+    dib.masks = std::array<std::uint32_t, 4>{layout.masks->red, layout.masks->green, layout.masks->blue, 0};
   if (layout.compression == kBiRle8) {
     dib.pixels = EncodeRle8(layout.rows);
   } else if (layout.compression == kBiRle4) {

@@ -106,14 +106,14 @@ TEST_P(CounterRoads, AgreeWithTheRowConversion) {
   EXPECT_EQ(CountsDiff(counter.Result(), expected), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, CounterRoads,
-    testing::Values(RoadCase{"Bgr24", 24, std::nullopt}, RoadCase{"Bgrx32", 32, std::nullopt},
-                    RoadCase{"Bgrx32PlainMasks", 32, BitMasks{0xFF0000, 0xFF00, 0xFF, 0}},
-                    RoadCase{"Rgb32Masks", 32, BitMasks{0xFF, 0xFF00, 0xFF0000, 0}},
-                    RoadCase{"Rgb555", 16, std::nullopt}, RoadCase{"Rgb565", 16, BitMasks{0xF800, 0x07E0, 0x001F, 0}},
-                    RoadCase{"Palette8", 8, std::nullopt}, RoadCase{"Palette4", 4, std::nullopt},
-                    RoadCase{"Palette2", 2, std::nullopt}, RoadCase{"Palette1", 1, std::nullopt}),
-    [](const testing::TestParamInfo<RoadCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, CounterRoads,
+                         testing::Values(RoadCase{"Bgr24", 24, std::nullopt}, RoadCase{"Bgrx32", 32, std::nullopt},
+                                         RoadCase{"Bgrx32PlainMasks", 32, BitMasks{0xFF0000, 0xFF00, 0xFF, 0}},
+                                         RoadCase{"Rgb32Masks", 32, BitMasks{0xFF, 0xFF00, 0xFF0000, 0}},
+                                         RoadCase{"Rgb555", 16, std::nullopt},
+                                         RoadCase{"Rgb565", 16, BitMasks{0xF800, 0x07E0, 0x001F, 0}},
+                                         RoadCase{"Palette8", 8, std::nullopt}, RoadCase{"Palette4", 4, std::nullopt},
+                                         RoadCase{"Palette2", 2, std::nullopt}, RoadCase{"Palette1", 1, std::nullopt}),
+                         [](const testing::TestParamInfo<RoadCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -39,14 +39,13 @@ TEST_P(ChannelStatsValues, SummariseTheTable) {
   EXPECT_EQ(stats.at255, c.at255);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, ChannelStatsValues,
-    testing::Values(StatsCase{{0, 10, 20, 255}, 0, 255, 71.25, 10, 106.32350, 1, 1},
-                    StatsCase{{7, 7, 7, 7}, 7, 7, 7, 7, 0, 0, 0},
-                    // The lower of the two middle values, not their average.
-                    StatsCase{{255, 255, 0, 1}, 0, 255, 127.75, 1, 127.25054, 1, 2},
-                    StatsCase{{3, 200, 9}, 3, 200, 70.66667, 9, 91.48527, 0, 0},
-                    StatsCase{{128}, 128, 128, 128, 128, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Tables, ChannelStatsValues,
+                         testing::Values(StatsCase{{0, 10, 20, 255}, 0, 255, 71.25, 10, 106.32350, 1, 1},
+                                         StatsCase{{7, 7, 7, 7}, 7, 7, 7, 7, 0, 0, 0},
+                                         // The lower of the two middle values, not their average.
+                                         StatsCase{{255, 255, 0, 1}, 0, 255, 127.75, 1, 127.25054, 1, 2},
+                                         StatsCase{{3, 200, 9}, 3, 200, 70.66667, 9, 91.48527, 0, 0},
+                                         StatsCase{{128}, 128, 128, 128, 128, 0, 0, 0}));
 
 TEST(ChannelStats, EmptyTableHasNoValues) {
   const ChannelStats stats = ComputeStats(TCountTable{});

@@ -95,10 +95,10 @@ std::vector<IconCase> IconCases() {
       large[4 * static_cast<std::size_t>(i) + 3] = 255;
       painted.push_back({v, 0, 0});
     }
-    cases.push_back({"ShownImageOfADirectory",
-                     IconFile({{16, 16, IconDib(Bgrx32(16, 16, small), {})},
-                               {32, 32, IconDib(Bgrx32(32, 32, large), {})}}),
-                     painted, 32, 32});
+    cases.push_back(
+        {"ShownImageOfADirectory",
+         IconFile({{16, 16, IconDib(Bgrx32(16, 16, small), {})}, {32, 32, IconDib(Bgrx32(32, 32, large), {})}}),
+         painted, 32, 32});
   }
   return cases;
 }
@@ -126,7 +126,8 @@ class BlockRasterizer : public MetafileRasterizer {
     askedHeight = height;
     EXPECT_EQ(bgra.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     for (int y = 1; y < 4; ++y) {
-      for (int x = 2; x < 4; ++x) std::memcpy(&bgra[4 * static_cast<std::size_t>(y * width + x)], "\x0A\x14\x1E\xFF", 4);
+      for (int x = 2; x < 4; ++x)
+        std::memcpy(&bgra[4 * static_cast<std::size_t>(y * width + x)], "\x0A\x14\x1E\xFF", 4);
     }
     std::memcpy(&bgra[bgra.size() - 4], "\x01\x02\x03\x40", 4);
   }
@@ -172,11 +173,11 @@ struct RasterSizeCase {
 TEST(MetafileRasterSize, KeepsSmallSizesAndScalesLargeOnesToTheCap) {
   const RasterSizeCase cases[] = {
       {329, 241, {329, 241}},
-      {4096, 4096, {4096, 4096}},          // exactly the cap
-      {0, 50, {0, 0}},                     // nothing to paint
-      {8192, 8192, {4096, 4096}},          // halved on both sides
-      {100000, 50000, {5792, 2896}},       // proportions kept
-      {2147483647, 1, {16777216, 1}},      // one row: the cap's width
+      {4096, 4096, {4096, 4096}},      // exactly the cap
+      {0, 50, {0, 0}},                 // nothing to paint
+      {8192, 8192, {4096, 4096}},      // halved on both sides
+      {100000, 50000, {5792, 2896}},   // proportions kept
+      {2147483647, 1, {16777216, 1}},  // one row: the cap's width
       {1, 2147483647, {1, 16777216}},
       {2147483647, 2147483647, {4096, 4096}},
   };
@@ -219,18 +220,20 @@ TEST_P(CountingLeavesThePicture, AsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, CountingLeavesThePicture,
-    testing::Values(KindCase{"NoGraphic", [] { return std::unique_ptr<TGraphic>(); }},
-                    KindCase{"Icon",
-                             [] {
-                               const Bytes rgba = {1, 2, 3, 255};
-                               return std::unique_ptr<TGraphic>(
-                                   std::make_unique<TIcon>(LoadIcon(IconFile({{1, 1, MakePng(1, 1, rgba)}}))));
-                             }},
-                    KindCase{"Metafile",
-                             [] { return std::unique_ptr<TGraphic>(std::make_unique<TMetafile>(MetafileOfSize(254, 254))); }}),
-    [](const testing::TestParamInfo<KindCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, CountingLeavesThePicture,
+                         testing::Values(KindCase{"NoGraphic", [] { return std::unique_ptr<TGraphic>(); }},
+                                         KindCase{"Icon",
+                                                  [] {
+                                                    const Bytes rgba = {1, 2, 3, 255};
+                                                    return std::unique_ptr<TGraphic>(std::make_unique<TIcon>(
+                                                        LoadIcon(IconFile({{1, 1, MakePng(1, 1, rgba)}}))));
+                                                  }},
+                                         KindCase{"Metafile",
+                                                  [] {
+                                                    return std::unique_ptr<TGraphic>(
+                                                        std::make_unique<TMetafile>(MetafileOfSize(254, 254)));
+                                                  }}),
+                         [](const testing::TestParamInfo<KindCase>& param) { return std::string(param.param.name); });
 
 TEST(CountChannels, NoGraphicCountsZeros) {
   EXPECT_EQ(CountsDiff(CountChannels(TPicture(), NoMetafiles()), TChannelCounts{}), "");

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "picture/Bitmap.h"
-#include "picture/Picture.h"
 #include "histogram/CountChannels.h"
 #include "histogram/CountsDiff.h"
 #include "histogram/NoMetafiles.h"
+#include "picture/Bitmap.h"
+#include "picture/Picture.h"
 
 namespace {
 

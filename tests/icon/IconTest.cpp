@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/DibBuilder.h"
-#include "support/GraphicsTestSupport.h"
 #include "base/GraphicsErrors.h"
 #include "icon/IconReader.h"
+#include "support/DibBuilder.h"
+#include "support/GraphicsTestSupport.h"
 
 namespace {
 
@@ -211,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { return WithU32(WithU32(GoodIcon(), kEntryOffset, 0xFFFFFFF0), kEntrySize, 0x20); }},
         BadIcon{"emptyImage", [] { return WithU32(GoodIcon(), kEntrySize, 0); }},
         BadIcon{"badDibHeader", [] { return WithU32(GoodIcon(), kImage, 41); }},
-        BadIcon{"dibCutInsideHeader", [] { return IconFile({{4, 4, Bytes{40, 0, 0, 0, 4, 0}}}); }},
+        BadIcon{"dibCutInsideHeader",
+                [] {
+                  return IconFile({{4, 4, Bytes{40, 0, 0, 0, 4, 0}}});
+                }},
         BadIcon{"colourBitsMostlyMissing",
                 [] {
                   Bytes image = SolidIconImage(4, 24, 1);

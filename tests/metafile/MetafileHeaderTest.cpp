@@ -17,9 +17,12 @@ enum class Outcome { kLoads, kNotValid, kReadError };
 
 std::string Describe(Outcome outcome) {
   switch (outcome) {
-    case Outcome::kLoads: return "loads";
-    case Outcome::kNotValid: return "Metafile is not valid";
-    case Outcome::kReadError: return "Stream read error";
+    case Outcome::kLoads:
+      return "loads";
+    case Outcome::kNotValid:
+      return "Metafile is not valid";
+    case Outcome::kReadError:
+      return "Stream read error";
   }
   return {};
 }

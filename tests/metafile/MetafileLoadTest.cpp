@@ -5,8 +5,8 @@
 
 #include "base/GraphicsErrors.h"
 #include "picture/Metafile.h"
-#include "support/MetafileTestBuilder.h"
 #include "picture/Picture.h"
+#include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
 
 using namespace mftest;

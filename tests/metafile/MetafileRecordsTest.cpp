@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/GraphicsErrors.h"
+#include "metafile/MetafileLimits.h"
 #include "metafile/ReadMetafile.h"
 #include "picture/Metafile.h"
-#include "metafile/MetafileLimits.h"
 #include "support/MetafileTestBuilder.h"
 
 using namespace mftest;

@@ -16,8 +16,7 @@ namespace {
 
 Bytes PhotoSamples(int width, int height, int components, std::uint32_t seed) {
   // Smooth ramps with noise: what JPEG is made for, with detail to lose.
-  const std::vector<std::uint16_t> noise =
-      Samples(static_cast<std::size_t>(width * height * components), 24, seed);
+  const std::vector<std::uint16_t> noise = Samples(static_cast<std::size_t>(width * height * components), 24, seed);
   Bytes samples;
   std::size_t i = 0;
   for (int y = 0; y < height; ++y) {
@@ -88,9 +87,9 @@ TEST_P(JpegReader, HandsWhatLibjpegDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JpegReader,
                          testing::Values(JpegCase{"Colour420", 3, 2, false}, JpegCase{"Colour444", 3, 1, false},
-                                         JpegCase{"Colour420Progressive", 3, 2, true},
-                                         JpegCase{"Grey", 1, 1, false}, JpegCase{"GreyProgressive", 1, 1, true},
-                                         JpegCase{"Cmyk", 4, 1, false}, JpegCase{"OnePixel", 3, 2, false, 1, 1},
+                                         JpegCase{"Colour420Progressive", 3, 2, true}, JpegCase{"Grey", 1, 1, false},
+                                         JpegCase{"GreyProgressive", 1, 1, true}, JpegCase{"Cmyk", 4, 1, false},
+                                         JpegCase{"OnePixel", 3, 2, false, 1, 1},
                                          // More rows than one call of libjpeg hands over.
                                          JpegCase{"Tall", 3, 2, false, 3, 300}),
                          CaseName());
@@ -175,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadJpeg,
     testing::Values(
         BadJpegCase{"Empty", {}, "JPEG file is truncated", {}},
-        BadJpegCase{"NotJpeg", {0x89, 'P', 'N', 'G', 0, 0}, "JPEG image is not valid: Not a JPEG file: starts with 0x89 0x50", {}},
+        BadJpegCase{"NotJpeg",
+                    {0x89, 'P', 'N', 'G', 0, 0},
+                    "JPEG image is not valid: Not a JPEG file: starts with 0x89 0x50",
+                    {}},
         BadJpegCase{"CutInHeader", CutJpeg(false, 100), "JPEG file is truncated", {}},
         BadJpegCase{"CutInScan", CutJpeg(false, Colour(false).size() - 300), "JPEG file is truncated", {}},
         BadJpegCase{"NoEndMarker", CutJpeg(false, Colour(false).size() - 2), "JPEG file is truncated", {}},
@@ -183,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 60000 x 60000 grey pixels need 56 million blocks, a bit each at least.
         BadJpegCase{"Bomb", ClaimingJpeg(60000, 60000), "JPEG file is truncated", {}},
         BadJpegCase{"TooManyScans", Colour(true), "JPEG image has too many scans", {std::uint64_t{1} << 30, 3}},
-        BadJpegCase{"CoefficientsPastTheLimit", Colour(true), "JPEG image needs more memory to decode than allowed",
+        BadJpegCase{"CoefficientsPastTheLimit",
+                    Colour(true),
+                    "JPEG image needs more memory to decode than allowed",
                     {4096, 500}}),
     CaseName());
 

@@ -93,12 +93,11 @@ TEST_P(PngReader, HandsEveryPixelWithPillowsColours) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PngReader,
     testing::Values(PngCase{"Grey1", 1, 0, false}, PngCase{"Grey2", 2, 0, false}, PngCase{"Grey4", 4, 0, true},
-                    PngCase{"Grey8", 8, 0, false}, PngCase{"Grey16", 16, 0, true},
-                    PngCase{"GreyAlpha8", 8, 4, false}, PngCase{"GreyAlpha16", 16, 4, true},
-                    PngCase{"Rgb8", 8, 2, false}, PngCase{"Rgb8Interlaced", 8, 2, true}, PngCase{"Rgb16", 16, 2, false},
-                    PngCase{"Rgba8", 8, 6, true}, PngCase{"Rgba16", 16, 6, false},
-                    PngCase{"Palette1", 1, 3, false, 13, 11, 2}, PngCase{"Palette2", 2, 3, true, 13, 11, 4},
-                    PngCase{"Palette4ShortTable", 4, 3, false, 13, 11, 5},
+                    PngCase{"Grey8", 8, 0, false}, PngCase{"Grey16", 16, 0, true}, PngCase{"GreyAlpha8", 8, 4, false},
+                    PngCase{"GreyAlpha16", 16, 4, true}, PngCase{"Rgb8", 8, 2, false},
+                    PngCase{"Rgb8Interlaced", 8, 2, true}, PngCase{"Rgb16", 16, 2, false}, PngCase{"Rgba8", 8, 6, true},
+                    PngCase{"Rgba16", 16, 6, false}, PngCase{"Palette1", 1, 3, false, 13, 11, 2},
+                    PngCase{"Palette2", 2, 3, true, 13, 11, 4}, PngCase{"Palette4ShortTable", 4, 3, false, 13, 11, 5},
                     PngCase{"Palette8ShortTable", 8, 3, true, 13, 11, 100},
                     // Adam7 passes without pixels are left out: one pixel is one pass.
                     PngCase{"Rgb8OnePixelInterlaced", 8, 2, true, 1, 1}),

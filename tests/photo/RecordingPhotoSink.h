@@ -68,7 +68,8 @@ inline Bytes RecordingPhotoSink::Picture() const {
       for (int x = pass[0]; x < width; x += pass[2], i += 3) {
         if (i + 3 > bgr.size()) return {};
         std::copy_n(bgr.begin() + static_cast<std::ptrdiff_t>(i), 3,
-                    picture.begin() + static_cast<std::ptrdiff_t>(3 * (static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x))));
+                    picture.begin() + static_cast<std::ptrdiff_t>(
+                                          3 * (static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x))));
       }
     }
   }

@@ -80,8 +80,8 @@ std::string WriteSparse(const TempDir& dir, const char* name, const DibFixture& 
 struct ClaimCase {
   const char* name;
   DibFixture headers;
-  std::uint64_t pixelBytes;  // what the file holds after its headers
-  const char* message;       // empty: the file loads
+  std::uint64_t pixelBytes;          // what the file holds after its headers
+  const char* message;               // empty: the file loads
   std::uint64_t picturePerFileByte;  // the most picture bytes a file byte may give
 };
 void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
@@ -124,15 +124,13 @@ TEST_P(HeaderClaim, AllocationFollowsTheFileNotTheHeader) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderClaim,
     testing::Values(ClaimCase{"hugeUncompressedInATinyFile", Header(40000, 40000, 24), 4096, "Stream read error", 1},
-                    ClaimCase{"hugeUncompressedInAHalfFile", Header(4000, 4000, 24), 24'000'000,
-                              "Stream read error", 1},
+                    ClaimCase{"hugeUncompressedInAHalfFile", Header(4000, 4000, 24), 24'000'000, "Stream read error",
+                              1},
                     ClaimCase{"hugeTopDownInATinyFile", Header(46340, -46340, 24), 4096, "Stream read error", 1},
                     ClaimCase{"wholeUncompressedFileLoads", Header(2000, 1000, 24), 6'000'000, "", 1},
                     // 46,340 x 46,340 indices from 8 MB: 256 picture bytes per file byte.
-                    ClaimCase{"rle8PastItsCap", Header(46340, 46340, 8, 1), 8'388'608, "Bitmap image is not valid",
-                              1},
-                    ClaimCase{"rle4PastItsCap", Header(46340, 46340, 4, 2), 2'000'000, "Bitmap image is not valid",
-                              1},
+                    ClaimCase{"rle8PastItsCap", Header(46340, 46340, 8, 1), 8'388'608, "Bitmap image is not valid", 1},
+                    ClaimCase{"rle4PastItsCap", Header(46340, 46340, 4, 2), 2'000'000, "Bitmap image is not valid", 1},
                     // Zeros are end-of-line escapes: every row ends at once.
                     ClaimCase{"rle8WithinItsCapLoads", Header(4000, 4000, 8, 1), 125'000, "", 128}),
     CaseName());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/GraphicsErrors.h"
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
-#include "base/GraphicsErrors.h"
 
 namespace {
 

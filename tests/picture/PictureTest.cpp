@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
-#include "support/GraphicsTestSupport.h"
-#include "picture/FileFormats.h"
 #include "base/GraphicsErrors.h"
+#include "picture/FileFormats.h"
 #include "picture/Icon.h"
 #include "picture/Metafile.h"
 #include "picture/Picture.h"
+#include "support/GraphicsTestSupport.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -91,8 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The rule holds on device pixels, whatever the mapping: here two
         // logical units a pixel, and the vertical turned upwards.
         BoxCase{"RectangleScaledWithPen",
-                [](EmfBuilder e) { return e.SetMapMode(8).SetWindowExt(192, 192).SetViewportExt(96, 96).Rectangle(20, 20, 62, 42); }, true,
-                231, kWithPen},
+                [](EmfBuilder e) {
+                  return e.SetMapMode(8).SetWindowExt(192, 192).SetViewportExt(96, 96).Rectangle(20, 20, 62, 42);
+                },
+                true, 231, kWithPen},
         BoxCase{"RectangleUpwardsWithoutPen",
                 [](EmfBuilder e) {
                   return e.SetMapMode(8).SetWindowExt(96, -96).SetViewportExt(96, 96).SetViewportOrg(0, 96).Rectangle(
@@ -100,10 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 false, 200, kWithoutPen},
         BoxCase{"EllipseWithPen", [](EmfBuilder e) { return e.Record(EMR_ELLIPSE, Box()); }, true, 0, kWithPen},
-        BoxCase{"EllipseWithoutPen", [](EmfBuilder e) { return e.Record(EMR_ELLIPSE, Box()); }, false, 0,
-                kWithoutPen},
-        BoxCase{"RoundRectWithPen", [](EmfBuilder e) { return e.Record(EMR_ROUNDRECT, Box().I32(6).I32(6)); }, true,
-                0, kWithPen},
+        BoxCase{"EllipseWithoutPen", [](EmfBuilder e) { return e.Record(EMR_ELLIPSE, Box()); }, false, 0, kWithoutPen},
+        BoxCase{"RoundRectWithPen", [](EmfBuilder e) { return e.Record(EMR_ROUNDRECT, Box().I32(6).I32(6)); }, true, 0,
+                kWithPen},
         BoxCase{"ChordWithPen", [](EmfBuilder e) { return e.Record(EMR_CHORD, WholeArc()); }, true, 0, kWithPen},
         BoxCase{"PieWithPen", [](EmfBuilder e) { return e.Record(EMR_PIE, WholeArc()); }, true, 0, kWithPen}),
     [](const auto& p) { return p.param.name; });

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "picture/Metafile.h"
-#include "support/MetafileTestBuilder.h"
 #include "player/MetafilePlayer.h"
+#include "support/MetafileTestBuilder.h"
 
 using namespace mftest;
 
@@ -485,8 +485,16 @@ std::vector<PixelCase> PixelCases() {
        },
        {96, 96},
        {},
-       {{10, 30, kRedColor}, {12, 30, kRedColor}, {13, 30, kWhite}, {30, 11, kRedColor}, {30, 12, kWhite},
-        {49, 30, kRedColor}, {46, 30, kWhite}, {30, 48, kRedColor}, {30, 47, kWhite}, {60, 30, kWhite}}},
+       {{10, 30, kRedColor},
+        {12, 30, kRedColor},
+        {13, 30, kWhite},
+        {30, 11, kRedColor},
+        {30, 12, kWhite},
+        {49, 30, kRedColor},
+        {46, 30, kWhite},
+        {30, 48, kRedColor},
+        {30, 47, kWhite},
+        {60, 30, kWhite}}},
       {"InvertRegion",
        [] {
          const Bytes region = OneRectRegion(10, 10, 50, 50);
@@ -518,8 +526,13 @@ std::vector<PixelCase> PixelCases() {
        },
        {96, 96},
        {},
-       {{11, 19, kWhite}, {11, 20, QColor(0, 0, 0)}, {11, 21, kRedColor}, {11, 22, green}, {11, 23, blue},
-        {11, 24, kWhite}, {14, 22, kWhite}}},
+       {{11, 19, kWhite},
+        {11, 20, QColor(0, 0, 0)},
+        {11, 21, kRedColor},
+        {11, 22, green},
+        {11, 23, blue},
+        {11, 24, kWhite},
+        {14, 22, kWhite}}},
       {"SetDIBitsToDeviceBandWithItsOwnHeight",
        [] { return EmfBuilder().Record(EMR_SETDIBITSTODEVICE, DibBand(2, 2, 2)).Build(); },
        {96, 96},
@@ -724,9 +737,8 @@ TEST(MetafilePlayerTest, DrawsNothingFromSourceAreasPastTheBitmap) {
   stretch.RectL(0, 0, 0, 0).I32(0).I32(0).I32(96).I32(96).U32(0x00CC0020).I32(kFar).I32(0);
   stretch.F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(0);
   stretch.U32(108).U32(40).U32(148).U32(16).I32(kWide).I32(2).Append(Dib2x2(false));
-  for (const auto& [type, params] :
-       std::vector<std::pair<std::uint32_t, Bytes>>{{EMR_MASKBLT, mask}, {EMR_TRANSPARENTBLT, transparent},
-                                                    {EMR_STRETCHBLT, stretch}}) {
+  for (const auto& [type, params] : std::vector<std::pair<std::uint32_t, Bytes>>{
+           {EMR_MASKBLT, mask}, {EMR_TRANSPARENTBLT, transparent}, {EMR_STRETCHBLT, stretch}}) {
     SCOPED_TRACE(type);
     const QImage image = Play(EmfBuilder().Record(type, params).Build(), {96, 96});
     EXPECT_EQ(image.pixelColor(10, 10), kWhite);

@@ -119,7 +119,9 @@ std::vector<ChargeCase> ChargeCases() {
       // Triangles are charged the pixels they shade (and their box's,
       // cleared): half the box shaded costs about half a whole box's.
       {"TriangleByItsShadedPixels",
-       [] { return BoxEmf().Record(emf::EMR_GRADIENTFILL, Triangle({0, 0}, {0, 241}, {329, 241})).Build(); },
+       [] {
+         return BoxEmf().Record(emf::EMR_GRADIENTFILL, Triangle({0, 0}, {0, 241}, {329, 241})).Build();
+       },
        [box](const Played& p) {
          const double shaded = PaintedPixels(p.image, p.image.rect());
          EXPECT_NEAR(shaded, box / 2, box / 50);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/DibBuilder.h"
-#include "picture/Bitmap.h"
 #include "dib/DibRowSink.h"
+#include "picture/Bitmap.h"
 #include "picture/Icon.h"
+#include "support/DibBuilder.h"
 
 // Loads `file` as a .bmp through a real file, as the picture does.
 TBitmap LoadBmp(const Bytes& file);

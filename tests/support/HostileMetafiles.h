@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "MetafileTestBuilder.h"
 #include "metafile/EmfRecordTypes.h"
 #include "metafile/GdiConstants.h"
 #include "metafile/WmfRecordTypes.h"
-#include "MetafileTestBuilder.h"
 
 // Metafiles that are cheap to write and costly to play or to hold: each
 // record asks for far more work or memory than its bytes. Sized by their
@@ -333,8 +333,11 @@ inline std::vector<std::uint8_t> RegionFrames(int rows, int perRow, int frames) 
   wmf.CreateBrush(Rgb(200, 30, 30));  // slot 0
   Bytes scans;
   for (int y = 0; y < rows; ++y) {
-    scans.U16(static_cast<std::uint16_t>(2 * perRow)).I16(static_cast<std::int16_t>(y)).I16(static_cast<std::int16_t>(y + 1));
-    for (int k = 0; k < perRow; ++k) scans.I16(static_cast<std::int16_t>(3 * k)).I16(static_cast<std::int16_t>(3 * k + 2));
+    scans.U16(static_cast<std::uint16_t>(2 * perRow))
+        .I16(static_cast<std::int16_t>(y))
+        .I16(static_cast<std::int16_t>(y + 1));
+    for (int k = 0; k < perRow; ++k)
+      scans.I16(static_cast<std::int16_t>(3 * k)).I16(static_cast<std::int16_t>(3 * k + 2));
     scans.U16(static_cast<std::uint16_t>(2 * perRow));
   }
   Bytes region;
@@ -396,8 +399,22 @@ inline std::vector<std::uint8_t> ManyLines(std::uint32_t records, const EmfBuild
                                (std::uint32_t{file[EmfBuilder::kRecordsOffset + 3]} << 24);
   file.reserve(file.size() + std::size_t{records} * 16 + 20);
   for (std::uint32_t i = 0; i < records; ++i) {
-    const std::uint8_t record[16] = {emf::EMR_LINETO, 0, 0, 0, 16, 0, 0, 0, static_cast<std::uint8_t>(i % 200), 0, 0, 0,
-                                     static_cast<std::uint8_t>(i % 150), 0, 0, 0};
+    const std::uint8_t record[16] = {emf::EMR_LINETO,
+                                     0,
+                                     0,
+                                     0,
+                                     16,
+                                     0,
+                                     0,
+                                     0,
+                                     static_cast<std::uint8_t>(i % 200),
+                                     0,
+                                     0,
+                                     0,
+                                     static_cast<std::uint8_t>(i % 150),
+                                     0,
+                                     0,
+                                     0};
     file.insert(file.end(), record, record + 16);
   }
   const std::uint8_t eof[20] = {emf::EMR_EOF, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 20, 0, 0, 0};

@@ -90,15 +90,17 @@ int PngChannels(int colorType) {
 Bytes PngFile(const PngFixture& png) {
   const auto channels = static_cast<std::size_t>(PngChannels(png.colorType));
   Bytes raw;
-  const std::vector<Pass> passes = png.interlaced ? std::vector<Pass>(std::begin(kAdam7), std::end(kAdam7))
-                                                  : std::vector<Pass>{{0, 0, 1, 1}};
+  const std::vector<Pass> passes =
+      png.interlaced ? std::vector<Pass>(std::begin(kAdam7), std::end(kAdam7)) : std::vector<Pass>{{0, 0, 1, 1}};
   std::vector<std::uint16_t> row;
   for (const Pass& pass : passes) {
     if (pass.x0 >= png.width || pass.y0 >= png.height) continue;  // an empty pass is not stored
     for (int y = pass.y0; y < png.height; y += pass.dy) {
       row.clear();
       for (int x = pass.x0; x < png.width; x += pass.dx) {
-        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width) + static_cast<std::size_t>(x)) * channels;
+        const std::size_t at =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width) + static_cast<std::size_t>(x)) *
+            channels;
         row.insert(row.end(), png.samples.begin() + static_cast<std::ptrdiff_t>(at),
                    png.samples.begin() + static_cast<std::ptrdiff_t>(at + channels));
       }

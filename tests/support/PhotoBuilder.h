@@ -22,7 +22,7 @@ struct PngFixture {
   bool interlaced = false;
   // Sample values, row by row from the top, channel by channel.
   std::vector<std::uint16_t> samples;
-  Bytes palette;  // PLTE's data, red, green, blue
+  Bytes palette;       // PLTE's data, red, green, blue
   Bytes transparency;  // tRNS's data; none when empty
 };
 
@@ -39,7 +39,7 @@ struct JpegFixture {
   int chromaFactor = 2;  // horizontal and vertical sampling of luma against chroma: 1 or 2
   bool progressive = false;
   bool arithmetic = false;  // arithmetic coding instead of Huffman's
-  Bytes samples;  // width * height * components, rows from the top
+  Bytes samples;            // width * height * components, rows from the top
 };
 
 Bytes JpegFile(const JpegFixture& jpeg);

@@ -10,9 +10,9 @@
 #include "picture/Bitmap.h"
 #include "picture/Icon.h"
 #include "picture/Picture.h"
-#include "ui/GraphicImage.h"
 #include "support/AllocationProbe.h"
 #include "support/TempDir.h"
+#include "ui/GraphicImage.h"
 #include "ui/GraphicRenderer.h"
 #include "ui/PictureFiles.h"
 
@@ -49,21 +49,41 @@ const QRgb kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0);
 TEST(GraphicImage, BitmapOfEveryLayoutGivesItsColoursOpaque) {
   const RgbQuad dark{30, 20, 10, 0}, light{50, 100, 200, 0};  // blue, green, red
   const std::vector<BitmapCase> cases = {
-      {"1 bit", 1, {dark, light}, {}, {{0xA0}, {0x60}},
+      {"1 bit",
+       1,
+       {dark, light},
+       {},
+       {{0xA0}, {0x60}},
        {{qRgb(200, 100, 50), qRgb(10, 20, 30), qRgb(200, 100, 50)},
         {qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(200, 100, 50)}}},
-      {"8 bits, an index past the table", 8, {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {255, 255, 255, 0}}, {},
-       {{0, 1, 2}, {3, 0, 7}}, {{kRed, kGreen, kBlue}, {kWhite, kRed, kBlack}}},
-      {"16 bits 5-5-5", 16, {}, {},
+      {"8 bits, an index past the table",
+       8,
+       {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {255, 255, 255, 0}},
+       {},
+       {{0, 1, 2}, {3, 0, 7}},
+       {{kRed, kGreen, kBlue}, {kWhite, kRed, kBlack}}},
+      {"16 bits 5-5-5",
+       16,
+       {},
+       {},
        {{0x00, 0x7C, 0x86, 0x08, 0xFF, 0x7F}, {0x00, 0x00, 0xE0, 0x03, 0x1F, 0x00}},
        {{kRed, qRgb(16, 33, 49), kWhite}, {kBlack, kGreen, kBlue}}},
-      {"24 bits", 24, {}, {},
+      {"24 bits",
+       24,
+       {},
+       {},
        {{0, 0, 255, 0, 255, 0, 255, 0, 0}, {3, 2, 1, 6, 5, 4, 9, 8, 7}},
        {{kRed, kGreen, kBlue}, {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)}}},
-      {"32 bits, fourth byte zero", 32, {}, {},
+      {"32 bits, fourth byte zero",
+       32,
+       {},
+       {},
        {{0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}, {3, 2, 1, 0, 6, 5, 4, 0, 9, 8, 7, 0}},
        {{kRed, kGreen, kBlue}, {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)}}},
-      {"32 bits with masks", 32, {}, BitMasks{0x000000FF, 0x0000FF00, 0x00FF0000, 0},
+      {"32 bits with masks",
+       32,
+       {},
+       BitMasks{0x000000FF, 0x0000FF00, 0x00FF0000, 0},
        {{255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0}, {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0}},
        {{kRed, kGreen, kBlue}, {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)}}},
   };
@@ -98,10 +118,10 @@ TEST(GraphicImage, IconKeepsItsStraightAlpha) {
   const TempDir folder;
   const QRgb halfBlue = qRgba(0, 0, 255, 128);
   const std::string file = folder.Write("a.ico", picture_files::Ico32(16, [&](int x, int y) {
-    if (x == 1 && y == 0) return qRgba(0, 0, 0, 0);
-    if (x == 2 && y == 0) return halfBlue;
-    return qRgba(255, 0, 0, 255);
-  }));
+                                          if (x == 1 && y == 0) return qRgba(0, 0, 0, 0);
+                                          if (x == 2 && y == 0) return halfBlue;
+                                          return qRgba(255, 0, 0, 255);
+                                        }));
   TPicture picture;
   picture.LoadFromFile(file);
   const auto* icon = dynamic_cast<const TIcon*>(picture.Graphic());

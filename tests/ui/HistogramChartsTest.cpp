@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFile>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -60,7 +60,8 @@ std::unique_ptr<TBitmap> Bitmap(int width, int height, const std::function<Bgr(i
 // each of 30 values; blue y, 300 pixels at each of 100 values.
 std::unique_ptr<TBitmap> Stripes() {
   return Bitmap(300, 100, [](int x, int y) {
-    return Bgr{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(255 - x / 10), static_cast<std::uint8_t>(x / 10)};
+    return Bgr{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(255 - x / 10),
+               static_cast<std::uint8_t>(x / 10)};
   });
 }
 TChannelCounts StripesCounts() {
@@ -127,8 +128,8 @@ class HistogramCharts : public ::testing::Test {
     for (int x = 0; x < chart.width(); ++x) {
       at = chart.PointAt({x, y});
       if (at >= index) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), chart.mapToGlobal(QPointF(x, y)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), chart.mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(&chart, &move);
         const auto* readout = chart.findChild<QLabel*>("pointReadout");
         return readout != nullptr && readout->isVisible() ? readout->text() : QString();
@@ -166,7 +167,8 @@ TEST_F(HistogramCharts, TheReadoutNamesValueCountAndRunOnceThereAreSeveral) {
       int index = 0;
       const QString text = ReadoutNear(*chart, near, index);
       const int value = index % 256;
-      QString expected = QStringLiteral("value %1: %2 pixels").arg(value).arg((*table)[static_cast<std::size_t>(value)]);
+      QString expected =
+          QStringLiteral("value %1: %2 pixels").arg(value).arg((*table)[static_cast<std::size_t>(value)]);
       expected.replace(QStringLiteral("1000"), QStringLiteral("1,000"));
       if (runs > 1) expected += QStringLiteral(", run %1 of %2").arg(index / 256 + 1).arg(runs);
       EXPECT_EQ(text, expected) << chart->titleText().toStdString() << " near point " << near;
@@ -175,14 +177,19 @@ TEST_F(HistogramCharts, TheReadoutNamesValueCountAndRunOnceThereAreSeveral) {
   int at = 0;
   Run(Stripes());
   EXPECT_EQ(ReadoutNear(*form->Chart1, 0, at), "value 0: 1,000 pixels");
-  expectReadouts(1, {{form->Chart1, &counts.Red, 0}, {form->Chart1, &counts.Red, 20}, {form->Chart1, &counts.Red, 255},
-                     {form->Chart2, &counts.Green, 240}, {form->Chart3, &counts.Blue, 90}});
+  expectReadouts(1, {{form->Chart1, &counts.Red, 0},
+                     {form->Chart1, &counts.Red, 20},
+                     {form->Chart1, &counts.Red, 255},
+                     {form->Chart2, &counts.Green, 240},
+                     {form->Chart3, &counts.Blue, 90}});
   Run(Stripes());
   EXPECT_EQ(ReadoutNear(*form->Chart1, 0, at), "value 0: 1,000 pixels, run 1 of 2");
   const QString secondRun = ReadoutNear(*form->Chart1, 256, at);
   EXPECT_EQ(secondRun, QStringLiteral("value %1: 1,000 pixels, run 2 of 2").arg(at - 256));
-  expectReadouts(2, {{form->Chart1, &counts.Red, 10}, {form->Chart1, &counts.Red, 270},
-                     {form->Chart2, &counts.Green, 500}, {form->Chart3, &counts.Blue, 300}});
+  expectReadouts(2, {{form->Chart1, &counts.Red, 10},
+                     {form->Chart1, &counts.Red, 270},
+                     {form->Chart2, &counts.Green, 500},
+                     {form->Chart3, &counts.Blue, 300}});
 }
 
 // The CSV the counts of these runs make, written out from the tables.
@@ -215,8 +222,8 @@ TEST_F(HistogramCharts, CopyCountsPutsEveryRunsCountsOnTheClipboardAsCsv) {
 }
 
 TEST_F(HistogramCharts, TheMenuOffersOnlyTheScaleBeforeTheFirstRunAndAfterClearing) {
-  const QStringList items{"Copy Counts",        "Save Counts As\u2026", "Save Charts As\u2026", "Statistics",
-                          "Logarithmic Scale", "Clear Charts"};
+  const QStringList items{"Copy Counts", "Save Counts As\u2026", "Save Charts As\u2026",
+                          "Statistics",  "Logarithmic Scale",    "Clear Charts"};
   QStringList texts;
   for (const QAction* action : Histograms().Menu().actions()) {
     if (!action->isSeparator()) texts << action->text();
@@ -265,7 +272,8 @@ TEST_F(HistogramCharts, SavedChartsAreTheThreeSideBySideAtTwiceTheirSize) {
     QColor colour;
     int chart;  // 0 left, 1 middle, 2 right
   };
-  for (const auto& [colour, chart] : std::vector<Expected>{{QColor(255, 0, 0), 0}, {QColor(0, 128, 0), 1}, {QColor(0, 0, 255), 2}}) {
+  for (const auto& [colour, chart] :
+       std::vector<Expected>{{QColor(255, 0, 0), 0}, {QColor(0, 128, 0), 1}, {QColor(0, 0, 255), 2}}) {
     std::array<int, 3> found{};
     for (int y = 0; y < saved.height(); ++y) {
       for (int x = 0; x < saved.width(); ++x) {
@@ -274,8 +282,10 @@ TEST_F(HistogramCharts, SavedChartsAreTheThreeSideBySideAtTwiceTheirSize) {
     }
     SCOPED_TRACE(colour.name().toStdString());
     for (int c = 0; c < 3; ++c) {
-      if (c == chart) EXPECT_GT(found[static_cast<std::size_t>(c)], 2000);  // line, band, legend marks, title
-      else EXPECT_EQ(found[static_cast<std::size_t>(c)], 0);
+      if (c == chart)
+        EXPECT_GT(found[static_cast<std::size_t>(c)], 2000);  // line, band, legend marks, title
+      else
+        EXPECT_EQ(found[static_cast<std::size_t>(c)], 0);
     }
   }
 }
@@ -367,8 +377,8 @@ TEST(StatisticsBox, AChannelWithoutPixelsHasNoValuesAndLargeCountsAreGrouped) {
   const auto cell = [&](int row, int column) {
     return qobject_cast<QLabel*>(table->itemAtPosition(row, column)->widget())->text();
   };
-  EXPECT_EQ(cell(1, 1), "2,000,000");  // red pixels
-  EXPECT_EQ(cell(7, 1), "2,000,000");  // red at 0
+  EXPECT_EQ(cell(1, 1), "2,000,000");                                           // red pixels
+  EXPECT_EQ(cell(7, 1), "2,000,000");                                           // red at 0
   for (int row = 2; row <= 6; ++row) EXPECT_EQ(cell(row, 2), "\u2013") << row;  // green: none
   EXPECT_EQ(cell(1, 3), "0");
 }

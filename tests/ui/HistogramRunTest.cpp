@@ -15,8 +15,8 @@
 #include "support/LimitedMemory.h"
 #include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
-#include "ui/PictureFiles.h"
 #include "ui/Image.h"
+#include "ui/PictureFiles.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -75,11 +75,12 @@ TEST_F(HistogramRun, AnIconOrAMetafileStaysShownAndCountsWhatItPaints) {
   TempDir dir;
   // 4 x 4: the top half yellow and opaque, the bottom half transparent.
   const std::string icon = dir.Write("four.ico", picture_files::Ico32(4, [](int, int y) {
-    return y < 2 ? qRgba(255, 255, 0, 255) : qRgba(0, 0, 0, 0);
-  }));
+                                       return y < 2 ? qRgba(255, 255, 0, 255) : qRgba(0, 0, 0, 0);
+                                     }));
   // 96 x 96 pixels, five of them set red (EMR_SETPIXELV).
   mftest::EmfBuilder emf;
-  for (std::int32_t x : {5, 20, 40, 60, 90}) emf.Record(15, mftest::Bytes().I32(x).I32(x / 2).U32(mftest::Rgb(255, 0, 0)));
+  for (std::int32_t x : {5, 20, 40, 60, 90})
+    emf.Record(15, mftest::Bytes().I32(x).I32(x / 2).U32(mftest::Rgb(255, 0, 0)));
   const std::string metafile = dir.Write("pixels.emf", emf.Build());
   struct Case {
     std::string file;

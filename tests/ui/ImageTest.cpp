@@ -99,8 +99,7 @@ TEST_F(ImageBox, UnstretchedBitmapKeepsItsSizeInTheTopLeftCorner) {
 
 TEST_F(ImageBox, IconIsDrawnAtItsOwnSizeWithItsTransparencyEvenStretched) {
   const QRgb blue = qRgb(0, 0, 255);
-  Load(picture_files::Ico32(32, [&](int x, int y) { return x == 5 && y == 7 ? qRgba(0, 0, 0, 0) : blue; }),
-       "icon.ico");
+  Load(picture_files::Ico32(32, [&](int x, int y) { return x == 5 && y == 7 ? qRgba(0, 0, 0, 0) : blue; }), "icon.ico");
   image->SetStretch(true);
   const QImage shown = Shown();
   EXPECT_EQ(shown.pixel(0, 0), blue);

@@ -26,9 +26,7 @@ class MainWindow : public ::testing::Test {
   }
 
   // A control's rectangle in the window's client area.
-  QRect Placed(QWidget* control) const {
-    return QRect(control->mapTo(form.get(), QPoint(0, 0)), control->size());
-  }
+  QRect Placed(QWidget* control) const { return QRect(control->mapTo(form.get(), QPoint(0, 0)), control->size()); }
 
   QScrollArea* Scroller() const { return form->findChild<QScrollArea*>(); }
 
@@ -79,7 +77,8 @@ TEST_F(MainWindow, ScrollBarsAppearExactlyWhenTheClientAreaIsTooSmall) {
   for (const auto& c : cases) {
     form->resize(c.client);
     QApplication::processEvents();
-    EXPECT_EQ(Scroller()->horizontalScrollBar()->isVisible(), c.horizontal) << c.client.width() << "x" << c.client.height();
+    EXPECT_EQ(Scroller()->horizontalScrollBar()->isVisible(), c.horizontal)
+        << c.client.width() << "x" << c.client.height();
     EXPECT_EQ(Scroller()->verticalScrollBar()->isVisible(), c.vertical) << c.client.width() << "x" << c.client.height();
   }
 }

@@ -30,9 +30,9 @@ const std::vector<std::uint8_t> kNotABitmap = {'h', 'e', 'l', 'l', 'o', '\n'};
 // What the window holds after the desktop opened a file in it, and what the
 // user was shown.
 struct Outcome {
-  QStringList boxes;  // the error boxes' texts
+  QStringList boxes;          // the error boxes' texts
   bool windowStayed = false;  // shown and enabled once the boxes have gone
-  int bitmapWidth = -1;  // -1: no bitmap in the box
+  int bitmapWidth = -1;       // -1: no bitmap in the box
   bool stretch = false;
   QString fileName;
 };
@@ -151,12 +151,14 @@ TEST(OpenByDropping, OneLocalFileOpensLikeAConfirmedChoice) {
   };
   std::vector<Case> cases;
   cases.push_back({"one file", Urls({QUrl::fromLocalFile(good)}), true, {{}, true, 5, true, good}});
-  cases.push_back({"one broken file", Urls({QUrl::fromLocalFile(bad)}), true,
+  cases.push_back({"one broken file",
+                   Urls({QUrl::fromLocalFile(bad)}),
+                   true,
                    {{"Bitmap image is not valid."}, true, -1, true, bad}});
   cases.push_back({"two files", Urls({QUrl::fromLocalFile(good), QUrl::fromLocalFile(bad)}), false, kUntouched});
   cases.push_back({"a web address", Urls({QUrl("https://example.com/photo.bmp")}), false, kUntouched});
-  cases.push_back({"a folder", Urls({QUrl::fromLocalFile(QString::fromStdString(dir.Path().string()))}), false,
-                   kUntouched});
+  cases.push_back(
+      {"a folder", Urls({QUrl::fromLocalFile(QString::fromStdString(dir.Path().string()))}), false, kUntouched});
   cases.push_back({"a file name as text", std::move(text), false, kUntouched});
   for (const auto& c : cases) {
     TForm1 form;

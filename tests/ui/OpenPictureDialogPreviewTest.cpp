@@ -9,10 +9,10 @@
 #include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
 #include "ui/PictureFiles.h"
-#include "ui/QStringPrinter.h"
 #include "ui/PicturePreviewArea.h"
 #include "ui/PicturePreviewPane.h"
 #include "ui/PicturePreviewWindow.h"
+#include "ui/QStringPrinter.h"
 #include "ui/WaitUntil.h"
 
 namespace {
@@ -91,7 +91,8 @@ TEST_F(PreviewPane, PreviewButtonOpensAModalWindowAtThePicturesSizeAndNoSmallerT
   };
   for (const auto& [picture, window] : std::vector<Case>{{{2, 3}, {200, 150}}, {{300, 160}, {300, 160}}}) {
     SCOPED_TRACE(picture.width());
-    pane.ShowFile(QString::fromStdString(folder.Write("p.bmp", picture_files::Bmp24(picture.width(), picture.height(), Red))));
+    pane.ShowFile(
+        QString::fromStdString(folder.Write("p.bmp", picture_files::Bmp24(picture.width(), picture.height(), Red))));
     ASSERT_TRUE(pane.PreviewEnabled());
     QString title;
     QSize size, minimum;
@@ -114,8 +115,8 @@ TEST_F(PreviewPane, PreviewButtonOpensAModalWindowAtThePicturesSizeAndNoSmallerT
     EXPECT_EQ(minimum, QSize(200, 150));
     // At its own size, in the middle.
     ASSERT_EQ(shown.size(), window);
-    const QRect own((window.width() - picture.width()) / 2, (window.height() - picture.height()) / 2,
-                    picture.width(), picture.height());
+    const QRect own((window.width() - picture.width()) / 2, (window.height() - picture.height()) / 2, picture.width(),
+                    picture.height());
     for (const QPoint inside : {own.topLeft(), own.bottomRight()}) EXPECT_EQ(shown.pixel(inside), qRgb(255, 0, 0));
     if (own.left() > 0) {
       for (const QPoint outside : {own.topLeft() - QPoint(1, 1), own.bottomRight() + QPoint(1, 1)})

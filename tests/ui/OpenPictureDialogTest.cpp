@@ -21,8 +21,8 @@
 #include "support/TempDir.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PictureFiles.h"
-#include "ui/QStringPrinter.h"
 #include "ui/PicturePreviewPane.h"
+#include "ui/QStringPrinter.h"
 #include "ui/WaitUntil.h"
 
 namespace {
@@ -118,9 +118,7 @@ class OpenPictureDialog : public ::testing::Test {
     picker.SetFileName(InFolder("b.bmp"));
   }
 
-  QString InFolder(const QString& name) const {
-    return QString::fromStdString(folder.Path().string()) + "/" + name;
-  }
+  QString InFolder(const QString& name) const { return QString::fromStdString(folder.Path().string()) + "/" + name; }
 
   // Runs the dialog; `act` does what the user does once it is up and closes
   // it. A dialog left open is cancelled, so that a failing check cannot hang.
@@ -193,8 +191,7 @@ TEST_F(OpenPictureDialog, OpensWideEnoughForEveryDetailColumnAndStaysResizable) 
     // Every file and the folder listed, with their sizes, types and dates.
     ASSERT_TRUE(WaitUntil([&] {
       const QModelIndex root = view->rootIndex();
-      return view->model()->rowCount(root) == 10 &&
-             !view->model()->index(0, 3, root).data().toString().isEmpty();
+      return view->model()->rowCount(root) == 10 && !view->model()->index(0, 3, root).data().toString().isEmpty();
     }));
     RunEventsFor(100);
 

@@ -43,9 +43,9 @@ TChannelCounts ParseCsv(const std::string& csv) {
 TEST(RgbhistAgrees, WithTheWindowOnIconsAndMetafiles) {
   TempDir dir;
   const std::string icon = dir.Write("ring.ico", picture_files::Ico32(16, [](int x, int y) {
-    const int d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
-    return d < 30 && d > 10 ? qRgba(x * 16, 200, y * 16, 255) : qRgba(0, 0, 0, 0);
-  }));
+                                       const int d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
+                                       return d < 30 && d > 10 ? qRgba(x * 16, 200, y * 16, 255) : qRgba(0, 0, 0, 0);
+                                     }));
   const std::string data = std::string(RGBHIST_TEST_DATA) + "/metafiles/";
   for (const std::string& file : {icon, data + "ink_shapes.emf", data + "lo_text.wmf"}) {
     SCOPED_TRACE(file);

@@ -48,7 +48,9 @@ class Soak : public ::testing::Test {
                                           .Rectangle(5, 5, 30, 40)
                                           .Build()),
              TGraphicKind::Metafile},
-            {dir.Write("drawing.wmf", mftest::WmfBuilder(48, 48).CreateBrush(mftest::Rgb(200, 0, 0)).SelectObject(0)
+            {dir.Write("drawing.wmf", mftest::WmfBuilder(48, 48)
+                                          .CreateBrush(mftest::Rgb(200, 0, 0))
+                                          .SelectObject(0)
                                           .Rectangle(2, 2, 20, 30)
                                           .Build()),
              TGraphicKind::Metafile}};
