@@ -7,9 +7,9 @@ build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpn
        libjpeg62-turbo-dev fonts-liberation fonts-dejavu-core)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
-# the AppStream metadata and the manual pages.
+# the AppStream metadata and the manual pages; clang-format: the format check.
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
-      desktop-file-utils appstream groff-base)
+      desktop-file-utils appstream groff-base clang-format)
 # xvfb: `xvfb-run -a ./run` on a machine without a display.
 run=(libqt6gui6 xauth xvfb)
 bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm)
