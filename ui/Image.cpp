@@ -1,8 +1,10 @@
 #include "ui/Image.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <exception>
 
+#include "base/EventGuard.h"
 #include "picture/Graphic.h"
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
@@ -24,6 +26,7 @@ QSize TImage::sizeHint() const { return {105, 105}; }
 
 void TImage::PictureChanged() {
   renderer_.Reset();
+  paintFailureShown_ = false;
   update();
 }
 
@@ -38,8 +41,15 @@ void TImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   try {
     renderer_.Draw(painter, *graphic, Placement(*graphic), rect());
-  } catch (const std::exception&) {
-    // A paint event has no one to report to: the box stays blank, and the
-    // next paint tries again.
+    paintFailureShown_ = false;
+  } catch (...) {
+    // A paint has no caller to fail to: the box stays blank, the failure goes
+    // to the error box once the paint is over, and the next paint tries
+    // again. Paints go on while the box is up; until one succeeds or the
+    // picture changes, their failures are not shown again.
+    if (paintFailureShown_) return;
+    paintFailureShown_ = true;
+    QTimer::singleShot(
+        0, this, [failure = std::current_exception()] { RunGuarded([&failure] { std::rethrow_exception(failure); }); });
   }
 }

@@ -35,4 +35,5 @@ class TImage : public QWidget {
   TPicture picture_;
   bool stretch_ = false;
   TGraphicRenderer renderer_;
+  bool paintFailureShown_ = false;  // until a paint succeeds or the picture changes
 };
