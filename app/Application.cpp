@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStyleFactory>
+#include <utility>
 #include <vector>
 
 #include "app/ApplicationTitle.h"
@@ -40,7 +41,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setWindowIcon(QIcon(":/MAINICON.ico"));
   setStyle(QStyleFactory::create("Fusion"));
   SubstituteDesignFonts();
-  SetFailureDisplay([this](std::exception_ptr failure) { HandleException(failure); });
+  SetFailureDisplay([this](std::exception_ptr failure) { HandleException(std::move(failure)); });
 }
 
 TApplication::~TApplication() { SetFailureDisplay(nullptr); }
@@ -61,7 +62,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 void TApplication::HandleException(std::exception_ptr failure) {
   CancelMouseCapture();
   try {
-    std::rethrow_exception(failure);
+    std::rethrow_exception(std::move(failure));
   } catch (const EAbort&) {
     return;
   } catch (...) {

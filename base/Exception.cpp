@@ -1,10 +1,11 @@
 #include "base/Exception.h"
 
 #include <new>
+#include <utility>
 
 std::string FailureMessage(std::exception_ptr failure) {
   try {
-    std::rethrow_exception(failure);
+    std::rethrow_exception(std::move(failure));
   } catch (const Exception& e) {
     return e.Message();
   } catch (const std::bad_alloc&) {

@@ -25,7 +25,7 @@ extern "C" __attribute__((visibility("default"))) const MetafileRasterizer* rgbh
     static char* argv[] = {program, option, platform, nullptr};
     // Kept for the rest of the process, and taken down at its exit before
     // Qt's own statics go, so that the font caches are let go in order.
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    static auto* application = new QGuiApplication(argc, argv);
     std::atexit([] { delete application; });
   }
   static const QtMetafileRasterizer rasterizer;

@@ -73,9 +73,9 @@ or the output could not be written, 2 for a usage error.
 // line.
 std::string OneLine(const std::string& text) {
   std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') {
-      line += text[i];
+  for (const char c : text) {
+    if (c != '\r' && c != '\n') {
+      line += c;
     } else if (!line.empty() && line.back() != ' ') {
       line += ' ';
     }

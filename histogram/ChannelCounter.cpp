@@ -180,7 +180,8 @@ void ChannelCounter::AddPaletteRow(const std::uint8_t* row) {
 
 void ChannelCounter::AddValues16(const std::uint8_t* row) {
   std::uint32_t* values = values16_.data();
-  for (int x = 0; x < layout_.width; ++x) ++values[row[2 * x] | (row[2 * x + 1] << 8)];
+  const auto width = static_cast<std::size_t>(layout_.width);
+  for (std::size_t x = 0; x < width; ++x) ++values[row[2 * x] | (row[2 * x + 1] << 8)];
 }
 
 TChannelCounts ChannelCounter::Result() const {

@@ -41,7 +41,7 @@ DibInfo ReadColorBitmapInfo(ByteReader& reader, int maxDimension) {
 
 IconImage ToOpaqueBgra(const DibImage& color) {
   const DibLayout& layout = color.layout;
-  const std::size_t width = static_cast<std::size_t>(layout.width);
+  const auto width = static_cast<std::size_t>(layout.width);
   IconImage image;
   image.width = layout.width;
   image.height = layout.height;

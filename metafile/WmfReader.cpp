@@ -29,7 +29,7 @@ metafile::MetafileContent ReadPlaceableMetafile(std::span<const std::uint8_t> da
   stream.Seek(kMetaHeaderSize);
   while (stream.Remaining() > 0) {
     const std::size_t start = stream.Position();
-    if (!stream.Has(kRecordHeaderWords * 2)) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+    if (!stream.Has(std::size_t{kRecordHeaderWords} * 2)) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
     const std::uint32_t words = stream.U32();
     const std::uint16_t function = stream.U16();
     if (words < kRecordHeaderWords || std::uint64_t{words - kRecordHeaderWords} * 2 > stream.Remaining())

@@ -75,7 +75,7 @@ class WmfDecoder {
 
   // The DIB blits without a bitmap are shorter, by the rule of their
   // RecordFunction: its high byte is the size of that form, less 3 words.
-  bool WithoutBitmap() const { return record_.size() / 2 == static_cast<std::size_t>((function_ >> 8) + 3); }
+  bool WithoutBitmap() const { return record_.size() / 2 == static_cast<std::size_t>(function_ >> 8) + 3; }
   std::span<const std::uint8_t> Rest() { return r_.Bytes(r_.Remaining()); }
 
   MetafileContentBuilder& b_;

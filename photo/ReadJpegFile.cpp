@@ -22,7 +22,7 @@ namespace {
 
 // Every 8 x 8 block of the component with the largest sampling factors,
 // which covers the whole picture, takes at least one Huffman code, one bit.
-constexpr std::uint64_t kMaxPixelsPerByte = 8 * 64;
+constexpr std::uint64_t kMaxPixelsPerByte = std::uint64_t{8} * 64;
 
 // What the callbacks report back across the longjmp. The libjpeg managers
 // come first so that the pointers libjpeg hands back lead here.

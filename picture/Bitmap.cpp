@@ -94,7 +94,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   const DibImage& source = *image_;
   DibImage converted = Make24BitImage(source.layout.width, source.layout.height);
   for (int y = 0; y < source.layout.height; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y);
+    const auto row = static_cast<std::size_t>(y);
     ConvertRowToBgr24(source.layout, source.pixels.data() + row * source.layout.stride,
                       converted.pixels.data() + row * converted.layout.stride);
   }

@@ -68,7 +68,7 @@ void Play(PlaybackContext& c, const TextOut& r) {
 
   if (c.path.Defining()) {
     if (!layout || (r.options & gdi::ETO_GLYPH_INDEX)) return;
-    const double glyphs = static_cast<double>(layout->pieces.size());
+    const auto glyphs = static_cast<double>(layout->pieces.size());
     if (!c.path.Fits(glyphs * kPathElementsPerGlyph) || !c.budget.Afford(glyphs * c.prices.pathGlyph)) {
       c.budget.Afford(std::numeric_limits<double>::infinity());  // playing stops
       return;

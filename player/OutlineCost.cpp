@@ -47,7 +47,6 @@ OutlineCost::OutlineCost(const QRectF& clip, Rows& rows)
       top_(static_cast<int>(std::floor(clip.top()))),
       rowSteps_(rows.steps_),
       firstRow_(rowSteps_.size()),
-      lastRow_(0),
       minX_(std::numeric_limits<double>::infinity()),
       maxX_(-std::numeric_limits<double>::infinity()),
       minY_(std::numeric_limits<double>::infinity()),
@@ -142,7 +141,7 @@ void OutlineCost::AddLength(QPointF a, QPointF b) {
 
 void OutlineCost::Edge(QPointF a, QPointF b) {
   // The rows whose centres lie between the two ends, within the clip.
-  const double rows = static_cast<double>(rowSteps_.size() - 1);
+  const auto rows = static_cast<double>(rowSteps_.size() - 1);
   const int low = Ceil(std::clamp(std::min(a.y(), b.y()) - 0.5 - top_, -1.0, rows));
   const int high = Ceil(std::clamp(std::max(a.y(), b.y()) - 0.5 - top_, -1.0, rows));
   if (low >= high) return;

@@ -67,7 +67,7 @@ class OutlineCost {
   QRectF clip_;
   int top_;
   std::vector<std::int32_t>& rowSteps_;
-  std::size_t firstRow_, lastRow_;  // the steps set, at most
+  std::size_t firstRow_, lastRow_ = 0;  // the steps set, at most
   std::size_t points_ = 0;
   double length_ = 0;
   double minX_, maxX_, minY_, maxY_;

@@ -23,6 +23,6 @@ void QtMetafileRasterizer::Render(const TMetafile& metafile, int width, int heig
   // ARGB32 is a native 32-bit word, 0xAARRGGBB: blue comes first in memory
   // only on a little-endian machine.
   if constexpr (std::endian::native == std::endian::big) {
-    for (std::size_t i = 0; i + 4 <= bgra.size(); i += 4) std::reverse(bgra.begin() + i, bgra.begin() + i + 4);
+    for (std::size_t i = 0; i + 4 <= bgra.size(); i += 4) std::reverse(bgra.data() + i, bgra.data() + i + 4);
   }
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs that are not there yet.
-# Usage: scripts/install-deps.sh build|test|run|bench|package
+# Usage: scripts/install-deps.sh build|test|run|bench|tidy|package
 set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
@@ -13,6 +13,8 @@ test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
 # xvfb: `xvfb-run -a ./run` on a machine without a display.
 run=(libqt6gui6 xauth xvfb)
 bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm)
+# scripts/tidy.
+tidy=(clang-tidy)
 # `cpack -G DEB`: dpkg-shlibdeps finds the package's library dependencies.
 package=(dpkg-dev file)
 
@@ -23,6 +25,7 @@ for set in "$@"; do
     test) wanted+=("${test[@]}") ;;
     run) wanted+=("${run[@]}") ;;
     bench) wanted+=("${test[@]}" "${bench[@]}") ;;
+    tidy) wanted+=("${tidy[@]}") ;;
     package) wanted+=("${package[@]}") ;;
     *) echo "install-deps: unknown set '$set'" >&2; exit 2 ;;
   esac

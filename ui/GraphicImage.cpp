@@ -83,7 +83,7 @@ std::vector<int> NearestMap(Axis axis, int from, int to, bool otherSideHalves, Q
 // another such row; bits of a slot in a byte are set, not merged.
 void CopyPixel(int bitCount, const std::uint8_t* source, int from, std::uint8_t* target, int to) {
   if (bitCount >= 8) {
-    const std::size_t bytes = static_cast<std::size_t>(bitCount / 8);
+    const auto bytes = static_cast<std::size_t>(bitCount) / 8;
     std::copy_n(source + bytes * static_cast<std::size_t>(from), bytes, target + bytes * static_cast<std::size_t>(to));
     return;
   }
@@ -108,9 +108,11 @@ QImage GatherAndConvert(const TBitmap& bitmap, const std::vector<int>& columns, 
   std::vector<std::uint8_t> gathered(layout.stride, 0);
   QImage image = Allocated(part.width(), part.height(), QImage::Format_BGR888);
   for (int y = 0; y < part.height(); ++y) {
-    const std::uint8_t* source = bitmap.ConstScanLine(rows[static_cast<std::size_t>(part.top() + y)]);
+    const int row = part.top() + y;
+    const std::uint8_t* source = bitmap.ConstScanLine(rows[static_cast<std::size_t>(row)]);
     for (int x = 0; x < part.width(); ++x) {
-      CopyPixel(layout.bitCount, source, columns[static_cast<std::size_t>(part.left() + x)], gathered.data(), x);
+      const int column = part.left() + x;
+      CopyPixel(layout.bitCount, source, columns[static_cast<std::size_t>(column)], gathered.data(), x);
     }
     ConvertRowToBgr24(layout, gathered.data(), image.scanLine(y));
   }

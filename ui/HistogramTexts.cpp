@@ -12,7 +12,7 @@ QByteArray CountsCsv(std::span<const TChannelCounts> runs) {
   QByteArray csv("run,value,red,green,blue\n");
   csv.reserve(csv.size() + static_cast<qsizetype>(runs.size()) * 256 * 24);
   for (std::size_t run = 0; run < runs.size(); ++run) {
-    const QByteArray runField = QByteArray::number(static_cast<qulonglong>(run + 1)) + ',';
+    const QByteArray runField = QByteArray::number(static_cast<qulonglong>(run) + 1) + ',';
     const TChannelCounts& counts = runs[run];
     for (std::size_t value = 0; value < counts.Red.size(); ++value) {
       csv += runField;
