@@ -5,6 +5,7 @@
 #
 #   fuzz/run.sh TARGET SECONDS        e.g. fuzz/run.sh fuzz_bmp 3600
 #
+# SECONDS 0 only merges the corpus again, within its size, and adds no row.
 # TARGET is a fuzz_*.cpp name without the extension. The clang build lives in
 # build/fuzz (configured here when missing); new inputs and crash artifacts go
 # below build/fuzz-work, never into the tree, until the merge keeps those that
@@ -41,7 +42,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export QT_QPA_PLATFORM=offscreen
 
 status=0
-"$binary" "${options[@]}" -max_total_time="$seconds" "$work/new" "$corpus" >"$log" 2>&1 || status=$?
+if [ "$seconds" -gt 0 ]; then
+  "$binary" "${options[@]}" -max_total_time="$seconds" "$work/new" "$corpus" >"$log" 2>&1 || status=$?
+else
+  : >"$log"
+fi
 
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
 done_line=$(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE|INITED)' "$log" | tail -n 1 || true)
@@ -50,8 +55,22 @@ ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
 findings=$(find "$work/artifacts" -type f | wc -l)
 
 # Keep only what adds coverage, in a fresh folder that replaces the corpus.
-merged=$(mktemp -d)
-"$binary" "${options[@]}" -merge=1 "$merged" "$corpus" "$work/new" >"$work/merge.log" 2>&1
+# The repository holds every corpus, so each may take at most 512 KiB: past
+# that the merge runs again with inputs cut to half their length, which keeps
+# the short inputs that reach the same code.
+corpus_cap=$((512 * 1024))
+max_len=65536
+pool=("$corpus" "$work/new")
+previous=""
+while :; do
+  merged=$(mktemp -d)
+  "$binary" "${options[@]}" -max_len="$max_len" -merge=1 "$merged" "${pool[@]}" >"$work/merge.log" 2>&1
+  [ -n "$previous" ] && rm -rf "$previous"
+  if [ "$(du -sb "$merged" | cut -f1)" -le "$corpus_cap" ] || [ "$max_len" -le 1024 ]; then break; fi
+  previous=$merged
+  pool=("$merged")
+  max_len=$((max_len / 2))
+done
 rm -rf "$corpus"
 mkdir -p "$corpus"
 cp "$merged"/* "$corpus"/ 2>/dev/null || true
@@ -59,6 +78,10 @@ rm -rf "$merged" "$work/new"
 files=$(find "$corpus" -type f | wc -l)
 bytes=$(du -sb "$corpus" | cut -f1)
 
+if [ "$seconds" -eq 0 ]; then
+  echo "fuzz/run.sh: $target's corpus merged again: $files files, $bytes bytes"
+  exit 0
+fi
 row="| $(date -u +%Y-%m-%d) | \`$target\` | $seconds | ${runs:-0} | ${cov:-?} | ${ft:-?} | $files | $bytes | $findings |"
 # Rows go at the end of the table of runs, which ends the file.
 printf '%s\n' "$row" >>fuzz/README.md
