@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs that are not there yet.
-# Usage: scripts/install-deps.sh build|test|run|bench|tidy|package
+# Usage: scripts/install-deps.sh build|test|run|bench|tidy|package|soak
 set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
@@ -17,6 +17,10 @@ bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time li
 tidy=(clang-tidy)
 # `cpack -G DEB`: dpkg-shlibdeps finds the package's library dependencies.
 package=(dpkg-dev file)
+# bench/soak.sh: a screen and a window manager to drive the window in, the
+# keys and clicks, screenshots (imagemagick also writes its test pictures),
+# xdpyinfo and xwininfo (x11-utils), and xclip to read back what was typed.
+soak=(xvfb openbox xdotool imagemagick x11-utils xclip)
 
 wanted=("${build[@]}")
 for set in "$@"; do
@@ -27,6 +31,7 @@ for set in "$@"; do
     bench) wanted+=("${test[@]}" "${bench[@]}") ;;
     tidy) wanted+=("${tidy[@]}") ;;
     package) wanted+=("${package[@]}") ;;
+    soak) wanted+=("${run[@]}" "${soak[@]}") ;;
     *) echo "install-deps: unknown set '$set'" >&2; exit 2 ;;
   esac
 done
