@@ -15,5 +15,6 @@ class QWidget;
 // as a file chosen in the picture dialog is; the rest is ignored.
 int RunProgram(TApplication& application, const QStringList& arguments);
 
-// The same with the main window made by `createWindow`, for tests.
+// The same with the main window made by `createWindow`; the overload above
+// passes the program's own TForm1.
 int RunProgram(TApplication& application, const std::function<QWidget*()>& createWindow);
