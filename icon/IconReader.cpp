@@ -71,6 +71,9 @@ ICONDIRENTRY ReadIconDirEntry(ByteReader& reader) {
 std::vector<Candidate> ReadDirectory(std::span<const std::uint8_t> file) {
   ByteReader reader(file);
   const ICONDIR dir = ReadIconDir(reader);
+  // The entries are read whole anyway; checking first keeps a short file
+  // from sizing the list by its claim.
+  if (!reader.Has(std::size_t{dir.idCount} * ICONDIRENTRY::kSize)) throw EReadError();
   std::vector<Candidate> candidates(dir.idCount);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const ICONDIRENTRY entry = ReadIconDirEntry(reader);

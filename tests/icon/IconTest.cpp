@@ -2,6 +2,7 @@
 
 #include "base/GraphicsErrors.h"
 #include "icon/IconReader.h"
+#include "support/AllocationProbe.h"
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
 
@@ -274,6 +275,14 @@ TEST(Icon, DirectoryCutShortIsAReadError) {
     ExpectFailure<EReadError>([&] { LoadIcon(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size))); },
                               "Stream read error");
   }
+}
+
+TEST(Icon, DirectoryIsNotSizedByItsClaim) {
+  // A 6-byte header claiming 65,535 entries, 2.6 MB of them once listed.
+  const Bytes header{0, 0, 1, 0, 0xFF, 0xFF};
+  const allocation_probe::Watch watch;
+  ExpectFailure<EReadError>([&] { DecodeIcon(header); }, "Stream read error");
+  EXPECT_LT(watch.Largest(), 1024u);
 }
 
 TEST(Icon, DecodeIconWorksFromMemory) {
