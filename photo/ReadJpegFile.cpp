@@ -24,6 +24,24 @@ namespace {
 // which covers the whole picture, takes at least one Huffman code, one bit.
 constexpr std::uint64_t kMaxPixelsPerByte = std::uint64_t{8} * 64;
 
+// Arithmetic coding has no least size: a likely decision costs a small part
+// of a bit, and once the data reach a marker the decoder reads zeros until
+// the picture is done, so a file of a hundred bytes can claim any picture
+// and have it decoded, a whole-picture buffer of gigabytes included. Such a
+// file may claim this many pixels whatever its size (4096 x 4096, a
+// whole-picture buffer of about 128 MiB at most), and past that one byte for
+// every so many pixels: a 32nd of a bit each, which photos exceed by far;
+// only a flat picture larger than that, of fewer bytes, is refused.
+constexpr std::uint64_t kArithmeticPixelsOfAnyFile = std::uint64_t{1} << 24;
+constexpr std::uint64_t kArithmeticMaxPixelsPerByte = 256;
+
+// Whether `fileSize` bytes can hold a picture of `pixels` in the file's
+// coding; one that cannot is taken as cut short.
+bool CanHold(std::uint64_t fileSize, std::uint64_t pixels, bool arithmetic) {
+  if (!arithmetic) return pixels / kMaxPixelsPerByte <= fileSize;
+  return pixels <= kArithmeticPixelsOfAnyFile || pixels / kArithmeticMaxPixelsPerByte <= fileSize;
+}
+
 // What the callbacks report back across the longjmp. The libjpeg managers
 // come first so that the pointers libjpeg hands back lead here.
 struct JpegSession {
@@ -222,11 +240,7 @@ void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
 
   sink.Begin(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
   const std::uint64_t pixels = std::uint64_t{cinfo->image_width} * cinfo->image_height;
-  // Arithmetic coding spends less than a bit on a likely decision, so only
-  // Huffman-coded files have a least size.
-  if (!cinfo->arith_code && pixels / kMaxPixelsPerByte > fileSize) {
-    throw EInvalidGraphic(photo_messages::kJpegTruncated);
-  }
+  if (!CanHold(fileSize, pixels, cinfo->arith_code != 0)) throw EInvalidGraphic(photo_messages::kJpegTruncated);
   const bool wholePicture = cinfo->progressive_mode || cinfo->comps_in_scan < cinfo->num_components;
   if (wholePicture && CoefficientBytes(*cinfo) > limits.jpegMemory)
     throw EInvalidGraphic(photo_messages::kJpegTooLarge);

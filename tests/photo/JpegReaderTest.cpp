@@ -123,21 +123,31 @@ Bytes Colour(bool progressive, int width = 64, int height = 48) {
   return JpegFile(jpeg);
 }
 
-// Start of frame (baseline), one grey component of that size, then a scan
-// of one byte of entropy data and the end: far too little for the picture.
-Bytes ClaimingJpeg(std::uint16_t width, std::uint16_t height) {
-  const Bytes tables = Colour(false, 8, 8);
-  Bytes file(tables.begin(), tables.end() - 2);  // keep its tables, drop EOI
-  // Patch its start of frame: FFC0, length, precision, height, width.
-  for (std::size_t i = 0; i + 8 < file.size(); ++i) {
-    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-      file[i + 5] = static_cast<std::uint8_t>(height >> 8);
-      file[i + 6] = static_cast<std::uint8_t>(height);
-      file[i + 7] = static_cast<std::uint8_t>(width >> 8);
-      file[i + 8] = static_cast<std::uint8_t>(width);
-      break;
-    }
+// A small file whose start of frame is patched to claim a picture of that
+// size, ending after one byte of scan data: far too little for the picture.
+Bytes ClaimingJpeg(std::uint16_t width, std::uint16_t height, bool arithmetic = false, bool progressive = false) {
+  JpegFixture jpeg;
+  jpeg.width = 8;
+  jpeg.height = 8;
+  jpeg.arithmetic = arithmetic;
+  jpeg.progressive = progressive;
+  jpeg.samples = PhotoSamples(8, 8, 3, 4);
+  Bytes file = JpegFile(jpeg);
+  // The start of frame: FFCn but for C4 (Huffman tables), C8 and CC
+  // (arithmetic conditioning); length, precision, height, width.
+  std::size_t frame = 0;
+  for (std::size_t i = 0; i + 8 < file.size() && frame == 0; ++i) {
+    const std::uint8_t marker = file[i + 1];
+    if (file[i] == 0xFF && (marker & 0xF0) == 0xC0 && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) frame = i;
   }
+  file[frame + 5] = static_cast<std::uint8_t>(height >> 8);
+  file[frame + 6] = static_cast<std::uint8_t>(height);
+  file[frame + 7] = static_cast<std::uint8_t>(width >> 8);
+  file[frame + 8] = static_cast<std::uint8_t>(width);
+  // Keep the first scan's header and one byte of its data, then end.
+  std::size_t scan = frame;
+  while (!(file[scan] == 0xFF && file[scan + 1] == 0xDA)) ++scan;
+  file.resize(scan + 2 + ((file[scan + 2] << 8) | file[scan + 3]) + 1);
   file.insert(file.end(), {0xFF, 0xD9});
   return file;
 }
@@ -184,6 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadJpegCase{"CutInProgressiveScans", CutJpeg(true, Colour(true).size() / 2), "JPEG file is truncated", {}},
         // 60000 x 60000 grey pixels need 56 million blocks, a bit each at least.
         BadJpegCase{"Bomb", ClaimingJpeg(60000, 60000), "JPEG file is truncated", {}},
+        // Arithmetic-coded data read as zeros past the end marker, so these
+        // would be decoded whole: 1.6 G pixels, and the progressive one into a
+        // buffer of 430 MB.
+        BadJpegCase{"ArithmeticBomb", ClaimingJpeg(40000, 40000, true), "JPEG file is truncated", {}},
+        BadJpegCase{"ArithmeticProgressiveBomb", ClaimingJpeg(12000, 12000, true, true), "JPEG file is truncated", {}},
         BadJpegCase{"TooManyScans", Colour(true), "JPEG image has too many scans", {std::uint64_t{1} << 30, 3}},
         BadJpegCase{"CoefficientsPastTheLimit",
                     Colour(true),
