@@ -31,6 +31,12 @@ binary="$build/fuzz/$target"
 corpus=fuzz/corpus/$target
 work=build/fuzz-work/$target
 mkdir -p "$corpus" "$work/new" "$work/artifacts"
+# An earlier finding left there would be counted as this run's.
+if [ "$seconds" -gt 0 ] && [ -n "$(find "$work/artifacts" -type f -print -quit)" ]; then
+  echo "fuzz/run.sh: $work/artifacts/ still holds an earlier finding; keep it under" \
+       "tests/data/regressions/$target/ and remove it first" >&2
+  exit 2
+fi
 log="$work/run.log"
 
 # The same limits as every earlier run, so that the table's rows compare:
