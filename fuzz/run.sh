@@ -3,8 +3,10 @@
 # found back into a minimised corpus, and adds the run to the table in
 # fuzz/README.md, so that runs add up across sessions.
 #
-#   fuzz/run.sh TARGET SECONDS        e.g. fuzz/run.sh fuzz_bmp 3600
+#   fuzz/run.sh TARGET SECONDS [JOBS]    e.g. fuzz/run.sh fuzz_bmp 3600 4
 #
+# JOBS fuzzers (default 1) run side by side from the same corpus, each with
+# a seed and a folder of new inputs of its own; their runs add up in one row.
 # SECONDS 0 only merges the corpus again, within its size, and adds no row.
 # TARGET is a fuzz_*.cpp name without the extension. The clang build lives in
 # build/fuzz (configured here when missing); new inputs and crash artifacts go
@@ -14,11 +16,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-[ $# -eq 2 ] || { echo "usage: fuzz/run.sh TARGET SECONDS" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: fuzz/run.sh TARGET SECONDS [JOBS]" >&2; exit 2; }
 target=$1
 seconds=$2
+jobs=${3:-1}
 [ -f "fuzz/$target.cpp" ] || { echo "fuzz/run.sh: no fuzz/$target.cpp" >&2; exit 2; }
 [[ $seconds =~ ^[0-9]+$ ]] || { echo "fuzz/run.sh: SECONDS must be a number" >&2; exit 2; }
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "fuzz/run.sh: JOBS must be a number from 1" >&2; exit 2; }
 
 build=build/fuzz
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -30,14 +34,14 @@ binary="$build/fuzz/$target"
 
 corpus=fuzz/corpus/$target
 work=build/fuzz-work/$target
-mkdir -p "$corpus" "$work/new" "$work/artifacts"
+rm -rf "$work"/new-*
+mkdir -p "$corpus" "$work/artifacts"
 # An earlier finding left there would be counted as this run's.
 if [ "$seconds" -gt 0 ] && [ -n "$(find "$work/artifacts" -type f -print -quit)" ]; then
   echo "fuzz/run.sh: $work/artifacts/ still holds an earlier finding; keep it under" \
        "tests/data/regressions/$target/ and remove it first" >&2
   exit 2
 fi
-log="$work/run.log"
 
 # The same limits as every earlier run, so that the table's rows compare:
 # inputs up to 64 KiB, one second per input, 256 MB for any one allocation.
@@ -49,15 +53,37 @@ export QT_QPA_PLATFORM=offscreen
 
 status=0
 if [ "$seconds" -gt 0 ]; then
-  "$binary" "${options[@]}" -max_total_time="$seconds" "$work/new" "$corpus" >"$log" 2>&1 || status=$?
-else
-  : >"$log"
+  pids=()
+  for ((job = 1; job <= jobs; job++)); do
+    mkdir -p "$work/new-$job"
+    "$binary" "${options[@]}" -max_total_time="$seconds" "$work/new-$job" "$corpus" >"$work/run-$job.log" 2>&1 &
+    pids+=($!)
+  done
+  # A finding ends its fuzzer at once; the others stop with it.
+  for ((left = jobs; left > 0; left--)); do
+    code=0
+    wait -n "${pids[@]}" 2>/dev/null || code=$?
+    if [ "$code" -ne 0 ] && [ "$status" -eq 0 ]; then
+      status=$code
+      kill "${pids[@]}" 2>/dev/null || true
+    fi
+  done
 fi
 
-runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-done_line=$(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE|INITED)' "$log" | tail -n 1 || true)
-cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")
-ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
+# The row sums the fuzzers' runs; its coverage is the best one reached.
+runs=0
+cov=""
+ft=""
+for ((job = 1; job <= jobs && seconds > 0; job++)); do
+  log="$work/run-$job.log"
+  job_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  runs=$((runs + ${job_runs:-0}))
+  done_line=$(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE|INITED)' "$log" | tail -n 1 || true)
+  job_cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")
+  job_ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
+  if [ -n "$job_cov" ] && [ "$job_cov" -gt "${cov:-0}" ]; then cov=$job_cov; fi
+  if [ -n "$job_ft" ] && [ "$job_ft" -gt "${ft:-0}" ]; then ft=$job_ft; fi
+done
 findings=$(find "$work/artifacts" -type f | wc -l)
 
 # Keep only what adds coverage, in a fresh folder that replaces the corpus.
@@ -66,7 +92,8 @@ findings=$(find "$work/artifacts" -type f | wc -l)
 # the short inputs that reach the same code.
 corpus_cap=$((512 * 1024))
 max_len=65536
-pool=("$corpus" "$work/new")
+pool=("$corpus")
+for folder in "$work"/new-*; do [ -d "$folder" ] && pool+=("$folder"); done
 previous=""
 while :; do
   merged=$(mktemp -d)
@@ -80,7 +107,7 @@ done
 rm -rf "$corpus"
 mkdir -p "$corpus"
 cp "$merged"/* "$corpus"/ 2>/dev/null || true
-rm -rf "$merged" "$work/new"
+rm -rf "$merged" "$work"/new-*
 files=$(find "$corpus" -type f | wc -l)
 bytes=$(du -sb "$corpus" | cut -f1)
 
@@ -88,13 +115,17 @@ if [ "$seconds" -eq 0 ]; then
   echo "fuzz/run.sh: $target's corpus merged again: $files files, $bytes bytes"
   exit 0
 fi
-row="| $(date -u +%Y-%m-%d) | \`$target\` | $seconds | ${runs:-0} | ${cov:-?} | ${ft:-?} | $files | $bytes | $findings |"
+# A row of several fuzzers gives its seconds as "seconds x fuzzers".
+span=$seconds
+[ "$jobs" -gt 1 ] && span="$seconds × $jobs"
+row="| $(date -u +%Y-%m-%d) | \`$target\` | $span | $runs | ${cov:-?} | ${ft:-?} | $files | $bytes | $findings |"
 # Rows go at the end of the table of runs, which ends the file.
 printf '%s\n' "$row" >>fuzz/README.md
 total=$(awk -F'|' -v t="\`$target\`" '$3 ~ t { gsub(/ /, "", $5); s += $5 } END { print s + 0 }' fuzz/README.md)
 echo "$row"
 echo "fuzz/run.sh: $target has $total runs in all; corpus $files files, $bytes bytes"
 if [ "$findings" -gt 0 ] || [ "$status" -ne 0 ]; then
-  echo "fuzz/run.sh: the run ended with status $status and $findings finding(s): see $log and $work/artifacts/" >&2
+  echo "fuzz/run.sh: the run ended with status $status and $findings finding(s): see $work/run-*.log and" \
+       "$work/artifacts/" >&2
   exit 1
 fi
