@@ -120,8 +120,10 @@ centre_of() { local r; read -ra r <<<"$1"; echo "$((r[0] + r[2] / 2)) $((r[1] + 
 
 # ------------------------------------------------------------ pictures ----
 
-# Good pictures by format: a few written here with ImageMagick, the rest the
-# repository's own fixtures and fuzzing seeds.
+# Good pictures by format: bitmaps of every depth and icons written here
+# with ImageMagick, the program's own icon, and the metafile fixtures. (The
+# fuzzing corpora are no source: they hold what the fuzzer kept, mostly
+# broken files under names without an extension.)
 declare -a good_bmp good_ico good_emf good_wmf
 make_good_files() {
   local dir=$tmp/good
@@ -132,29 +134,33 @@ make_good_files() {
     BMP3:"$dir/hexagons_rle8.bmp"
   convert -size 40x40 radial-gradient:'#20c040-#20c04000' BMP:"$dir/alpha32.bmp"
   convert -size 32x32 xc:none -fill '#c04080' -draw 'circle 16,16 16,3' "$dir/disc32.ico"
+  convert -size 37x23 pattern:checkerboard -type Bilevel BMP3:"$dir/checks1.bmp"
+  convert -size 33x21 -seed 3 plasma:fractal -colors 16 -type Palette -compress None BMP3:"$dir/plasma4.bmp"
+  convert -size 50x30 gradient:'#00ff80-#8000ff' -define bmp:subtype=RGB565 BMP:"$dir/gradient565.bmp"
   convert -size 16x16 pattern:checkerboard -fill '#ffa000' -opaque white -type Palette "$dir/checks16.ico"
+  # Four images, the largest stored as PNG.
+  convert -size 64x64 -seed 5 plasma:fractal -define icon:auto-resize=16,32,48,256 "$dir/plasma_sizes.ico"
 
-  good_bmp=("$dir"/*.bmp fuzz/corpus/fuzz_bmp/*.bmp)
-  good_ico=("$dir"/*.ico ui/resources/MAINICON.ico fuzz/corpus/fuzz_ico/*.ico)
+  good_bmp=("$dir"/*.bmp)
+  good_ico=("$dir"/*.ico ui/resources/MAINICON.ico)
   good_emf=(tests/data/metafiles/*.emf)
   good_wmf=(tests/data/metafiles/*.wmf)
-  local f
-  for f in fuzz/corpus/fuzz_metafile/*.emf fuzz/corpus/fuzz_metafile/*.wmf; do
-    [ -e "tests/data/metafiles/${f##*/}" ] && continue  # the same fixture
-    case $f in *.emf) good_emf+=("$f") ;; *) good_wmf+=("$f") ;; esac
-  done
   full_paths good_bmp
   full_paths good_ico
   full_paths good_emf
   full_paths good_wmf
 }
 
-# The dialog is given full paths; a format without a file ends the session.
+# The dialog is given full paths. A format without a file ends the session,
+# and so does a pattern that matched nothing, which would stay as it is.
 full_paths() {
   local -n list=$1
-  [ -e "${list[0]}" ] || fail "no ${1#good_} picture to open"
+  [ "${#list[@]}" -gt 0 ] || fail "no ${1#good_} picture to open"
   local i
-  for i in "${!list[@]}"; do [[ ${list[i]} == /* ]] || list[i]=$PWD/${list[i]}; done
+  for i in "${!list[@]}"; do
+    [ -f "${list[i]}" ] || fail "no picture ${list[i]}"
+    [[ ${list[i]} == /* ]] || list[i]=$PWD/${list[i]}
+  done
 }
 
 # The k-th good file. Formats take turns, bitmap, enhanced metafile, icon,
