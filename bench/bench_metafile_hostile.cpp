@@ -117,6 +117,12 @@ const std::vector<Case>& Cases() {
        [] {
          return LongLines(2000, WithPen(kGeometric | gdi::PS_USERSTYLE, 30, {1, 1}));
        }},
+      // A pen that the mapping makes a pixel across and as tall as the box:
+      // found by fuzzing the window's road, each dash or join over every row.
+      {"Lines/TallPenDots1KB", [] { return TallPenPolyline(2, 2, 0, WithPen(kGeometric | gdi::PS_DOT, 2)); }},
+      // (8,000 joins: past about 11,000, the points alone were always more
+      // than a budget covers.)
+      {"Polyline/TallPenJoins32KB", [] { return TallPenPolyline(8000, 2000, 1, WithPen(kGeometric, 2000)); }},
       {"Beziers/Far64KB", [] { return FarBeziers(5400); }},
       {"Clip/Churn64KB", [] { return ClipChurn(2500, false); }},
       {"Clip/FillsUnderChurn64KB", [] { return ClipChurn(1250, true); }},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 
 #include "metafile/GdiConstants.h"
@@ -36,28 +37,55 @@ double FillCost(PlaybackContext& c, const OutlineCost& outline) {
   return outline.Raster(c.prices) + outline.BoundsPixels() * c.PixelPrice(brush);
 }
 
-// What stroking the outline's edges with the painter's pen costs. A pen a
-// pixel wide or less is drawn along the edges inside the clip; a wider one
-// becomes an outline of its own, with a join at every point.
-double StrokeCost(PlaybackContext& c, const OutlineCost& outline) {
+// The painter's pen as its stroke will measure, when QPainter draws it as
+// an outline of its own: a pen of more than a pixel across along either
+// device axis (Qt goes by the longer one). Its dash pattern is in pen
+// widths, and dashes in the pen's units, which the mapping stretches.
+std::optional<OutlineCost::WidePen> WidePen(PlaybackContext& c, Paint paint) {
   const QPen& pen = c.painter.pen();
-  if (pen.style() == Qt::NoPen) return 0;
-  const double width = pen.isCosmetic() ? 1 : pen.widthF() * c.PixelsPerUnit();
-  const double length = outline.LineLength();
-  double dashes = 0;
+  if (paint == Paint::Fill || pen.style() == Qt::NoPen || pen.isCosmetic()) return std::nullopt;
+  const QTransform& m = c.LogicalToPainter();
+  const double radius = pen.widthF() / 2;
+  OutlineCost::WidePen out{radius * std::hypot(m.m11(), m.m21()), radius * std::hypot(m.m12(), m.m22()), {}};
+  if (2 * std::max(out.halfWidth, out.halfHeight) <= 1) return std::nullopt;
+  // Drawable, so invertible.
+  out.deviceToPen = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), 0, 0).inverted();
   if (pen.style() != Qt::SolidLine) {
     double period = 0;
     for (qreal entry : pen.dashPattern()) period += entry;
-    dashes = length / std::max(period * std::max(width, 1.0), 0.1);
+    out.dashPeriod = period * pen.widthF();
+    out.dashesPerPeriod = static_cast<double>(pen.dashPattern().size()) / 2;
   }
+  return out;
+}
+
+// What stroking the outline's edges with the painter's pen costs. A pen a
+// pixel wide or less is drawn along the edges inside the clip; a wider one
+// becomes an outline of its own, with a join at every point and a piece
+// for every dash, whose rows the outline measured.
+double StrokeCost(PlaybackContext& c, const OutlineCost& outline) {
+  const QPen& pen = c.painter.pen();
+  if (pen.style() == Qt::NoPen) return 0;
+  const double length = outline.LineLength();
   const PlaybackPrices& prices = c.prices;
-  if (width <= 1) return length * prices.linePixel + dashes * prices.dash;
-  // The wide line's outline runs along both sides of each edge: twice the
-  // crossings in each row, each sorted among twice as many.
+  if (!outline.HasWidePen()) {
+    double dashes = 0;
+    if (pen.style() != Qt::SolidLine) {
+      double period = 0;
+      for (qreal entry : pen.dashPattern()) period += entry;
+      dashes = length / std::max(period, 0.1);
+    }
+    return length * prices.linePixel + dashes * prices.dash;
+  }
   const QRectF& clip = c.clipper.Bounds();
+  const double width = 2 * std::max(outline.Pen().halfWidth, outline.Pen().halfHeight);
   const double covered = std::min(length * width, clip.width() * clip.height());
-  return static_cast<double>(outline.Points()) * prices.widePoint + length * prices.widePixel + dashes * prices.dash +
-         covered * prices.fillPixel + 4 * outline.Raster(prices);
+  // The wide outline runs along both sides of each edge, at the least: twice
+  // the crossings of the figure's own in each row, each sorted among twice
+  // as many.
+  const double raster = std::max(outline.StrokeRaster(prices), 4 * outline.Raster(prices));
+  return static_cast<double>(outline.Points()) * prices.widePoint + outline.Dashes() * prices.wideDash +
+         length * prices.widePixel + covered * prices.fillPixel + raster;
 }
 
 // What drawing a figure of logical points costs: the call, the points, and
@@ -102,7 +130,7 @@ void AddToPath(PlaybackContext& c, const QPainterPath& logical) {
 void Figure(PlaybackContext& c, const QPainterPath& logical, Paint paint) {
   if (c.path.Defining()) return AddToPath(c, logical);
   if (!c.Prepare(paint)) return;
-  OutlineCost outline(c.clipper.Bounds(), c.rows);
+  OutlineCost outline(c.clipper.Bounds(), c.rows, WidePen(c, paint));
   outline.AddPath(logical, c.LogicalToPainter());
   if (!c.budget.Afford(FigureCost(c, outline, paint))) return;
   switch (paint) {
@@ -146,7 +174,7 @@ void Play(PlaybackContext& c, const LineTo& r) {
   }
   if (!c.Prepare(Paint::Stroke)) return;
   const QPointF line[2] = {from, c.dc.currentPosition};
-  OutlineCost outline(c.clipper.Bounds(), c.rows);
+  OutlineCost outline(c.clipper.Bounds(), c.rows, WidePen(c, Paint::Stroke));
   outline.AddPolygon(line, c.LogicalToPainter());
   if (c.budget.Afford(FigureCost(c, outline, Paint::Stroke))) c.painter.drawLine(from, c.dc.currentPosition);
 }
@@ -186,7 +214,7 @@ void Play(PlaybackContext& c, const Poly& r) {
   if (!c.Prepare(paint)) return;
   // Charged before the points are handed over: a figure the budget does
   // not cover is never converted.
-  OutlineCost outline(c.clipper.Bounds(), c.rows);
+  OutlineCost outline(c.clipper.Bounds(), c.rows, WidePen(c, paint));
   outline.AddPolygon(std::span(c.content.points).subspan(r.points.offset, r.points.count),
                      fromCurrent ? &start : nullptr, c.LogicalToPainter(), polygon);
   if (!c.budget.Afford(FigureCost(c, outline, paint))) return;

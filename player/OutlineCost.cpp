@@ -40,13 +40,17 @@ bool ClipSegment(QPointF a, QPointF b, const QRectF& clip, double& t0, double& t
 }  // namespace
 
 OutlineCost::Rows::Rows(const QRectF& clip)
-    : steps_(static_cast<std::size_t>(std::max(0.0, std::ceil(clip.bottom()) - std::floor(clip.top()))) + 1, 0) {}
+    : steps_(static_cast<std::size_t>(std::max(0.0, std::ceil(clip.bottom()) - std::floor(clip.top()))) + 1, 0),
+      strokeSteps_(steps_.size(), 0) {}
 
-OutlineCost::OutlineCost(const QRectF& clip, Rows& rows)
+OutlineCost::OutlineCost(const QRectF& clip, Rows& rows, const std::optional<WidePen>& pen)
     : clip_(clip),
       top_(static_cast<int>(std::floor(clip.top()))),
       rowSteps_(rows.steps_),
       firstRow_(rowSteps_.size()),
+      pen_(pen),
+      strokeSteps_(rows.strokeSteps_),
+      strokeFirst_(strokeSteps_.size()),
       minX_(std::numeric_limits<double>::infinity()),
       maxX_(-std::numeric_limits<double>::infinity()),
       minY_(std::numeric_limits<double>::infinity()),
@@ -54,6 +58,7 @@ OutlineCost::OutlineCost(const QRectF& clip, Rows& rows)
 
 OutlineCost::~OutlineCost() {
   for (std::size_t row = firstRow_; row <= lastRow_ && row < rowSteps_.size(); ++row) rowSteps_[row] = 0;
+  for (std::size_t row = strokeFirst_; row <= strokeLast_ && row < strokeSteps_.size(); ++row) strokeSteps_[row] = 0;
 }
 
 void OutlineCost::AddPolygon(std::span<const QPointF> logical, const QTransform& toDevice, bool strokeCloses) {
@@ -106,6 +111,7 @@ void OutlineCost::LineTo(QPointF device) {
   if (!open_) return MoveTo(device);
   AddLength(last_, device);
   Edge(last_, device);
+  if (pen_) StrokeEdge(last_, device);
   last_ = device;
   Count(device);
 }
@@ -122,6 +128,7 @@ void OutlineCost::Close(bool stroked) {
   if (!open_) return;
   if (stroked) AddLength(last_, start_);
   Edge(last_, start_);
+  if (stroked && pen_) StrokeEdge(last_, start_);
   open_ = false;
 }
 
@@ -139,17 +146,52 @@ void OutlineCost::AddLength(QPointF a, QPointF b) {
   if (ClipSegment(a, b, clip_, t0, t1)) length_ += along * (t1 - t0);
 }
 
+void OutlineCost::RowsBetween(double y0, double y1, int& low, int& high) const {
+  const auto rows = static_cast<double>(rowSteps_.size() - 1);
+  low = Ceil(std::clamp(std::min(y0, y1) - 0.5 - top_, -1.0, rows));
+  high = Ceil(std::clamp(std::max(y0, y1) - 0.5 - top_, -1.0, rows));
+}
+
 void OutlineCost::Edge(QPointF a, QPointF b) {
   // The rows whose centres lie between the two ends, within the clip.
-  const auto rows = static_cast<double>(rowSteps_.size() - 1);
-  const int low = Ceil(std::clamp(std::min(a.y(), b.y()) - 0.5 - top_, -1.0, rows));
-  const int high = Ceil(std::clamp(std::max(a.y(), b.y()) - 0.5 - top_, -1.0, rows));
+  int low = 0, high = 0;
+  RowsBetween(a.y(), b.y(), low, high);
   if (low >= high) return;
   const auto first = static_cast<std::size_t>(std::max(low, 0)), last = static_cast<std::size_t>(high);
   ++rowSteps_[first];
   --rowSteps_[last];
   firstRow_ = std::min(firstRow_, first);
   lastRow_ = std::max(lastRow_, last);
+}
+
+void OutlineCost::StrokeEdge(QPointF a, QPointF b) {
+  const WidePen& pen = *pen_;
+  // Only the part of the edge whose pieces can reach into the clip is
+  // dashed and rasterised; the rest is passed over.
+  const QRectF reach = clip_.adjusted(-pen.halfWidth, -pen.halfHeight, pen.halfWidth, pen.halfHeight);
+  double t0 = 0, t1 = 0;
+  if (!ClipSegment(a, b, reach, t0, t1)) return;
+  const QPointF from = a + (b - a) * t0, to = a + (b - a) * t1;
+  double pieces = 1;
+  if (pen.dashPeriod > 0) {
+    const QPointF along = pen.deviceToPen.map(to - from);
+    const double dashes = std::hypot(along.x(), along.y()) / pen.dashPeriod * pen.dashesPerPeriod;
+    dashes_ += dashes;
+    pieces = std::max(1.0, dashes);
+  }
+  // Each piece's outline crosses each row it spans twice, and the pieces
+  // together span the edge's own rise and the pen's reach around each.
+  const double rise = std::fabs(to.y() - from.y());
+  const double crossings = 2 * (rise + 2 * pen.halfHeight * pieces);
+  const double perRow = crossings / std::max(1.0, rise + 2 * pen.halfHeight);
+  int low = 0, high = 0;
+  RowsBetween(std::min(from.y(), to.y()) - pen.halfHeight, std::max(from.y(), to.y()) + pen.halfHeight, low, high);
+  if (low >= high) return;
+  const auto first = static_cast<std::size_t>(std::max(low, 0)), last = static_cast<std::size_t>(high);
+  strokeSteps_[first] += perRow;
+  strokeSteps_[last] -= perRow;
+  strokeFirst_ = std::min(strokeFirst_, first);
+  strokeLast_ = std::max(strokeLast_, last);
 }
 
 double OutlineCost::BoundsPixels() const {
@@ -180,6 +222,23 @@ double OutlineCost::Raster(const PlaybackPrices& prices) const {
   for (std::size_t row = firstRow_; row < lastRow_; ++row) {
     crossings += rowSteps_[row];
     const auto k = static_cast<double>(crossings);
+    cost += k * (prices.crossing + prices.crossingOrder * std::min(k, columns));
+  }
+  return cost;
+}
+
+double OutlineCost::StrokeRaster(const PlaybackPrices& prices) const {
+  if (!pen_) return 0;
+  const double columns =
+      std::clamp(std::min(maxX_ + pen_->halfWidth, clip_.right()) - std::max(minX_ - pen_->halfWidth, clip_.left()),
+                 0.0, clip_.width()) +
+      2;
+  double cost = 0;
+  double crossings = 0;
+  for (std::size_t row = strokeFirst_; row < strokeLast_; ++row) {
+    crossings += strokeSteps_[row];
+    // The running sum of fractions may dip a hair below zero.
+    const double k = std::max(0.0, crossings);
     cost += k * (prices.crossing + prices.crossingOrder * std::min(k, columns));
   }
   return cost;

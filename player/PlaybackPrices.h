@@ -32,6 +32,7 @@ struct PlaybackPrices {
   double linePixel;    // a pixel along a one-pixel line, inside the clip
   double widePoint;    // a point of a line wider than a pixel (its join)
   double widePixel;    // a pixel along such a line
+  double wideDash;     // a dash of such a line near the clip: an outline of its own, with its caps
   double dash;         // a dash of a dashed line inside the clip
   double text;         // a text record laid out: its font measured, its transform made
   double glyph;        // a glyph drawn
@@ -61,6 +62,7 @@ inline constexpr PlaybackPrices kAliasedPrices{
     .linePixel = 6,
     .widePoint = 4000,
     .widePixel = 20,
+    .wideDash = 1500,
     .dash = 50,
     .text = 3000,
     .glyph = 3000,
@@ -88,6 +90,7 @@ inline constexpr PlaybackPrices kAntialiasedPrices = [] {
   prices.linePixel = 12;
   prices.widePoint = 12000;
   prices.widePixel = 40;
+  prices.wideDash = 3500;
   prices.dash = 100;
   prices.glyphPixel = 2;
   return prices;

@@ -147,6 +147,31 @@ std::vector<ChargeCase> ChargeCases() {
          const double work = 1e6 * kPrices.glyphSize;
          return Charge{work, 1.3 * work + kOverhead};
        }},
+      // A pen a pixel across and as tall as the box, under a mapping that
+      // stretches one axis far more than the other: each of its 99 joins
+      // crosses every row twice, though the line rises a fraction of a
+      // row, and each row sorts all of them.
+      {"WidePenByTheRowsItsJoinsCross", [] { return TallPenPolyline(100, 2000, 1, WithPen(gdi::PS_GEOMETRIC, 2000)); },
+       [](const Played& p) {
+         EXPECT_GT(PaintedPixels(p.image, QRect(0, 0, kBoxWidth, 1)), 0);
+         EXPECT_GT(PaintedPixels(p.image, QRect(0, kBoxHeight - 1, kBoxWidth, 1)), 0);
+         const double perRow = 2 * 99;
+         const double raster = kBoxHeight * perRow * (kPrices.crossing + kPrices.crossingOrder * perRow);
+         return Charge{raster, 1.1 * raster + 100 * kPrices.widePoint + kOverhead};
+       }},
+      // The same for the dashes of a pen dashed every 1,000 units along a
+      // line of 32,571: 16 dashes and a part, each crossing every row.
+      {"WidePenByTheRowsItsDashesCross",
+       [] {
+         return TallPenPolyline(2, 2, 0, WithPen(gdi::PS_GEOMETRIC | gdi::PS_USERSTYLE, 2, {1000, 1000}));
+       },
+       [](const Played& p) {
+         EXPECT_GT(PaintedPixels(p.image, QRect(0, 0, kBoxWidth, 1)), 0);
+         const double dashes = 32571.0 / 2000;
+         const double perRow = 2 * dashes;
+         const double raster = kBoxHeight * perRow * (kPrices.crossing + kPrices.crossingOrder * perRow);
+         return Charge{raster, 1.1 * raster + 2 * kPrices.widePoint + dashes * kPrices.wideDash + kOverhead};
+       }},
       // A one-pixel line: each point transformed, each pixel along it set.
       {"PolylineByPointsAndPixels", [] { return ToAndFro(2000); },
        [](const Played&) {
@@ -242,14 +267,20 @@ TEST_P(FoundCaseTest, StopsWithinTheBudgetOfItsSize) {
   EXPECT_LE(played.budget, PlaybackBudget::kMax);
 }
 
-INSTANTIATE_TEST_SUITE_P(Campaign, FoundCaseTest,
-                         ::testing::Values(FoundCase{"GradientTriangles64KB", [] { return GradientFills(5400, true); }},
-                                           FoundCase{"GradientTriangles12KB", [] { return GradientFills(1000, true); }},
-                                           FoundCase{"Text100x6000", [] { return LongStrings(100, 6000); }},
-                                           FoundCase{"Polygon1MPoints", [] { return Zigzags(1, 1000000, true); }},
-                                           // Found by fuzzing the player: 0.7 s for 2.8 KB.
-                                           FoundCase{"HugeStretchedGlyphs",
-                                                     [] { return HugeFontText(-16777639, 64255, 200, 11); }}),
-                         [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Campaign, FoundCaseTest,
+    ::testing::Values(FoundCase{"GradientTriangles64KB", [] { return GradientFills(5400, true); }},
+                      FoundCase{"GradientTriangles12KB", [] { return GradientFills(1000, true); }},
+                      FoundCase{"Text100x6000", [] { return LongStrings(100, 6000); }},
+                      FoundCase{"Polygon1MPoints", [] { return Zigzags(1, 1000000, true); }},
+                      // Found by fuzzing the player: 0.7 s for 2.8 KB.
+                      FoundCase{"HugeStretchedGlyphs", [] { return HugeFontText(-16777639, 64255, 200, 11); }},
+                      // Found by fuzzing the window's road: 1.8 s and 364 MB for
+                      // 1 KB, the dashes of a pen that a mapping made tall.
+                      FoundCase{"TallPenDashes",
+                                [] { return TallPenPolyline(2, 2, 0, WithPen(gdi::PS_GEOMETRIC | gdi::PS_DOT, 2)); }},
+                      FoundCase{"TallPenJoins",
+                                [] { return TallPenPolyline(2000, 2000, 1, WithPen(gdi::PS_GEOMETRIC, 2000)); }}),
+    [](const auto& p) { return p.param.name; });
 
 }  // namespace

@@ -173,6 +173,24 @@ inline std::vector<std::uint8_t> LongLines(int lines, EmfBuilder emf) {
   return emf.Build();
 }
 
+// A polyline of `points` points across the box, in the pen the caller
+// selected, under a mapping that squeezes the x axis 99 times and
+// stretches the y axis so that a pen `penUnits` wide reaches over all of
+// the box's rows: a window of 32,571 x `penUnits` units on the box. Its
+// points run along the middle row, every other one `rise` units lower.
+// Each of the pen's joins, or each of its dashes, crosses every row of the
+// box however little the line itself rises.
+inline std::vector<std::uint8_t> TallPenPolyline(int points, std::int32_t penUnits, std::int32_t rise, EmfBuilder emf) {
+  const std::int32_t wide = kBoxWidth * 99;  // within 16 bits
+  emf.SetMapMode(gdi::MM_ANISOTROPIC).SetWindowExt(wide, penUnits).SetViewportExt(kBoxWidth, kBoxHeight);
+  std::vector<std::int16_t> xy;
+  for (int i = 0; i < points; ++i) {
+    xy.push_back(static_cast<std::int16_t>(std::int64_t{i} * wide / std::max(points - 1, 1)));
+    xy.push_back(static_cast<std::int16_t>(penUnits / 2 + (i % 2) * rise));
+  }
+  return emf.Poly16(emf::EMR_POLYLINE16, xy).Build();
+}
+
 // A RegionData of rectangles.
 inline Bytes RegionData(const std::vector<std::array<std::int32_t, 4>>& rects) {
   Bytes data;
