@@ -52,6 +52,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export QT_QPA_PLATFORM=offscreen
 
 status=0
+started=$SECONDS
 if [ "$seconds" -gt 0 ]; then
   pids=()
   for ((job = 1; job <= jobs; job++)); do
@@ -69,6 +70,8 @@ if [ "$seconds" -gt 0 ]; then
     fi
   done
 fi
+# What the fuzzers ran for, which a finding cuts short.
+ran=$((SECONDS - started))
 
 # The row sums the fuzzers' runs; its coverage is the best one reached.
 runs=0
@@ -116,8 +119,8 @@ if [ "$seconds" -eq 0 ]; then
   exit 0
 fi
 # A row of several fuzzers gives its seconds as "seconds x fuzzers".
-span=$seconds
-[ "$jobs" -gt 1 ] && span="$seconds × $jobs"
+span=$ran
+[ "$jobs" -gt 1 ] && span="$ran × $jobs"
 row="| $(date -u +%Y-%m-%d) | \`$target\` | $span | $runs | ${cov:-?} | ${ft:-?} | $files | $bytes | $findings |"
 # Rows go at the end of the table of runs, which ends the file.
 printf '%s\n' "$row" >>fuzz/README.md
