@@ -90,9 +90,11 @@ done
 findings=$(find "$work/artifacts" -type f | wc -l)
 
 # Keep only what adds coverage, in a fresh folder that replaces the corpus.
-# The repository holds every corpus, so each may take at most 512 KiB: past
-# that the merge runs again with inputs cut to half their length, which keeps
-# the short inputs that reach the same code.
+# The repository holds every corpus, so each should take at most 512 KiB:
+# past that the merge runs again with inputs cut to half their length, which
+# keeps the short inputs that reach the same code, down to inputs of 1 KiB,
+# whose corpus is kept whatever its size (the window path's and the
+# player's pass the cap by a few hundred KiB).
 corpus_cap=$((512 * 1024))
 max_len=65536
 pool=("$corpus")
