@@ -37,6 +37,14 @@ double FillCost(PlaybackContext& c, const OutlineCost& outline) {
   return outline.Raster(c.prices) + outline.BoundsPixels() * c.PixelPrice(brush);
 }
 
+// One round of a dashed pen's pattern, in pen widths (pixels for a cosmetic
+// pen).
+double DashPeriod(const QPen& pen) {
+  double period = 0;
+  for (qreal entry : pen.dashPattern()) period += entry;
+  return period;
+}
+
 // The painter's pen as its stroke will measure, when QPainter draws it as
 // an outline of its own: a pen of more than a pixel across along either
 // device axis (Qt goes by the longer one). Its dash pattern is in pen
@@ -51,9 +59,7 @@ std::optional<OutlineCost::WidePen> WidePen(PlaybackContext& c, Paint paint) {
   // Drawable, so invertible.
   out.deviceToPen = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), 0, 0).inverted();
   if (pen.style() != Qt::SolidLine) {
-    double period = 0;
-    for (qreal entry : pen.dashPattern()) period += entry;
-    out.dashPeriod = period * pen.widthF();
+    out.dashPeriod = DashPeriod(pen) * pen.widthF();
     out.dashesPerPeriod = static_cast<double>(pen.dashPattern().size()) / 2;
   }
   return out;
@@ -69,12 +75,7 @@ double StrokeCost(PlaybackContext& c, const OutlineCost& outline) {
   const double length = outline.LineLength();
   const PlaybackPrices& prices = c.prices;
   if (!outline.HasWidePen()) {
-    double dashes = 0;
-    if (pen.style() != Qt::SolidLine) {
-      double period = 0;
-      for (qreal entry : pen.dashPattern()) period += entry;
-      dashes = length / std::max(period, 0.1);
-    }
+    const double dashes = pen.style() == Qt::SolidLine ? 0 : length / std::max(DashPeriod(pen), 0.1);
     return length * prices.linePixel + dashes * prices.dash;
   }
   const QRectF& clip = c.clipper.Bounds();
