@@ -63,7 +63,7 @@ std::vector<std::uint8_t> TruncatedBmp() {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFile,
                          testing::Values(BadFileCase{"Missing", "missing.bmp", {}},
-                                         BadFileCase{"UnknownExtension", "picture.tif", {1}},
+                                         BadFileCase{"UnknownExtension", "picture.xcf", {1}},
                                          BadFileCase{"NoExtension", "picture", {1}},
                                          BadFileCase{"NotABitmap", "text.bmp", {'h', 'e', 'l', 'l', 'o'}},
                                          BadFileCase{"Truncated", "short.bmp", TruncatedBmp()},

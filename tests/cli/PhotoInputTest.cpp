@@ -138,8 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "PNG image is not valid: Not a PNG file"},
                     RefusedCase{"JpegNameWithoutJpeg",
                                 "fake.JPEG",
-                                {'G', 'I', 'F', '8', '9', 'a'},
+                                {'G', 'I', 'F', '8', '9'},
                                 "JPEG image is not valid: Not a JPEG file: starts with 0x47 0x49"},
+                    // Known by its signature, whatever its name says.
+                    RefusedCase{"GifNamedJpeg", "gif.jpg", {'G', 'I', 'F', '8', '9', 'a'}, "GIF file is truncated"},
                     // Refused on the header: more than 2,147,483,647 pixels.
                     RefusedCase{"TooManyPixels", "huge.png", HugePng(), "Picture has too many pixels to count"}),
     CaseName());
