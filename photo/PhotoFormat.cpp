@@ -39,9 +39,9 @@ PhotoFormat PhotoFormatOfContent(std::span<const std::uint8_t> start) {
 
 PhotoFormat PhotoFormatOfExtension(std::string_view extension) {
   constexpr std::pair<std::string_view, PhotoFormat> kExtensions[] = {
-      {"png", PhotoFormat::Png},   {"jpg", PhotoFormat::Jpeg}, {"jpeg", PhotoFormat::Jpeg},
-      {"jpe", PhotoFormat::Jpeg},  {"jfif", PhotoFormat::Jpeg}, {"webp", PhotoFormat::Webp},
-      {"tif", PhotoFormat::Tiff},  {"tiff", PhotoFormat::Tiff}, {"gif", PhotoFormat::Gif}};
+      {"png", PhotoFormat::Png},  {"jpg", PhotoFormat::Jpeg},  {"jpeg", PhotoFormat::Jpeg},
+      {"jpe", PhotoFormat::Jpeg}, {"jfif", PhotoFormat::Jpeg}, {"webp", PhotoFormat::Webp},
+      {"tif", PhotoFormat::Tiff}, {"tiff", PhotoFormat::Tiff}, {"gif", PhotoFormat::Gif}};
   for (const auto& [name, format] : kExtensions) {
     if (EqualsIgnoringCase(extension, name)) return format;
   }

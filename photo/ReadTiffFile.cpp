@@ -156,7 +156,8 @@ PixelKind KindOf(TIFF* tiff, std::uint16_t compression) {
   if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1) Unsupported("no photometric interpretation");
   if (Field<std::uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) != SAMPLEFORMAT_UINT)
     Unsupported("samples that are not unsigned integers");
-  if (pixels.samples > 1 && Field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) != PLANARCONFIG_CONTIG)
+  if (pixels.samples > 1 &&
+      Field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) != PLANARCONFIG_CONTIG)
     Unsupported("samples in separate planes");
   std::uint16_t extraCount = 0;
   std::uint16_t* extra = nullptr;
@@ -215,8 +216,8 @@ PixelKind KindOf(TIFF* tiff, std::uint16_t compression) {
     default:
       break;
   }
-  Unsupported("photometric interpretation " + std::to_string(photometric) + " with " +
-              std::to_string(pixels.samples) + " samples of " + std::to_string(depth) + " bits");
+  Unsupported("photometric interpretation " + std::to_string(photometric) + " with " + std::to_string(pixels.samples) +
+              " samples of " + std::to_string(depth) + " bits");
 }
 
 std::uint8_t MulDiv255(unsigned a, unsigned b) {
@@ -262,9 +263,7 @@ class RowConverter {
     std::uint8_t* out = out_.data();
     const bool wide = pixels_.depth == 16;
     const auto* words = reinterpret_cast<const std::uint16_t*>(samples);
-    const auto at = [&](std::size_t i) {
-      return wide ? static_cast<std::uint8_t>(words[i] >> 8) : samples[i];
-    };
+    const auto at = [&](std::size_t i) { return wide ? static_cast<std::uint8_t>(words[i] >> 8) : samples[i]; };
     for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
       const std::size_t i = x * n;
       switch (pixels_.kind) {
@@ -326,7 +325,8 @@ void ReadStrips(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, cons
   const std::uint64_t lineBytes = TIFFScanlineSize64(tiff);
   const std::uint64_t least = (std::uint64_t{width} * pixels.samples * static_cast<unsigned>(pixels.depth) + 7) / 8;
   if (lineBytes < least) Fail(session);
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(std::max(lineBytes, rows.Layout(static_cast<int>(width), 1).stride)));
+  std::vector<std::uint8_t> line(
+      static_cast<std::size_t>(std::max(lineBytes, rows.Layout(static_cast<int>(width), 1).stride)));
   sink.BeginPart(rows.Layout(static_cast<int>(width), static_cast<int>(height)));
   for (std::uint32_t y = 0; y < height; ++y) {
     if (TIFFReadScanline(tiff, line.data(), y, 0) < 0) Fail(session);
@@ -334,8 +334,8 @@ void ReadStrips(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, cons
   }
 }
 
-void ReadTiles(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, const PixelKind& pixels,
-               std::uint32_t width, std::uint32_t height) {
+void ReadTiles(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, const PixelKind& pixels, std::uint32_t width,
+               std::uint32_t height) {
   const std::uint32_t tileWidth = Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0);
   const std::uint32_t tileHeight = Field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0);
   if (tileWidth == 0 || tileHeight == 0) Fail(session);

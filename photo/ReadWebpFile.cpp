@@ -25,7 +25,8 @@ constexpr std::size_t kStep = std::size_t{1} << 16;
 // never reads it again.
 class FrameRows {
  public:
-  FrameRows(std::size_t stride, std::size_t height) : stride_(stride), size_(std::max<std::size_t>(1, stride * height)) {
+  FrameRows(std::size_t stride, std::size_t height)
+      : stride_(stride), size_(std::max<std::size_t>(1, stride * height)) {
     data_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (data_ == MAP_FAILED) throw EOutOfMemory();
   }
@@ -199,13 +200,10 @@ void ReadWebpFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
     throw EInvalidGraphic(photo_messages::kWebpTruncated);
 
   const FrameIterator frame(demuxer.Get());
-  if (!frame.Found()) {
-    if (demuxer.State() == WEBP_DEMUX_DONE)
-      throw EInvalidGraphic(std::string(photo_messages::kWebpInvalid) + ": it holds no frame");
-    throw EInvalidGraphic(photo_messages::kWebpTruncated);
-  }
+  // The demuxer refuses a whole file without a frame: here the file ended
+  // before its first frame did.
+  if (!frame.Found() || !frame.Get().complete) throw EInvalidGraphic(photo_messages::kWebpTruncated);
   const WebPIterator& first = frame.Get();
-  if (!first.complete) throw EInvalidGraphic(photo_messages::kWebpTruncated);
 
   DibLayout layout;
   layout.width = width;

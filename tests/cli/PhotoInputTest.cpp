@@ -10,9 +10,12 @@
 #include "cli/CountInput.h"
 #include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
+#include "support/GifBuilder.h"
 #include "support/GraphicsTestSupport.h"
 #include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
+#include "support/TiffBuilder.h"
+#include "support/WebpBuilder.h"
 
 namespace {
 
@@ -89,6 +92,61 @@ TEST(PhotoInput, JpegIsCountedByItsContentAndSize) {
   }
 }
 
+// SixPixelPng's pixels in the other formats rgbhist reads without loss.
+Bytes SixPixelWebp() {
+  WebpFixture webp;
+  webp.width = 3;
+  webp.height = 2;
+  webp.lossless = true;
+  webp.samples = {200, 7, 10, 200, 7, 20, 200, 7, 30, 100, 7, 40, 100, 7, 50, 100, 7, 60};
+  return WebpFile(webp);
+}
+
+Bytes SixPixelTiff() {
+  TiffFixture tiff;
+  tiff.width = 3;
+  tiff.height = 2;
+  tiff.values = {10, 7, 200, 20, 7, 200, 30, 7, 200, 40, 7, 100, 50, 7, 100, 60, 7, 100};
+  return TiffFile(tiff);
+}
+
+Bytes SixPixelGif() {
+  GifFixture gif;
+  gif.screenWidth = gif.width = 3;
+  gif.screenHeight = gif.height = 2;
+  gif.globalColours = {10, 7, 200, 20, 7, 200, 30, 7, 200, 40, 7, 100, 50, 7, 100, 60, 7, 100};
+  gif.indices = {0, 1, 2, 3, 4, 5};
+  return GifFile(gif);
+}
+
+// A GIF screen of that size with a frame of one pixel.
+Bytes GifOfScreen(int width, int height) {
+  GifFixture gif;
+  gif.screenWidth = width;
+  gif.screenHeight = height;
+  gif.width = gif.height = 1;
+  gif.indices = {0};
+  return GifFile(gif);
+}
+
+TEST(PhotoInput, WebpTiffAndGifAreCountedByContentAndInFoldersByExtension) {
+  TempDir dir;
+  const std::string webp = dir.Write("a.webp", SixPixelWebp());
+  const std::string tif = dir.Write("b.TIF", SixPixelTiff());
+  const std::string tiff = dir.Write("c.tiff", SixPixelTiff());
+  const std::string gif = dir.Write("d.gif", SixPixelGif());
+  dir.Write("e.txt", SixPixelGif());  // not a picture's name: passed over in a folder
+  const std::string unnamed = dir.Write("gif.data", SixPixelGif());
+  const RunResult r = RunTool({dir.Path().string(), unnamed});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> expected{"file,value,red,green,blue"};
+  for (const std::string& file : {webp, tif, tiff, gif, unnamed}) {
+    const std::vector<std::string> lines = SixPixelLines(file);
+    expected.insert(expected.end(), lines.begin() + 1, lines.end());
+  }
+  EXPECT_EQ(Lines(r.out), expected);
+}
+
 struct RefusedCase {
   const char* name;
   const char* fileName;
@@ -143,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // Known by its signature, whatever its name says.
                     RefusedCase{"GifNamedJpeg", "gif.jpg", {'G', 'I', 'F', '8', '9', 'a'}, "GIF file is truncated"},
                     // Refused on the header: more than 2,147,483,647 pixels.
-                    RefusedCase{"TooManyPixels", "huge.png", HugePng(), "Picture has too many pixels to count"}),
+                    RefusedCase{"TooManyPixels", "huge.png", HugePng(), "Picture has too many pixels to count"},
+                    RefusedCase{"GifOfTooManyPixels", "huge.gif", GifOfScreen(65535, 65535),
+                                "Picture has too many pixels to count"}),
     CaseName());
 
 // A pipe whose far end a thread fills with `bytes`.
