@@ -9,9 +9,9 @@
 #include "dib/ReadBmpFile.h"
 #include "histogram/ChannelCounter.h"
 #include "photo/PhotoRowSink.h"
+#include "photo/ReadGifFile.h"
 #include "photo/ReadJpegFile.h"
 #include "photo/ReadPngFile.h"
-#include "photo/ReadGifFile.h"
 #include "photo/ReadTiffFile.h"
 #include "photo/ReadWebpFile.h"
 
