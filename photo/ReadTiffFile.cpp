@@ -106,10 +106,10 @@ class TiffHandle {
 
 [[noreturn]] void Fail(const TiffSession& session) {
   if (session.failure) std::rethrow_exception(session.failure);
-  if (session.message.find("Not enough data") != std::string::npos ||
-      session.message.find("Read error") != std::string::npos ||
-      session.message.find("Cannot read TIFF header") != std::string::npos)
-    throw EInvalidGraphic(photo_messages::kTiffTruncated);
+  // libtiff's words for a read that came back short.
+  for (const char* shortRead : {"Not enough data", "Read error", "IO error", "Cannot read TIFF"}) {
+    if (session.message.find(shortRead) != std::string::npos) throw EInvalidGraphic(photo_messages::kTiffTruncated);
+  }
   if (session.message.find("Memory allocation") != std::string::npos ||
       session.message.find("Out of memory") != std::string::npos)
     throw EOutOfMemory();

@@ -53,9 +53,9 @@ Bytes Expected(const GifFixture& gif) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const bool inside = x >= gif.left && x < gif.left + gif.width && y >= gif.top && y < gif.top + gif.height;
-      const std::uint8_t index =
-          inside ? gif.indices[static_cast<std::size_t>((y - gif.top) * gif.width + (x - gif.left))]
-                 : static_cast<std::uint8_t>(gif.transparent.value_or(0));
+      const std::uint8_t index = inside
+                                     ? gif.indices[static_cast<std::size_t>((y - gif.top) * gif.width + (x - gif.left))]
+                                     : static_cast<std::uint8_t>(gif.transparent.value_or(0));
       for (std::size_t c = 0; c < 3; ++c) picture.push_back(colour(index, c));
     }
   }
@@ -101,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         GifCase{"ShortTable", With(Frame(13, 7, 0, 0, 13, 7), [](GifFixture& g) { g.globalColours = Colours(16, 4); })},
         GifCase{"Inset", Frame(30, 20, 5, 4, 11, 9)},
         GifCase{"InsetTransparent", With(Frame(30, 20, 5, 4, 11, 9), [](GifFixture& g) { g.transparent = 200; })},
-        GifCase{"PastTheScreen", Frame(8, 8, 3, 2, 11, 9)},
-        GifCase{"OnePixel", Frame(1, 1, 0, 0, 1, 1)},
+        GifCase{"PastTheScreen", Frame(8, 8, 3, 2, 11, 9)}, GifCase{"OnePixel", Frame(1, 1, 0, 0, 1, 1)},
         // More than one sub-block and one clear code of data.
         GifCase{"Large", Frame(300, 200, 0, 0, 300, 200)}),
     CaseName());
@@ -158,11 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadGif,
     testing::Values(BadGifCase{"Empty", {}, "GIF file is truncated"},
                     BadGifCase{"SignatureOnly", {'G', 'I', 'F', '8', '9', 'a'}, "GIF file is truncated"},
-                    BadGifCase{"NotGif", {'J', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0},
+                    BadGifCase{"NotGif",
+                               {'J', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0},
                                "GIF image is not valid: Data is not in GIF format"},
                     BadGifCase{"CutInTable", Cut(kWhole, 100), "GIF file is truncated"},
                     BadGifCase{"CutInData", Cut(kWhole, kWhole.size() / 2), "GIF file is truncated"},
-                    BadGifCase{"NoFrame", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'},
+                    BadGifCase{"NoFrame",
+                               {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'},
                                "GIF image is not valid: it holds no frame"},
                     // 400 million pixels from some fifty bytes.
                     BadGifCase{"Bomb", Claiming(20000, 20000), "GIF file is truncated"}),

@@ -150,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 16383 x 16383 pixels from a couple of hundred bytes: refused before
         // anything is decoded.
         BadWebpCase{"Bomb", Claiming(16383, 16383), "WebP file is truncated"},
-        BadWebpCase{"AnimationWithoutFrames", WebpAnimation(30, 16, {}), "WebP image is not valid: its chunks do not parse"},
-        BadWebpCase{"CutInFirstFrame",
-                    Cut(WebpAnimation(30, 16, {{0, 0, Still(30, 16, true, false)}}), 60),
+        BadWebpCase{"AnimationWithoutFrames", WebpAnimation(30, 16, {}),
+                    "WebP image is not valid: its chunks do not parse"},
+        BadWebpCase{"CutInFirstFrame", Cut(WebpAnimation(30, 16, {{0, 0, Still(30, 16, true, false)}}), 60),
                     "WebP file is truncated"}),
     CaseName());
 

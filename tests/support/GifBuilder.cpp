@@ -69,7 +69,8 @@ Bytes GifFile(const GifFixture& gif) {
   PutU16(file, static_cast<std::uint32_t>(gif.height));
   std::uint8_t flags = gif.interlaced ? 0x40 : 0;
   Bytes local;
-  if (!gif.localColours.empty()) flags |= static_cast<std::uint8_t>(0x80 | PutColourTable(local, gif.localColours, true));
+  if (!gif.localColours.empty())
+    flags |= static_cast<std::uint8_t>(0x80 | PutColourTable(local, gif.localColours, true));
   file.push_back(flags);
   file.insert(file.end(), local.begin(), local.end());
   const Bytes data = GifImageData(gif.indices);

@@ -66,7 +66,7 @@ Bytes WebpAnimation(int width, int height, const std::vector<WebpFrame>& frames)
     PutU24(anmf, static_cast<std::uint32_t>(frame.y / 2));
     PutU24(anmf, static_cast<std::uint32_t>(features.width - 1));
     PutU24(anmf, static_cast<std::uint32_t>(features.height - 1));
-    PutU24(anmf, 100);  // duration
+    PutU24(anmf, 100);     // duration
     anmf.push_back(0x02);  // no blending
     // The still's chunks after its RIFF header and any VP8X chunk.
     std::size_t at = 12;
