@@ -82,14 +82,14 @@ void Spool(int fd, int memory, std::uint64_t limit) {
   }
 }
 
-FileCounts CountStream(FileStream& file) {
+FileCounts CountStream(FileStream& file, const std::string& what) {
   const PhotoFormat format = FormatOfContent(file);
   if (format != PhotoFormat::None) return CountPhoto(file, format);
   std::array<char, 2> start{};
   const std::size_t read = file.ReadSome(start.data(), start.size());
   file.Seek(0);
   if (read == 2 && start[0] == 'B' && start[1] == 'M') return CountBmpStream(file);
-  throw EInvalidGraphic("Standard input holds no bitmap, PNG or JPEG picture");
+  throw EInvalidGraphic(what + " holds no bitmap, PNG or JPEG picture");
 }
 
 }  // namespace
@@ -105,13 +105,14 @@ FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& ras
 FileCounts CountStandardInput(int fd, std::uint64_t limit) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw EReadError();
-  if (S_ISREG(info.st_mode)) {
-    FileStream file(FdPath(fd));
-    return CountStream(file);
-  }
+  if (S_ISREG(info.st_mode)) return CountOpenFile(fd, "Standard input");
   const Descriptor memory(::memfd_create("rgbhist-stdin", MFD_CLOEXEC));
   if (memory.Get() < 0) throw EOutOfMemory();
   Spool(fd, memory.Get(), limit);
-  FileStream file(FdPath(memory.Get()));
-  return CountStream(file);
+  return CountOpenFile(memory.Get(), "Standard input");
+}
+
+FileCounts CountOpenFile(int fd, const std::string& what) {
+  FileStream file(FdPath(fd));
+  return CountStream(file, what);
 }

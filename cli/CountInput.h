@@ -20,3 +20,8 @@ inline constexpr std::uint64_t kStandardInputLimit = std::uint64_t{1} << 30;
 // its first bytes. A regular file is read in place; anything else (a pipe, a
 // terminal) is read to its end into memory first, at most `limit` bytes.
 FileCounts CountStandardInput(int fd, std::uint64_t limit = kStandardInputLimit);
+
+// Counts the picture in the regular file open on `fd`, from its first byte,
+// as standard input is counted; `what` names the data in the failure that
+// it holds no such picture ("WHAT holds no bitmap, PNG or JPEG picture").
+FileCounts CountOpenFile(int fd, const std::string& what);
