@@ -54,6 +54,9 @@ PhotoFormat FormatOfContent(const std::string& name) {
   return PhotoFormatOfContent({start.data(), read < 0 ? 0 : static_cast<std::size_t>(read)});
 }
 
+// Standard input is named "-" in the notice, so only the reason is told.
+Exception CannotRead(int error) { return Exception(std::string("cannot read: ") + std::strerror(error)); }
+
 std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 std::string SizeText(std::uint64_t bytes) {
@@ -69,7 +72,7 @@ void Spool(int fd, int memory, std::uint64_t limit) {
   for (;;) {
     const ssize_t got = ::read(fd, block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw EReadError();
+    if (got < 0) throw CannotRead(errno);
     if (got == 0) return;
     total += static_cast<std::uint64_t>(got);
     if (total > limit) throw Exception("Standard input holds more than " + SizeText(limit) + ", the most it may hold");
@@ -104,7 +107,7 @@ FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& ras
 
 FileCounts CountStandardInput(int fd, std::uint64_t limit) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) throw EReadError();
+  if (::fstat(fd, &info) != 0) throw CannotRead(errno);
   if (S_ISREG(info.st_mode)) {
     FileStream file(FdPath(fd));
     return CountStream(file);

@@ -1,18 +1,31 @@
 #include "cli/Rgbhist.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <shared_mutex>
 #include <thread>
 #include <variant>
 
 #include "base/Exception.h"
+#include "base/GraphicsErrors.h"
 #include "cli/CommandLine.h"
 #include "cli/CountInput.h"
+#include "cli/FdStreamBuf.h"
 #include "cli/InputList.h"
 #include "cli/LoadedMetafileRasterizer.h"
 #include "cli/OrderedJobs.h"
+#include "cli/OutputFile.h"
+#include "cli/Progress.h"
 #include "cli/Report.h"
 
 namespace {
@@ -84,17 +97,21 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
-int WriteFailure(std::ostream& err) {
-  err << "rgbhist: cannot write the output\n" << std::flush;
+// The system's reason a write to `out` failed, when it tells one.
+std::string WriteReason(const std::ostream& out) {
+  if (const auto* buffer = dynamic_cast<const FdStreamBuf*>(out.rdbuf()); buffer != nullptr && buffer->Error() != 0) {
+    return std::strerror(buffer->Error());
+  }
+  return {};
+}
+
+int WriteFailure(std::ostream& err, const std::string& reason) {
+  err << "rgbhist: cannot write the output" << (reason.empty() ? "" : ": " + reason) << "\n" << std::flush;
   return 1;
 }
 
-void Notice(std::ostream& out, std::ostream& err, const std::string& file, const std::string& text) {
-  // The report so far goes first, so that a notice stands in its place when
-  // both streams go to one terminal or file.
-  out.flush();
-  err << ("rgbhist: " + file + ": " + OneLine(text) + "\n") << std::flush;
-}
+// A name as notices show it: an empty one would vanish.
+std::string Shown(const std::string& name) { return name.empty() ? "''" : name; }
 
 // The processors this process may run on.
 std::size_t UsableProcessors() {
@@ -107,37 +124,175 @@ std::size_t UsableProcessors() {
 // Left for the thread that writes the report, which counts it in its turn.
 struct CountInTurn {};
 
-// What counting one input gave: its counts, or the failure's text.
-using Outcome = std::variant<FileCounts, std::string, CountInTurn>;
+struct Failure {
+  std::string message;
+  bool memory = false;  // memory ran out: counted alone, it may still count
+};
+
+// What counting one input gave: its counts, or why it failed.
+using Outcome = std::variant<FileCounts, Failure, CountInTurn>;
 
 Outcome Count(const Input& input, int stdinFd, const MetafileRasterizer& rasterizer) {
   try {
     switch (input.kind) {
       case Input::Kind::File:
-        return CountNamedFile(input.name, rasterizer);
+        try {
+          return CountNamedFile(input.name, rasterizer);
+        } catch (const EFOpenError&) {
+          return Failure{"cannot open: " + CannotOpenReason(input.name)};
+        }
       case Input::Kind::StandardInput:
         return CountStandardInput(stdinFd);
       case Input::Kind::Unreadable:
-        return input.problem;
+        return Failure{input.problem};
     }
+  } catch (const EOutOfMemory&) {
+    return Failure{FailureMessage(std::current_exception()), true};
+  } catch (const std::bad_alloc&) {
+    return Failure{FailureMessage(std::current_exception()), true};
   } catch (...) {
-    return FailureMessage(std::current_exception());
+    return Failure{FailureMessage(std::current_exception())};
   }
-  return std::string();
+  return Failure{};
 }
+
+// Closes a descriptor when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// One counting run, from the parsed command line to the report's last byte.
+class Run {
+ public:
+  Run(const CommandLine& line, std::ostream& out, std::ostream& err, const MetafileRasterizer& rasterizer, int input,
+      bool errIsTerminal)
+      : line_(line),
+        out_(out),
+        err_(err),
+        rasterizer_(rasterizer),
+        input_(input),
+        report_(line.format == OutputFormat::Csv ? MakeCsvReport(line.stats)
+                                                 : MakeJsonReport(line.stats, line.format == OutputFormat::JsonLines)) {
+    const bool shown =
+        line.progress == ProgressMode::On || (line.progress == ProgressMode::Auto && errIsTerminal && !line.quiet);
+    if (shown) {
+      progress_.emplace(err, line.progress == ProgressMode::On ? Progress::Style::Log : Progress::Style::Line);
+    }
+  }
+
+  // Returns the exit status.
+  int Count(InputSource& source) {
+    const std::size_t jobs = line_.jobs > 0 ? static_cast<std::size_t>(line_.jobs) : UsableProcessors();
+    std::string text;
+    report_->Begin(text);
+    Write(text);
+    // Counting runs under a shared hold of `alone_`; a file that ran out of
+    // memory beside others is counted again under an exclusive one.
+    std::shared_mutex alone;
+    RunInOrderFrom<Input, Outcome>(
+        jobs,
+        [&]() -> std::optional<Input> {
+          std::optional<Input> input = source.Next();
+          if (input) {
+            listed_.fetch_add(1, std::memory_order_relaxed);
+          } else {
+            listEnded_.store(true, std::memory_order_release);
+          }
+          return input;
+        },
+        [&](const Input& input) {
+          if (input.onCallingThread) return Outcome(CountInTurn{});
+          if (jobs == 1) return ::Count(input, input_, rasterizer_);
+          const std::shared_lock hold(alone);
+          return ::Count(input, input_, rasterizer_);
+        },
+        [&](const Input& input, Outcome& outcome) {
+          if (std::holds_alternative<CountInTurn>(outcome)) outcome = ::Count(input, input_, rasterizer_);
+          if (const auto* failure = std::get_if<Failure>(&outcome); failure != nullptr && failure->memory && jobs > 1) {
+            const std::unique_lock hold(alone);
+            outcome = ::Count(input, input_, rasterizer_);
+          }
+          Take(input.name, outcome);
+          return static_cast<bool>(out_);  // nothing more can be written
+        });
+    if (line_.total) report_->Total(text, totals_, counted_, failed_);
+    report_->End(text);
+    Write(text);
+    out_.flush();
+    if (progress_) progress_->Finish(counted_ + failed_, failed_);
+    if (!out_) return WriteFailure(err_, WriteReason(out_));
+    return failed_ > 0 ? 1 : 0;
+  }
+
+ private:
+  void Take(const std::string& name, const Outcome& outcome) {
+    std::string text;
+    if (const auto* failure = std::get_if<Failure>(&outcome)) {
+      ++failed_;
+      if (!line_.quiet) {
+        // The report so far goes first, so that a notice stands in its place
+        // when both streams go to one terminal or file.
+        out_.flush();
+        if (progress_) progress_->Clear();
+        err_ << ("rgbhist: " + Shown(name) + ": " + OneLine(failure->message) + "\n") << std::flush;
+      }
+      report_->Failure(text, name, failure->message);
+    } else {
+      const FileCounts& counts = std::get<FileCounts>(outcome);
+      ++counted_;
+      if (line_.total) totals_.Add(counts.counts);
+      if (!line_.total || line_.each) report_->File(text, name, counts);
+    }
+    Write(text);
+    if (line_.format == OutputFormat::JsonLines) out_.flush();
+    if (progress_) {
+      std::optional<std::uint64_t> of;
+      if (listEnded_.load(std::memory_order_acquire)) of = listed_.load(std::memory_order_relaxed);
+      progress_->Update(counted_ + failed_, failed_, of);
+    }
+  }
+
+  void Write(std::string& text) {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
+  }
+
+  const CommandLine& line_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const MetafileRasterizer& rasterizer_;
+  int input_;
+  std::unique_ptr<Report> report_;
+  std::optional<Progress> progress_;
+  TChannelTotals totals_;
+  std::uint64_t counted_ = 0;
+  std::uint64_t failed_ = 0;
+  std::atomic<std::uint64_t> listed_{0};
+  std::atomic<bool> listEnded_{false};
+};
 
 }  // namespace
 
 const char* RgbhistUsage() { return kUsage; }
 
-int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostream& err, int input) {
+int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostream& err, int input, bool errIsTerminal) {
   // Loads the metafile player only when a metafile comes.
   static const LoadedMetafileRasterizer rasterizer;
-  return RunRgbhist(args, out, err, rasterizer, input);
+  return RunRgbhist(args, out, err, rasterizer, input, errIsTerminal);
 }
 
 int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-               const MetafileRasterizer& rasterizer, int input) {
+               const MetafileRasterizer& rasterizer, int input, bool errIsTerminal) {
   const CommandLine line = ParseCommandLine(args);
   switch (line.action) {
     case CommandLine::Action::UsageError:
@@ -145,42 +300,50 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
       return 2;
     case CommandLine::Action::Help:
       out << kUsage << std::flush;
-      return out ? 0 : WriteFailure(err);
+      return out ? 0 : WriteFailure(err, WriteReason(out));
     case CommandLine::Action::Version:
       out << "rgbhist " RGBHIST_VERSION "\n" << std::flush;
-      return out ? 0 : WriteFailure(err);
+      return out ? 0 : WriteFailure(err, WriteReason(out));
     case CommandLine::Action::Count:
       break;
   }
 
-  const std::vector<Input> inputs = ListInputs(line.files);
-  const auto report = line.format == OutputFormat::Json ? MakeJsonReport(line.stats) : MakeCsvReport(line.stats);
-  const std::size_t jobs = line.jobs > 0 ? static_cast<std::size_t>(line.jobs) : UsableProcessors();
-  std::string text;
-  report->Begin(text);
-  bool failed = false;
-  RunInOrder<Outcome>(
-      inputs.size(), jobs,
-      [&](std::size_t i) {
-        return inputs[i].onCallingThread ? Outcome(CountInTurn{}) : Count(inputs[i], input, rasterizer);
-      },
-      [&](std::size_t i, Outcome& outcome) {
-        const std::string& name = inputs[i].name;
-        if (std::holds_alternative<CountInTurn>(outcome)) outcome = Count(inputs[i], input, rasterizer);
-        if (const auto* message = std::get_if<std::string>(&outcome)) {
-          Notice(out, err, name, *message);
-          failed = true;
-          return static_cast<bool>(out);
-        }
-        const FileCounts& counts = std::get<FileCounts>(outcome);
-        report->File(text, name, counts);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        text.clear();
-        return static_cast<bool>(out);  // nothing more can be written
-      });
-  report->End(text);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  if (!out) return WriteFailure(err);
-  return failed ? 1 : 0;
+  InputNames names;
+  names.arguments = line.files;
+  std::optional<Descriptor> list;
+  if (!line.list.empty()) {
+    names.list = line.list;
+    if (line.list == "-") {
+      names.listFd = input;
+    } else {
+      list.emplace(::open(line.list.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+      if (list->Get() < 0) {
+        err << "rgbhist: " << Shown(line.list) << ": cannot open: " << std::strerror(errno) << "\n" << std::flush;
+        return 1;
+      }
+      names.listFd = list->Get();
+    }
+  }
+  InputSource source(std::move(names));
+
+  if (!line.output) return Run(line, out, err, rasterizer, input, errIsTerminal).Count(source);
+  std::optional<OutputFile> file;
+  try {
+    file.emplace(*line.output);
+  } catch (const Exception& failure) {
+    err << "rgbhist: " << Shown(*line.output) << ": " << failure.Message() << "\n" << std::flush;
+    return 1;
+  }
+  int status = 0;
+  {
+    FdStreamBuf buffer(file->Fd());
+    std::ostream fileOut(&buffer);
+    status = Run(line, fileOut, err, rasterizer, input, errIsTerminal).Count(source);
+    if (!fileOut) return status;  // the file stays as it was
+  }
+  if (const std::string reason = file->Commit(); !reason.empty()) {
+    err << "rgbhist: " << *line.output << ": cannot write the output: " << reason << "\n" << std::flush;
+    return 1;
+  }
+  return status;
 }

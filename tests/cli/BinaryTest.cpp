@@ -41,7 +41,7 @@ TEST(Binary, PrintsWhatRunRgbhistGives) {
   EXPECT_EQ(ReadAll(err), expected.err);
 
   EXPECT_EQ(Shell(command + " >/dev/full 2>'" + err + "'"), 1);
-  EXPECT_NE(ReadAll(err).find("rgbhist: cannot write the output\n"), std::string::npos);
+  EXPECT_NE(ReadAll(err).find("rgbhist: cannot write the output: No space left on device\n"), std::string::npos);
 }
 
 }  // namespace
