@@ -94,12 +94,17 @@ class InputSource::NameList {
 
   std::optional<Input> Named(std::string name) {
     ++number_;
-    if (name.empty()) return Unreadable(name_ + ":" + std::to_string(number_), "invalid empty file name");
+    if (name.empty()) return Unreadable(Place(), "invalid empty file name");
+    // A line list's name cannot be handed to the system whole.
+    if (name.find('\0') != std::string::npos) return Unreadable(Place(), "invalid file name holding a NUL byte");
     if (name == "-") {
-      return Unreadable(name_ + ":" + std::to_string(number_), "standard input '-' cannot be named in a list");
+      return Unreadable(Place(), "standard input '-' cannot be named in a list");
     }
     return Input{std::move(name), Input::Kind::File, {}, false};
   }
+
+  // Where the latest name stands: "LIST:NUMBER".
+  std::string Place() const { return name_ + ":" + std::to_string(number_); }
 
   int fd_;
   std::string name_;

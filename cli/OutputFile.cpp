@@ -43,7 +43,8 @@ mode_t Umask() {
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   std::string pattern = FolderOf(path_) + "/.rgbhist-XXXXXX";
-  if (pattern.size() >= sizeof gTemporary) throw Exception("cannot create a temporary file beside it: File name too long");
+  if (pattern.size() >= sizeof gTemporary)
+    throw Exception("cannot create a temporary file beside it: File name too long");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);

@@ -313,6 +313,7 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
   std::optional<Descriptor> list;
   if (!line.list.empty()) {
     names.list = line.list;
+    names.nulSeparated = line.nulSeparated;
     if (line.list == "-") {
       names.listFd = input;
     } else {
