@@ -32,6 +32,8 @@ namespace {
 
 constexpr const char* kUsage =
     R"(Usage: rgbhist [OPTION]... FILE...
+  or:  rgbhist [OPTION]... --files-from=LIST
+  or:  rgbhist [OPTION]... --files0-from=LIST
 Counts, for every picture FILE, how many pixels carry each byte value 0..255
 in red, green and blue. A PNG or JPEG file is known by its first bytes,
 whatever its name, or else by its extension (.png; .jpg, .jpeg, .jpe, .jfif);
@@ -51,6 +53,9 @@ file).
   --format=json  one array with an object per file: "file", "width",
                  "height" (of the picture, or of the raster a metafile was
                  counted on) and "red", "green", "blue" (256 counts each)
+  --format=jsonl JSON Lines: the same objects, one a line, each written out
+                 as soon as it is there; a file that fails gets a line too:
+                 {"file":..., "failure": the message}
   --stats        a summary per channel instead of the counts: pixels (the
                  pixels counted), min, max, mean, median (the lower median:
                  the value at position (pixels + 1) / 2 in sorted order),
@@ -59,12 +64,40 @@ file).
                  file,channel,pixels,min,max,mean,median,stddev,at0,at255;
                  as JSON "red", "green", "blue" are objects with those fields.
                  Without pixels, min to stddev are empty (CSV) or null (JSON).
+  --total        one result for all files together instead of one per file:
+                 the sum of the counts of every file counted (with --stats,
+                 its summary: the mean and stddev of all their pixels
+                 together). In CSV its rows have an empty file field; in
+                 JSON it is {"file":null,"total":true,"files": the files
+                 counted,"failed": the files that failed, then the channels}.
+                 A file that fails is left out of it.
+  --each         with --total: each file's result as well, then the total
+  --files-from=LIST   count the files named in LIST, one a line ('-': read
+                 the names from standard input); no FILE may be given
+  --files0-from=LIST  the same with each name ended by a NUL byte, as
+                 'find -print0' writes them
+                 A list is read as it is counted, never held whole; in a
+                 list, a folder is walked as an argument is, and an empty
+                 name or '-' is reported as LIST:NUMBER.
+  -o, --output=FILE   write the report to FILE: to a temporary file beside
+                 it, which replaces FILE only once the report is whole; an
+                 interrupted run, or one whose report cannot be written,
+                 leaves FILE as it was
   -j, --jobs=N   count N files at once (default: as many as the processors
                  this process may use); the output is the same for any N,
                  in the order of the arguments
+  --progress     show progress on standard error as plain lines, one a
+                 second, and a summary at the end; on a terminal it is shown
+                 by itself as one line that updates itself: files done (of
+                 how many, once the list has ended), failed, files a
+                 second, time gone and time left
+  --no-progress  show no progress, even on a terminal
+  -q, --quiet    no message for a file that fails, and no progress unless
+                 --progress asks for it; the exit status still tells
   -h, --help     show this help and exit
   --version      show the version and exit
   --             end of options: what follows are file names
+A long option may be shortened to any prefix no other option shares.
 
 PNG and JPEG give the counts of Pillow's Image.open(f).convert("RGB"):
 palette, grey and grey with alpha expanded to RGB, alpha ignored, JPEG decoded
@@ -77,7 +110,8 @@ its file can hold, is wider than 1,000,000 pixels (PNG), or needs more than
 
 Mean and stddev have 4 decimals. In CSV a file name is quoted when it holds a
 comma, quote, CR or LF; in JSON every byte that is not valid UTF-8 becomes
-U+FFFD.
+U+FFFD. A file that fails is named on standard error with the reason, as
+"rgbhist: FILE: cannot open: No such file or directory".
 Exit status: 0 when every file was counted, 1 when a file could not be read
 or the output could not be written, 2 for a usage error.
 )";

@@ -124,8 +124,8 @@ TEST_F(DataSet, JsonLinesGivesOneObjectALineThatParsesAlone) {
   EXPECT_EQ(JsonParser::Parse(lines[2])["width"].number, 1);
   EXPECT_EQ(JsonParser::Parse(lines[3])["failed"].number, 1);
   // Nothing at all for no file.
-  EXPECT_EQ(RunTool({"--format=jsonl", missing_}).out, "{\"file\":" + ("\"" + missing_ + "\"") +
-                                                            ",\"failure\":\"cannot open: No such file or directory\"}\n");
+  EXPECT_EQ(RunTool({"--format=jsonl", missing_}).out,
+            "{\"file\":" + ("\"" + missing_ + "\"") + ",\"failure\":\"cannot open: No such file or directory\"}\n");
 }
 
 TEST_F(DataSet, ListsGiveTheirNamesAsArgumentsWould) {
@@ -149,7 +149,8 @@ TEST_F(DataSet, ListsGiveTheirNamesAsArgumentsWould) {
   const PipeInput odd(stats_ + "\n\n-\n" + one_);
   const RunResult r = RunTool({"--files-from=-"}, odd.Fd());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "rgbhist: -:2: invalid empty file name\nrgbhist: -:3: standard input '-' cannot be named in a list\n");
+  EXPECT_EQ(r.err,
+            "rgbhist: -:2: invalid empty file name\nrgbhist: -:3: standard input '-' cannot be named in a list\n");
   EXPECT_EQ(r.out, RunTool({stats_, one_}).out);
 
   const RunResult none = RunTool({"--files0-from=" + missing_});
