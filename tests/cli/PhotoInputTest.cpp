@@ -103,10 +103,10 @@ Bytes Shortened(Bytes bytes, std::size_t dropped) {
   return bytes;
 }
 
-// A header that claims 50,000 x 50,000 pixels, with an IDAT of a few bytes.
-Bytes HugePng() {
+// A header that claims `width` x `height` pixels, with an IDAT of a few bytes.
+Bytes HugePng(std::uint32_t width = 50000, std::uint32_t height = 50000) {
   Bytes file = PngSignature();
-  Append(file, PngChunk("IHDR", PngHeader(50000, 50000, 1, 0)));
+  Append(file, PngChunk("IHDR", PngHeader(width, height, 1, 0)));
   Append(file, PngChunk("IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01}));
   Append(file, PngChunk("IEND", {}));
   return file;
@@ -141,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 {'G', 'I', 'F', '8', '9', 'a'},
                                 "JPEG image is not valid: Not a JPEG file: starts with 0x47 0x49"},
                     // Refused on the header: more than 2,147,483,647 pixels.
-                    RefusedCase{"TooManyPixels", "huge.png", HugePng(), "Picture has too many pixels to count"}),
+                    RefusedCase{"TooManyPixels", "huge.png", HugePng(), "Picture has too many pixels to count"},
+                    RefusedCase{"TooWide", "wide.png", HugePng(1000001, 1),
+                                "PNG image is wider than 1,000,000 pixels, the most it may be"}),
     CaseName());
 
 // A pipe whose far end a thread fills with `bytes`.
