@@ -126,25 +126,16 @@ void Spool(int fd, std::span<const std::uint8_t> start, int memory, std::uint64_
   }
 }
 
-<<<<<<< HEAD
-FileCounts CountStream(FileStream& file, const std::string& what) {
-=======
-constexpr const char* kNoPicture = "Standard input holds no bitmap, PNG or JPEG picture";
+std::string NoPicture(const std::string& what) { return what + " holds no bitmap, PNG or JPEG picture"; }
 
-FileCounts CountStream(FileStream& file) {
->>>>>>> cli
+FileCounts CountStream(FileStream& file, const std::string& what) {
   const PhotoFormat format = FormatOfContent(file);
   if (format != PhotoFormat::None) return CountPhoto(file, format);
   std::array<std::uint8_t, 2> start{};
   const std::size_t read = file.ReadSome(start.data(), start.size());
   file.Seek(0);
-<<<<<<< HEAD
-  if (read == 2 && start[0] == 'B' && start[1] == 'M') return CountBmpStream(file);
-  throw EInvalidGraphic(what + " holds no bitmap, PNG or JPEG picture");
-=======
   if (IsBmpStart({start.data(), read})) return CountBmpStream(file);
-  throw EInvalidGraphic(kNoPicture);
->>>>>>> cli
+  throw EInvalidGraphic(NoPicture(what));
 }
 
 }  // namespace
@@ -159,24 +150,8 @@ FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& ras
 
 FileCounts CountStandardInput(int fd, std::uint64_t limit) {
   struct stat info {};
-<<<<<<< HEAD
-  if (::fstat(fd, &info) != 0) throw EReadError();
-  if (S_ISREG(info.st_mode)) return CountOpenFile(fd, "Standard input");
-  const Descriptor memory(::memfd_create("rgbhist-stdin", MFD_CLOEXEC));
-  if (memory.Get() < 0) throw EOutOfMemory();
-  Spool(fd, memory.Get(), limit);
-  return CountOpenFile(memory.Get(), "Standard input");
-}
-
-FileCounts CountOpenFile(int fd, const std::string& what) {
-  FileStream file(FdPath(fd));
-  return CountStream(file, what);
-=======
   if (::fstat(fd, &info) != 0) throw CannotRead(errno);
-  if (S_ISREG(info.st_mode)) {
-    FileStream file(FdPath(fd));
-    return CountStream(file);
-  }
+  if (S_ISREG(info.st_mode)) return CountOpenFile(fd, "Standard input");
   // A pipe or a terminal: its first bytes decide, before anything is held.
   std::array<std::uint8_t, kPhotoSignatureSize> bytes{};
   const std::span<const std::uint8_t> start(bytes.data(), ReadStart(fd, bytes.data(), bytes.size()));
@@ -186,11 +161,14 @@ FileCounts CountOpenFile(int fd, const std::string& what) {
     FileStream stream = FileStream::OfStream(fd, start);
     return CountPhoto(stream, format);
   }
-  if (entry == nullptr && !IsBmpStart(start)) throw EInvalidGraphic(kNoPicture);
+  if (entry == nullptr && !IsBmpStart(start)) throw EInvalidGraphic(NoPicture("Standard input"));
   const Descriptor memory(::memfd_create("rgbhist-stdin", MFD_CLOEXEC));
   if (memory.Get() < 0) throw EOutOfMemory();
   Spool(fd, start, memory.Get(), limit);
-  FileStream file(FdPath(memory.Get()));
-  return CountStream(file);
->>>>>>> cli
+  return CountOpenFile(memory.Get(), "Standard input");
+}
+
+FileCounts CountOpenFile(int fd, const std::string& what) {
+  FileStream file(FdPath(fd));
+  return CountStream(file, what);
 }
