@@ -126,7 +126,7 @@ void Spool(int fd, std::span<const std::uint8_t> start, int memory, std::uint64_
   }
 }
 
-std::string NoPicture(const std::string& what) { return what + " holds no bitmap, PNG or JPEG picture"; }
+std::string NoPicture(const std::string& what) { return what + " holds no picture of a kind rgbhist reads"; }
 
 FileCounts CountStream(FileStream& file, const std::string& what) {
   const PhotoFormat format = FormatOfContent(file);

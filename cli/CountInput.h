@@ -25,5 +25,5 @@ FileCounts CountStandardInput(int fd, std::uint64_t limit = kStandardInputLimit)
 
 // Counts the picture in the regular file open on `fd`, from its first byte,
 // as standard input is counted; `what` names the data in the failure that
-// it holds no such picture ("WHAT holds no bitmap, PNG or JPEG picture").
+// it holds no such picture ("WHAT holds no picture of a kind rgbhist reads").
 FileCounts CountOpenFile(int fd, const std::string& what);

@@ -192,7 +192,10 @@ TEST_F(DataSet, ProgressGoesToStandardErrorOnly) {
   // On a terminal: a line that rewrites itself, then the summary.
   const RunResult terminal = RunTool({stats_, one_}, -1, true);
   EXPECT_EQ(terminal.out, plain.out);
-  EXPECT_TRUE(terminal.err.starts_with("rgbhist: 2 files, 0 failed, in ")) << terminal.err;
+  // A slow run may have drawn the line before it was erased for the summary.
+  const std::string summary =
+      terminal.err.substr(terminal.err.rfind("\x1b[K") == std::string::npos ? 0 : terminal.err.rfind("\x1b[K") + 3);
+  EXPECT_TRUE(summary.starts_with("rgbhist: 2 files, 0 failed, in ")) << terminal.err;
   EXPECT_TRUE(terminal.err.ends_with(" files/s)\n")) << terminal.err;
   EXPECT_EQ(Lines(terminal.err).size(), 1u);
   // A failure notice takes the progress line's place.

@@ -307,7 +307,7 @@ TEST(StandardInput, FailsAtOnceOnWhatIsNoPicture) {
     CountStandardInput(fds[0]);
     ADD_FAILURE() << "zeros were counted";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Standard input holds no bitmap, PNG or JPEG picture");
+    EXPECT_EQ(e.Message(), "Standard input holds no picture of a kind rgbhist reads");
   }
   ::close(fds[1]);
   std::vector<char> rest(128);
