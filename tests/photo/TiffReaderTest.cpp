@@ -50,7 +50,8 @@ TiffFixture Fixture(const TiffCase& c, std::uint32_t seed = 5) {
   if (c.extraSample == EXTRASAMPLE_ASSOCALPHA) {
     // Premultiplied: no colour above its alpha.
     for (std::size_t i = 0; i < count; i += 4) {
-      for (std::size_t k = 0; k < 3; ++k) tiff.values[i + k] = static_cast<std::uint16_t>(tiff.values[i + k] * tiff.values[i + 3] / 255);
+      for (std::size_t k = 0; k < 3; ++k)
+        tiff.values[i + k] = static_cast<std::uint16_t>(tiff.values[i + k] * tiff.values[i + 3] / 255);
     }
   }
   if (c.photometric == PHOTOMETRIC_PALETTE) tiff.colorMap = Samples(std::size_t{3} << c.depth, 65535, seed + 1);
@@ -76,7 +77,8 @@ Bytes Expected(const TiffFixture& t) {
         break;
       }
       case PHOTOMETRIC_PALETTE:
-        for (std::size_t c = 3; c-- > 0;) picture.push_back(static_cast<std::uint8_t>(t.colorMap[c * entries + s[0]] >> 8));
+        for (std::size_t c = 3; c-- > 0;)
+          picture.push_back(static_cast<std::uint8_t>(t.colorMap[c * entries + s[0]] >> 8));
         break;
       case PHOTOMETRIC_RGB:
         for (std::size_t c = 3; c-- > 0;) {
@@ -141,28 +143,28 @@ TEST_P(TiffReader, HandsWhatPillowMakesOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TiffReader,
-    testing::Values(
-        TiffCase{"Bilevel", PHOTOMETRIC_MINISBLACK, 1, 1}, TiffCase{"Grey2", PHOTOMETRIC_MINISBLACK, 1, 2},
-        TiffCase{"Grey4", PHOTOMETRIC_MINISBLACK, 1, 4}, TiffCase{"Grey8", PHOTOMETRIC_MINISBLACK, 1, 8},
-        TiffCase{"Grey16", PHOTOMETRIC_MINISBLACK, 1, 16}, TiffCase{"MinIsWhite1", PHOTOMETRIC_MINISWHITE, 1, 1},
-        TiffCase{"MinIsWhite8", PHOTOMETRIC_MINISWHITE, 1, 8},
-        TiffCase{"GreyWithAlpha8", PHOTOMETRIC_MINISBLACK, 2, 8, EXTRASAMPLE_UNASSALPHA},
-        TiffCase{"GreyWithAlpha16", PHOTOMETRIC_MINISBLACK, 2, 16, EXTRASAMPLE_UNASSALPHA},
-        TiffCase{"Palette1", PHOTOMETRIC_PALETTE, 1, 1}, TiffCase{"Palette4", PHOTOMETRIC_PALETTE, 1, 4},
-        TiffCase{"Palette8", PHOTOMETRIC_PALETTE, 1, 8}, TiffCase{"Rgb8", PHOTOMETRIC_RGB, 3, 8},
-        TiffCase{"Rgb16", PHOTOMETRIC_RGB, 3, 16},
-        TiffCase{"Rgba8", PHOTOMETRIC_RGB, 4, 8, EXTRASAMPLE_UNASSALPHA},
-        TiffCase{"Rgba16", PHOTOMETRIC_RGB, 4, 16, EXTRASAMPLE_UNASSALPHA},
-        TiffCase{"RgbaPremultiplied", PHOTOMETRIC_RGB, 4, 8, EXTRASAMPLE_ASSOCALPHA},
-        TiffCase{"Cmyk8", PHOTOMETRIC_SEPARATED, 4, 8}, TiffCase{"Cmyk16", PHOTOMETRIC_SEPARATED, 4, 16},
-        TiffCase{"Lzw", PHOTOMETRIC_RGB, 3, 8, -1, COMPRESSION_LZW},
-        TiffCase{"Deflate", PHOTOMETRIC_RGB, 3, 8, -1, COMPRESSION_ADOBE_DEFLATE},
-        TiffCase{"PackBits", PHOTOMETRIC_PALETTE, 1, 8, -1, COMPRESSION_PACKBITS},
-        TiffCase{"Tiled", PHOTOMETRIC_RGB, 3, 8, -1, COMPRESSION_NONE, 16},
-        TiffCase{"TiledLzw16", PHOTOMETRIC_RGB, 4, 16, EXTRASAMPLE_UNASSALPHA, COMPRESSION_LZW, 16},
-        TiffCase{"TiledGrey4", PHOTOMETRIC_MINISBLACK, 1, 4, -1, COMPRESSION_ADOBE_DEFLATE, 32},
-        TiffCase{"TiledPalette2", PHOTOMETRIC_PALETTE, 1, 2, -1, COMPRESSION_NONE, 16},
-        TiffCase{"OnePixel", PHOTOMETRIC_RGB, 3, 8, -1, COMPRESSION_NONE, 0, 1, 1}),
+    testing::Values(TiffCase{"Bilevel", PHOTOMETRIC_MINISBLACK, 1, 1}, TiffCase{"Grey2", PHOTOMETRIC_MINISBLACK, 1, 2},
+                    TiffCase{"Grey4", PHOTOMETRIC_MINISBLACK, 1, 4}, TiffCase{"Grey8", PHOTOMETRIC_MINISBLACK, 1, 8},
+                    TiffCase{"Grey16", PHOTOMETRIC_MINISBLACK, 1, 16},
+                    TiffCase{"MinIsWhite1", PHOTOMETRIC_MINISWHITE, 1, 1},
+                    TiffCase{"MinIsWhite8", PHOTOMETRIC_MINISWHITE, 1, 8},
+                    TiffCase{"GreyWithAlpha8", PHOTOMETRIC_MINISBLACK, 2, 8, EXTRASAMPLE_UNASSALPHA},
+                    TiffCase{"GreyWithAlpha16", PHOTOMETRIC_MINISBLACK, 2, 16, EXTRASAMPLE_UNASSALPHA},
+                    TiffCase{"Palette1", PHOTOMETRIC_PALETTE, 1, 1}, TiffCase{"Palette4", PHOTOMETRIC_PALETTE, 1, 4},
+                    TiffCase{"Palette8", PHOTOMETRIC_PALETTE, 1, 8}, TiffCase{"Rgb8", PHOTOMETRIC_RGB, 3, 8},
+                    TiffCase{"Rgb16", PHOTOMETRIC_RGB, 3, 16},
+                    TiffCase{"Rgba8", PHOTOMETRIC_RGB, 4, 8, EXTRASAMPLE_UNASSALPHA},
+                    TiffCase{"Rgba16", PHOTOMETRIC_RGB, 4, 16, EXTRASAMPLE_UNASSALPHA},
+                    TiffCase{"RgbaPremultiplied", PHOTOMETRIC_RGB, 4, 8, EXTRASAMPLE_ASSOCALPHA},
+                    TiffCase{"Cmyk8", PHOTOMETRIC_SEPARATED, 4, 8}, TiffCase{"Cmyk16", PHOTOMETRIC_SEPARATED, 4, 16},
+                    TiffCase{"Lzw", PHOTOMETRIC_RGB, 3, 8, -1, COMPRESSION_LZW},
+                    TiffCase{"Deflate", PHOTOMETRIC_RGB, 3, 8, -1, COMPRESSION_ADOBE_DEFLATE},
+                    TiffCase{"PackBits", PHOTOMETRIC_PALETTE, 1, 8, -1, COMPRESSION_PACKBITS},
+                    TiffCase{"Tiled", PHOTOMETRIC_RGB, 3, 8, -1, COMPRESSION_NONE, 16},
+                    TiffCase{"TiledLzw16", PHOTOMETRIC_RGB, 4, 16, EXTRASAMPLE_UNASSALPHA, COMPRESSION_LZW, 16},
+                    TiffCase{"TiledGrey4", PHOTOMETRIC_MINISBLACK, 1, 4, -1, COMPRESSION_ADOBE_DEFLATE, 32},
+                    TiffCase{"TiledPalette2", PHOTOMETRIC_PALETTE, 1, 2, -1, COMPRESSION_NONE, 16},
+                    TiffCase{"OnePixel", PHOTOMETRIC_RGB, 3, 8, -1, COMPRESSION_NONE, 0, 1, 1}),
     CaseName());
 
 TEST(TiffReader, WideTiledPictureComesInBandsOfBoundedSize) {
@@ -187,7 +189,8 @@ TEST(TiffReader, OfSeveralPagesCountsTheFirst) {
 TEST(TiffReader, YcbcrJpegComesAsLibjpegMakesItRgb) {
   // A smooth picture at quality 95: every sample within a few levels.
   TiffFixture tiff = Fixture({"Jpeg", PHOTOMETRIC_YCBCR, 3, 8, -1, COMPRESSION_JPEG, 0, 64, 48});
-  for (std::size_t i = 0; i < tiff.values.size(); ++i) tiff.values[i] = static_cast<std::uint16_t>(40 + (i / 3) % 64 * 2 + i % 3 * 30);
+  for (std::size_t i = 0; i < tiff.values.size(); ++i)
+    tiff.values[i] = static_cast<std::uint16_t>(40 + (i / 3) % 64 * 2 + i % 3 * 30);
   const RecordingPhotoSink sink = Read(TiffFile(tiff));
   ASSERT_EQ(sink.parts.size(), 1u);
   ASSERT_EQ(sink.parts[0].rows, 48);
@@ -239,9 +242,9 @@ Bytes HandMadeTiff(std::vector<Entry> entries, std::size_t dataBytes) {
 // Grey, one strip at offset 8 of `stripBytes` bytes, claiming that size.
 Bytes GreyClaiming(std::uint32_t width, std::uint32_t height, std::uint32_t stripBytes, std::size_t dataBytes,
                    std::vector<Entry> more = {}) {
-  std::vector<Entry> entries{{256, 4, {width}}, {257, 4, {height}},    {258, 3, {8}},          {259, 3, {1}},
-                             {262, 3, {1}},     {273, 4, {8}},         {277, 3, {1}},          {278, 4, {height}},
-                             {279, 4, {stripBytes}}};
+  std::vector<Entry> entries{{256, 4, {width}}, {257, 4, {height}}, {258, 3, {8}},
+                             {259, 3, {1}},     {262, 3, {1}},      {273, 4, {8}},
+                             {277, 3, {1}},     {278, 4, {height}}, {279, 4, {stripBytes}}};
   for (Entry& e : more) {
     std::erase_if(entries, [&](const Entry& old) { return old.tag == e.tag; });
     entries.push_back(std::move(e));
@@ -282,7 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadTiffCase{"Empty", {}, "TIFF file is truncated"},
         BadTiffCase{"HeaderOnly", {'I', 'I', 42, 0}, "TIFF file is truncated"},
-        BadTiffCase{"NotTiff", {'I', 'I', 41, 0, 8, 0, 0, 0, 0, 0}, "TIFF image is not valid: Not a TIFF file, bad version number 41 (0x29)"},
+        BadTiffCase{"NotTiff",
+                    {'I', 'I', 41, 0, 8, 0, 0, 0, 0, 0},
+                    "TIFF image is not valid: Not a TIFF file, bad version number 41 (0x29)"},
         // The directory comes last: cut, it points past the end.
         BadTiffCase{"CutInDirectory", Cut(kStriped, kStriped.size() - 40), "TIFF file is truncated"},
         BadTiffCase{"StripPastTheEnd", GreyClaiming(100, 100, 10000, 100), "TIFF file is truncated"},
@@ -297,8 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GreyClaiming(4, 4, 48, 48, {{258, 3, {8, 8, 8}}, {262, 3, {2}}, {277, 3, {3}}, {284, 3, {2}}}),
                     "TIFF image is not supported: samples in separate planes"},
         BadTiffCase{"HugeTiles",
-                    GreyClaiming(4, 4, 16, 16,
-                                 {{322, 4, {4096}}, {323, 4, {4096}}, {324, 4, {8}}, {325, 4, {16}}}),
+                    GreyClaiming(4, 4, 16, 16, {{322, 4, {4096}}, {323, 4, {4096}}, {324, 4, {8}}, {325, 4, {16}}}),
                     "TIFF image is not supported: tiles of more than 4,194,304 pixels"},
         BadTiffCase{"TooWide", GreyClaiming(2000000, 1, 2000000, 2000000),
                     "TIFF image is not supported: wider than 1,000,000 pixels"}),
