@@ -296,7 +296,9 @@ class Run {
       if (!line_.total || line_.each) report_->File(text, name, counts);
     }
     Write(text);
-    if (line_.format == OutputFormat::JsonLines) out_.flush();
+    // The first file's lines go out at once, as a JSON line does; the rest
+    // in large blocks.
+    if (line_.format == OutputFormat::JsonLines || counted_ + failed_ == 1) out_.flush();
     if (progress_) {
       std::optional<std::uint64_t> of;
       if (listEnded_.load(std::memory_order_acquire)) of = listed_.load(std::memory_order_relaxed);
