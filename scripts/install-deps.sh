@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh build|test|run|bench|tidy|package|soak
 set -euo pipefail
 
-build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
+build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libpng-dev zlib1g-dev
        libjpeg62-turbo-dev fonts-liberation fonts-dejavu-core)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,

@@ -168,7 +168,8 @@ std::vector<std::shared_ptr<KindCase>> KindCases() {
   {
     Bytes file;
     const std::vector<Pixel> pixels = Grid16(file);
-    cases.push_back(std::make_shared<KindCase>(KindCase{"Bitmap16", std::make_unique<TBitmap>(LoadBmp(file)), pixels, 3, 2}));
+    cases.push_back(
+        std::make_shared<KindCase>(KindCase{"Bitmap16", std::make_unique<TBitmap>(LoadBmp(file)), pixels, 3, 2}));
   }
   {
     // 2 x 2, 32 bits with alpha: the pixel at alpha 0 is not painted.
@@ -224,7 +225,9 @@ TEST_P(PixelCountingKinds, AgreeWithTheHistogramRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PixelCountingKinds, testing::ValuesIn(KindCases()),
-                         [](const testing::TestParamInfo<std::shared_ptr<KindCase>>& test) { return test.param->name; });
+                         [](const testing::TestParamInfo<std::shared_ptr<KindCase>>& test) {
+                           return test.param->name;
+                         });
 
 // A raster of random 24-bit rows, held in the test.
 struct RandomRaster {

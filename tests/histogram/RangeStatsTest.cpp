@@ -80,12 +80,13 @@ TEST_P(RangeStatsCases, DescribeThePixelsInTheRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, RangeStatsCases,
-    testing::Values(RangeCase{"Middle", {0, 10, 20, 30, 40, 255}, {10, 30}, 3, 50.0, 4 * 100.0 / 6, 20, 20, 8.16496580927726},
-                    RangeCase{"BoundsIncluded", {5, 5, 6, 7, 8}, {5, 5}, 2, 40.0, 40.0, 5, 5, 0},
-                    RangeCase{"Whole", {1, 2, 3, 4}, {0, 255}, 4, 100.0, 100.0, 2.5, 2, 1.118033988749895},
-                    // Given high to low and past the ends: put in order and clamped.
-                    RangeCase{"Reversed", {0, 100, 200, 255}, {300, 150}, 2, 50.0, 100.0, 227.5, 200, 27.5},
-                    RangeCase{"LowerMedian", {1, 3, 4, 6, 250}, {2, 7}, 3, 60.0, 80.0, 13.0 / 3, 4, 1.247219128924647}),
+    testing::Values(
+        RangeCase{"Middle", {0, 10, 20, 30, 40, 255}, {10, 30}, 3, 50.0, 4 * 100.0 / 6, 20, 20, 8.16496580927726},
+        RangeCase{"BoundsIncluded", {5, 5, 6, 7, 8}, {5, 5}, 2, 40.0, 40.0, 5, 5, 0},
+        RangeCase{"Whole", {1, 2, 3, 4}, {0, 255}, 4, 100.0, 100.0, 2.5, 2, 1.118033988749895},
+        // Given high to low and past the ends: put in order and clamped.
+        RangeCase{"Reversed", {0, 100, 200, 255}, {300, 150}, 2, 50.0, 100.0, 227.5, 200, 27.5},
+        RangeCase{"LowerMedian", {1, 3, 4, 6, 250}, {2, 7}, 3, 60.0, 80.0, 13.0 / 3, 4, 1.247219128924647}),
     [](const testing::TestParamInfo<RangeCase>& test) { return std::string(test.param.name); });
 
 TEST(RangeStats, AnEmptyRangeHasNoValues) {
