@@ -159,7 +159,8 @@ void TExplorer::AddShortcuts() {
 
 void TExplorer::SetPictureFile(const QString& path) {
   pictureFile_ = path;
-  if (source_ < 0) setWindowTitle(tr("Explorer") + (path.isEmpty() ? QString() : " \u2013 " + QFileInfo(path).fileName()));
+  if (source_ < 0)
+    setWindowTitle(tr("Explorer") + (path.isEmpty() ? QString() : " \u2013 " + QFileInfo(path).fileName()));
 }
 
 void TExplorer::showEvent(QShowEvent* event) {
@@ -383,10 +384,11 @@ void TExplorer::SaveAs(const QString& path) const {
 }
 
 void TExplorer::AskAndSave() {
-  const QString path = AskSaveFile(this, tr("Save Histogram As"), source_ < 0 ? pictureFile_ : QString(),
-                                   source_ < 0 ? QStringLiteral("histogram") : QStringLiteral("run-%1").arg(source_ + 1),
-                                   {{tr("CSV files"), QStringLiteral("csv")},
-                                    {tr("PNG images"), QStringLiteral("png")},
-                                    {tr("SVG images"), QStringLiteral("svg")}});
+  const QString path =
+      AskSaveFile(this, tr("Save Histogram As"), source_ < 0 ? pictureFile_ : QString(),
+                  source_ < 0 ? QStringLiteral("histogram") : QStringLiteral("run-%1").arg(source_ + 1),
+                  {{tr("CSV files"), QStringLiteral("csv")},
+                   {tr("PNG images"), QStringLiteral("png")},
+                   {tr("SVG images"), QStringLiteral("svg")}});
   if (!path.isEmpty()) SaveAs(path);
 }

@@ -18,8 +18,7 @@ QImage Sample(const TPixelRaster& raster, QSize size) {
   const int bytes = raster.BytesPerPixel();
   std::vector<int> columns(static_cast<std::size_t>(size.width()));
   for (int x = 0; x < size.width(); ++x) {
-    columns[static_cast<std::size_t>(x)] =
-        static_cast<int>(std::int64_t{x} * raster.width / size.width()) * bytes;
+    columns[static_cast<std::size_t>(x)] = static_cast<int>(std::int64_t{x} * raster.width / size.width()) * bytes;
   }
   for (int y = 0; y < size.height(); ++y) {
     const std::uint8_t* row = raster.Row(static_cast<int>(std::int64_t{y} * raster.height / size.height()));

@@ -12,9 +12,7 @@ const QString kNone = QStringLiteral("\u2013");
 
 QString Count(std::uint64_t count, const QLocale& locale) { return FormatNumber(static_cast<double>(count), locale); }
 
-QString Share(double percent, const QLocale& locale) {
-  return locale.toString(percent, 'f', 2) + QStringLiteral(" %");
-}
+QString Share(double percent, const QLocale& locale) { return locale.toString(percent, 'f', 2) + QStringLiteral(" %"); }
 
 QString Decimal(double value, const QLocale& locale) { return locale.toString(value, 'f', kStatsDecimals); }
 
@@ -23,7 +21,8 @@ const std::array<ExplorerFigure, 9> kFigures{{
     {"Mean", [](const ChannelStats& s, const QLocale& l) { return s.values ? Decimal(s.values->mean, l) : kNone; }},
     {"Standard deviation",
      [](const ChannelStats& s, const QLocale& l) { return s.values ? Decimal(s.values->stddev, l) : kNone; }},
-    {"Median", [](const ChannelStats& s, const QLocale&) { return s.values ? QString::number(s.values->median) : kNone; }},
+    {"Median",
+     [](const ChannelStats& s, const QLocale&) { return s.values ? QString::number(s.values->median) : kNone; }},
     {"Mode",
      [](const ChannelStats& s, const QLocale& l) {
        return s.values ? QStringLiteral("%1 (%2)").arg(s.values->mode).arg(Count(s.values->modeCount, l)) : kNone;
@@ -55,9 +54,9 @@ QByteArray ExplorerCsv(const TPixelCounts& counts, std::span<const PixelChannel>
     for (const PixelChannel channel : channels) csv += ',' + QByteArray(PixelChannelOf(channel).name);
   }
   csv += ",file,region\n";
-  const QByteArray source = ',' + CsvField(file) + ',' +
-                            QStringLiteral("%1x%2+%3+%4").arg(area.width).arg(area.height).arg(area.left).arg(area.top).toLatin1() +
-                            '\n';
+  const QByteArray source =
+      ',' + CsvField(file) + ',' +
+      QStringLiteral("%1x%2+%3+%4").arg(area.width).arg(area.height).arg(area.left).arg(area.top).toLatin1() + '\n';
   for (std::size_t value = 0; value < 256; ++value) {
     csv += QByteArray::number(static_cast<qulonglong>(value));
     for (const PixelChannel channel : channels) {
@@ -70,7 +69,11 @@ QByteArray ExplorerCsv(const TPixelCounts& counts, std::span<const PixelChannel>
 
 QString AreaText(const TPixelRect& area, bool region) {
   if (!region) return QStringLiteral("Whole picture: %1 \u00D7 %2 pixels").arg(area.width).arg(area.height);
-  return QStringLiteral("Region at %1, %2: %3 \u00D7 %4 pixels").arg(area.left).arg(area.top).arg(area.width).arg(area.height);
+  return QStringLiteral("Region at %1, %2: %3 \u00D7 %4 pixels")
+      .arg(area.left)
+      .arg(area.top)
+      .arg(area.width)
+      .arg(area.height);
 }
 
 QString ValueReadoutText(int value, const TPixelCounts& counts, std::span<const PixelChannel> channels,

@@ -19,7 +19,8 @@ QString AskSaveFile(QWidget* parent, const QString& caption, const QString& pict
                     const QList<SaveKind>& kinds) {
   const QFileInfo picture(pictureFile);
   const QString folder = !pictureFile.isEmpty() ? picture.absolutePath() : LastFolder();
-  const QString name = (!pictureFile.isEmpty() ? picture.completeBaseName() : fallbackName) + '.' + kinds.front().suffix;
+  const QString name =
+      (!pictureFile.isEmpty() ? picture.completeBaseName() : fallbackName) + '.' + kinds.front().suffix;
   QFileDialog dialog(parent, caption, folder.isEmpty() ? QDir::currentPath() : folder);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
