@@ -139,7 +139,8 @@ TEST_F(Explorer, CtrlCCopiesTheShownHistogramAsCsvNamingPictureAndRegion) {
   QTest::keyClick(&explorer, Qt::Key_6);
   QTest::keyClick(&explorer, Qt::Key_C, Qt::ControlModifier);
   const QString value = QGuiApplication::clipboard()->text();
-  EXPECT_TRUE(value.startsWith("value,count,file,region\n0,0,\"stripes, 2.bmp\",40x30+0+0\n")) << value.left(80).toStdString();
+  EXPECT_TRUE(value.startsWith("value,count,file,region\n0,0,\"stripes, 2.bmp\",40x30+0+0\n"))
+      << value.left(80).toStdString();
   EXPECT_EQ(value.count('\n'), 257);
 
   QTest::keyClick(&explorer, Qt::Key_4);
@@ -233,7 +234,8 @@ TEST_F(Explorer, CtrlCCopiesTheRunsWithTheirFileLast) {
   QTest::mouseClick(form->Button2, Qt::LeftButton);
   QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
   const QString csv = QGuiApplication::clipboard()->text();
-  EXPECT_TRUE(csv.startsWith("run,value,red,green,blue,file\n1,0,30,40,0,\"stripes, 2.bmp\"\n")) << csv.left(80).toStdString();
+  EXPECT_TRUE(csv.startsWith("run,value,red,green,blue,file\n1,0,30,40,0,\"stripes, 2.bmp\"\n"))
+      << csv.left(80).toStdString();
 }
 
 TEST_F(Explorer, F1ShowsTheHelp) {
