@@ -96,6 +96,7 @@ TExplorer::TExplorer(TImage& image, THistogramCharts& charts, QWidget* owner)
   controls->addWidget(save);
 
   auto* left = new QWidget(this);
+  left->setMinimumWidth(400);  // room for three columns of figures, so the chart does not jump
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
   leftLayout->addWidget(pane_, 1);
