@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs that are not there yet.
-# Usage: scripts/install-deps.sh build|test|run|bench|tidy|package|soak
+# Usage: scripts/install-deps.sh build|test|run|bench|tidy|clang|package|soak
 set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
        libjpeg62-turbo-dev fonts-liberation fonts-dejavu-core)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
-# the AppStream metadata and the manual pages; clang-format: the format check.
+# the AppStream metadata and the manual pages; clang-format-14: the format
+# check, the version .clang-format is written for.
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
-      desktop-file-utils appstream groff-base clang-format)
+      desktop-file-utils appstream groff-base clang-format-14)
 # xvfb: `xvfb-run -a ./run` on a machine without a display.
 run=(libqt6gui6 xauth xvfb)
 bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm)
-# scripts/tidy.
-tidy=(clang-tidy)
-# `cpack -G DEB`: dpkg-shlibdeps finds the package's library dependencies.
-package=(dpkg-dev file)
+# scripts/tidy: the clang-tidy that .clang-tidy is written for.
+tidy=(clang-tidy-14)
+# .ci/run's second compiler.
+clang=(clang)
+# scripts/package: dpkg-shlibdeps finds the packages' library dependencies
+# (dpkg-dev also gives dpkg-buildflags), lintian checks them.
+package=(dpkg-dev file lintian)
 # bench/soak.sh: a screen and a window manager to drive the window in, the
 # keys and clicks, screenshots (imagemagick also writes its test pictures),
 # xdpyinfo and xwininfo (x11-utils), and xclip to read back what was typed.
@@ -30,6 +34,7 @@ for set in "$@"; do
     run) wanted+=("${run[@]}") ;;
     bench) wanted+=("${test[@]}" "${bench[@]}") ;;
     tidy) wanted+=("${tidy[@]}") ;;
+    clang) wanted+=("${clang[@]}") ;;
     package) wanted+=("${package[@]}") ;;
     soak) wanted+=("${run[@]}" "${soak[@]}") ;;
     *) echo "install-deps: unknown set '$set'" >&2; exit 2 ;;
