@@ -82,7 +82,7 @@ void Spool(int fd, int memory, std::uint64_t limit) {
   }
 }
 
-FileCounts CountStream(FileStream& file) {
+RasterCounts CountStream(FileStream& file) {
   const PhotoFormat format = FormatOfContent(file);
   if (format != PhotoFormat::None) return CountPhoto(file, format);
   std::array<char, 2> start{};
@@ -94,7 +94,7 @@ FileCounts CountStream(FileStream& file) {
 
 }  // namespace
 
-FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& rasterizer) {
+RasterCounts CountNamedFile(const std::string& name, const MetafileRasterizer& rasterizer) {
   PhotoFormat format = FormatOfContent(name);
   if (format == PhotoFormat::None) format = PhotoFormatOfExtension(FileExtension(name));
   if (format == PhotoFormat::None) return CountFile(name, rasterizer);
@@ -102,7 +102,7 @@ FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& ras
   return CountPhoto(file, format);
 }
 
-FileCounts CountStandardInput(int fd, std::uint64_t limit) {
+RasterCounts CountStandardInput(int fd, std::uint64_t limit) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw EReadError();
   if (S_ISREG(info.st_mode)) {

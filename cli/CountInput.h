@@ -10,7 +10,7 @@
 // fails as one), and anything else by its extension as the window loads it.
 // A name that cannot be opened fails first, whatever its extension, with
 // "Cannot open file NAME".
-FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& rasterizer);
+RasterCounts CountNamedFile(const std::string& name, const MetafileRasterizer& rasterizer);
 
 // Standard input holds at most this much: a pipe cannot be read twice, and
 // the bitmap reader needs to seek, so a piped picture is held in memory.
@@ -19,4 +19,4 @@ inline constexpr std::uint64_t kStandardInputLimit = std::uint64_t{1} << 30;
 // Counts the picture on file descriptor `fd`, a bitmap, PNG or JPEG told by
 // its first bytes. A regular file is read in place; anything else (a pipe, a
 // terminal) is read to its end into memory first, at most `limit` bytes.
-FileCounts CountStandardInput(int fd, std::uint64_t limit = kStandardInputLimit);
+RasterCounts CountStandardInput(int fd, std::uint64_t limit = kStandardInputLimit);

@@ -17,7 +17,7 @@ class CsvCountsReport : public Report {
     out += '\n';
   }
 
-  void File(std::string& out, const std::string& name, const FileCounts& counts) override {
+  void File(std::string& out, const std::string& name, const RasterCounts& counts) override {
     std::string field;
     AppendCsvField(field, name);
     const TChannelCounts& c = counts.counts;
@@ -47,7 +47,7 @@ class CsvStatsReport : public Report {
     out += '\n';
   }
 
-  void File(std::string& out, const std::string& name, const FileCounts& counts) override {
+  void File(std::string& out, const std::string& name, const RasterCounts& counts) override {
     for (const ChannelInfo& channel : kChannels) {
       const ChannelStats stats = ComputeStats(counts.counts.*channel.table);
       AppendCsvField(out, name);

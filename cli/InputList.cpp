@@ -9,7 +9,6 @@
 #include "base/GraphicsErrors.h"
 #include "photo/PhotoFormat.h"
 #include "picture/FileFormats.h"
-#include "picture/Metafile.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +71,7 @@ bool IsPictureName(const std::string& name) {
 
 bool IsMetafileName(const std::string& name) {
   const TFileFormat* format = TFileFormatsList::Instance().Find(FileExtension(name));
-  return format != nullptr && dynamic_cast<TMetafile*>(format->create().get()) != nullptr;
+  return format != nullptr && format->kind == TGraphicKind::Metafile;
 }
 
 std::vector<Input> ListInputs(const std::vector<std::string>& arguments) {

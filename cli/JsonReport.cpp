@@ -12,7 +12,7 @@ class JsonReport : public Report {
  public:
   void Begin(std::string& out) override { out += '['; }
 
-  void File(std::string& out, const std::string& name, const FileCounts& counts) override {
+  void File(std::string& out, const std::string& name, const RasterCounts& counts) override {
     out += first_ ? "\n" : ",\n";
     first_ = false;
     out += "{\"file\":";

@@ -29,7 +29,7 @@ class CountingSink : public PhotoRowSink {
 
   void AddRow(const std::uint8_t* row) override { counter_->AddRow(row); }
 
-  FileCounts Result() {
+  RasterCounts Result() {
     AddPart();
     TCountTable* tables[3] = {&result_.counts.Blue, &result_.counts.Green, &result_.counts.Red};
     // The parts hold each pixel once, and the pixels fit a counter.
@@ -50,7 +50,7 @@ class CountingSink : public PhotoRowSink {
     counter_.reset();
   }
 
-  FileCounts result_;
+  RasterCounts result_;
   std::optional<ChannelCounter> counter_;
   std::array<std::array<std::uint64_t, 256>, 3> totals_{};
 };
@@ -75,7 +75,7 @@ class DibRowsAsPart : public DibRowSink {
 
 }  // namespace
 
-FileCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits) {
+RasterCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits) {
   CountingSink sink;
   if (format == PhotoFormat::Png) {
     ReadPngFile(file, sink);
@@ -85,7 +85,7 @@ FileCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& l
   return sink.Result();
 }
 
-FileCounts CountBmpStream(FileStream& file) {
+RasterCounts CountBmpStream(FileStream& file) {
   CountingSink sink;
   DibRowsAsPart rows(sink);
   ReadBmpFile(file, rows);

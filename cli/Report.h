@@ -13,7 +13,7 @@ class Report {
  public:
   virtual ~Report() = default;
   virtual void Begin(std::string& out) = 0;
-  virtual void File(std::string& out, const std::string& name, const FileCounts& counts) = 0;
+  virtual void File(std::string& out, const std::string& name, const RasterCounts& counts) = 0;
   virtual void End(std::string& out) = 0;
 };
 

@@ -108,7 +108,7 @@ std::size_t UsableProcessors() {
 struct CountInTurn {};
 
 // What counting one input gave: its counts, or the failure's text.
-using Outcome = std::variant<FileCounts, std::string, CountInTurn>;
+using Outcome = std::variant<RasterCounts, std::string, CountInTurn>;
 
 Outcome Count(const Input& input, int stdinFd, const MetafileRasterizer& rasterizer) {
   try {
@@ -172,7 +172,7 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
           failed = true;
           return static_cast<bool>(out);
         }
-        const FileCounts& counts = std::get<FileCounts>(outcome);
+        const RasterCounts& counts = std::get<RasterCounts>(outcome);
         report->File(text, name, counts);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();

@@ -11,8 +11,9 @@ build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpn
 # check, the version .clang-format is written for.
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
       desktop-file-utils appstream groff-base clang-format-14)
-# xvfb: `xvfb-run -a ./run` on a machine without a display.
-run=(libqt6gui6 xauth xvfb)
+# xvfb: `xvfb-run -a ./run` on a machine without a display; qt6-wayland:
+# the window on a Wayland desktop as a Wayland client.
+run=(libqt6gui6 xauth xvfb qt6-wayland)
 bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm)
 # scripts/tidy: the clang-tidy that .clang-tidy is written for.
 tidy=(clang-tidy-14)

@@ -8,9 +8,9 @@
 
 #include "base/Exception.h"
 #include "cli/CountInput.h"
-#include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
 #include "support/GraphicsTestSupport.h"
+#include "support/JsonParser.h"
 #include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
 
