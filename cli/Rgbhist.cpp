@@ -283,7 +283,7 @@ class Run {
       }
       report_->Failure(text, name, failure->message);
     } else {
-      const RasterCounts& counts = std::get<RasterCounts>(outcome);
+      const auto& counts = std::get<RasterCounts>(outcome);
       ++counted_;
       if (line_.total) totals_.Add(counts.counts);
       if (!line_.total || line_.each) report_->File(text, name, counts);
