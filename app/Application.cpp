@@ -38,6 +38,14 @@ void CancelMouseCapture() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   title_ = QString::fromStdString(ApplicationTitleFromPath(applicationFilePath().toStdString()));
   setApplicationName(title_);
+  // The desktop entry's name: Wayland's app id, by which the desktop finds
+  // the entry's name and icon for the window (X11 goes by the class,
+  // "Histogram", which the entry names as its StartupWMClass).
+  setDesktopFileName(QStringLiteral(RGBHIST_APP_ID));
+  // MAINICON is compiled into the static ui library; nothing there refers
+  // to it, so the linker would leave it out of the program unless it is
+  // named here.
+  Q_INIT_RESOURCE(ui);
   setWindowIcon(QIcon(":/MAINICON.ico"));
   setStyle(QStyleFactory::create("Fusion"));
   SubstituteDesignFonts();

@@ -157,7 +157,7 @@ void RegisterFile(const std::string& file) {
   })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Stream/" + file).c_str(), [file, layout](benchmark::State& state) {
     for (auto _ : state) {
-      FileCounts counts = CountFile(file, kBitmapsOnly);
+      RasterCounts counts = CountFile(file, kBitmapsOnly);
       benchmark::DoNotOptimize(counts);
     }
     Report(state, layout);

@@ -128,7 +128,7 @@ void Spool(int fd, std::span<const std::uint8_t> start, int memory, std::uint64_
 
 std::string NoPicture(const std::string& what) { return what + " holds no picture of a kind rgbhist reads"; }
 
-FileCounts CountStream(FileStream& file, const std::string& what) {
+RasterCounts CountStream(FileStream& file, const std::string& what) {
   const PhotoFormat format = FormatOfContent(file);
   if (format != PhotoFormat::None) return CountPhoto(file, format);
   std::array<std::uint8_t, 2> start{};
@@ -140,7 +140,7 @@ FileCounts CountStream(FileStream& file, const std::string& what) {
 
 }  // namespace
 
-FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& rasterizer) {
+RasterCounts CountNamedFile(const std::string& name, const MetafileRasterizer& rasterizer) {
   PhotoFormat format = FormatOfContent(name);
   if (format == PhotoFormat::None) format = PhotoFormatOfExtension(FileExtension(name));
   if (format == PhotoFormat::None) return CountFile(name, rasterizer);
@@ -148,7 +148,7 @@ FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& ras
   return CountPhoto(file, format);
 }
 
-FileCounts CountStandardInput(int fd, std::uint64_t limit) {
+RasterCounts CountStandardInput(int fd, std::uint64_t limit) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw CannotRead(errno);
   if (S_ISREG(info.st_mode)) return CountOpenFile(fd, "Standard input");
@@ -168,7 +168,7 @@ FileCounts CountStandardInput(int fd, std::uint64_t limit) {
   return CountOpenFile(memory.Get(), "Standard input");
 }
 
-FileCounts CountOpenFile(int fd, const std::string& what) {
+RasterCounts CountOpenFile(int fd, const std::string& what) {
   FileStream file(FdPath(fd));
   return CountStream(file, what);
 }

@@ -25,7 +25,7 @@ class CsvCountsReport : public CsvReport {
     out += '\n';
   }
 
-  void File(std::string& out, const std::string& name, const FileCounts& counts) override {
+  void File(std::string& out, const std::string& name, const RasterCounts& counts) override {
     std::string field;
     AppendCsvField(field, name);
     Rows(out, field, counts.counts, &ChannelInfo::table);
@@ -63,7 +63,7 @@ class CsvStatsReport : public CsvReport {
     out += '\n';
   }
 
-  void File(std::string& out, const std::string& name, const FileCounts& counts) override {
+  void File(std::string& out, const std::string& name, const RasterCounts& counts) override {
     std::string field;
     AppendCsvField(field, name);
     for (const ChannelInfo& channel : kChannels)

@@ -12,7 +12,6 @@
 
 #include "photo/PhotoFormat.h"
 #include "picture/FileFormats.h"
-#include "picture/Metafile.h"
 
 namespace {
 
@@ -123,7 +122,7 @@ bool IsPictureName(const std::string& name) {
 
 bool IsMetafileName(const std::string& name) {
   const TFileFormat* format = TFileFormatsList::Instance().Find(FileExtension(name));
-  return format != nullptr && dynamic_cast<TMetafile*>(format->create().get()) != nullptr;
+  return format != nullptr && format->kind == TGraphicKind::Metafile;
 }
 
 std::string CannotOpenReason(const std::string& name) {

@@ -19,7 +19,7 @@ class JsonReport : public Report {
     if (!lines_) out += '[';
   }
 
-  void File(std::string& out, const std::string& name, const FileCounts& counts) override {
+  void File(std::string& out, const std::string& name, const RasterCounts& counts) override {
     Open(out);
     out += "{\"file\":";
     AppendJsonString(out, name);

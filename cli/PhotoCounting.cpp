@@ -33,7 +33,7 @@ class CountingSink : public PhotoRowSink {
 
   void AddRow(const std::uint8_t* row) override { counter_->AddRow(row); }
 
-  FileCounts Result() {
+  RasterCounts Result() {
     AddPart();
     TCountTable* tables[3] = {&result_.counts.Blue, &result_.counts.Green, &result_.counts.Red};
     // The parts hold each pixel once, and the pixels fit a counter.
@@ -54,7 +54,7 @@ class CountingSink : public PhotoRowSink {
     counter_.reset();
   }
 
-  FileCounts result_;
+  RasterCounts result_;
   std::optional<ChannelCounter> counter_;
   std::array<std::array<std::uint64_t, 256>, 3> totals_{};
 };
@@ -79,7 +79,7 @@ class DibRowsAsPart : public DibRowSink {
 
 }  // namespace
 
-FileCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits) {
+RasterCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits) {
   CountingSink sink;
   // No default: a format added to PhotoFormat must be given its reader here.
   switch (format) {
@@ -104,7 +104,7 @@ FileCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& l
   throw EInvalidGraphic("Not a photo format");
 }
 
-FileCounts CountBmpStream(FileStream& file) {
+RasterCounts CountBmpStream(FileStream& file) {
   CountingSink sink;
   DibRowsAsPart rows(sink);
   ReadBmpFile(file, rows);

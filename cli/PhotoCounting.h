@@ -10,7 +10,7 @@ class FileStream;
 // decoded, so that memory does not grow with the picture. Failures are the
 // reader's, and "Picture has too many pixels to count" when the header
 // claims more than a counter holds.
-FileCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits = {});
+RasterCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits = {});
 
 // Counts a .bmp file from its current position, as CountFile counts one.
-FileCounts CountBmpStream(FileStream& file);
+RasterCounts CountBmpStream(FileStream& file);

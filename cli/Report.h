@@ -16,7 +16,7 @@ class Report {
  public:
   virtual ~Report() = default;
   virtual void Begin(std::string& out) = 0;
-  virtual void File(std::string& out, const std::string& name, const FileCounts& counts) = 0;
+  virtual void File(std::string& out, const std::string& name, const RasterCounts& counts) = 0;
   // Only JSON Lines gives failures a line; the others leave them to the
   // notices on standard error.
   virtual void Failure(std::string& out, const std::string& name, const std::string& message) = 0;

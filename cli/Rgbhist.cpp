@@ -172,7 +172,7 @@ struct Failure {
 };
 
 // What counting one input gave: its counts, or why it failed.
-using Outcome = std::variant<FileCounts, Failure, CountInTurn>;
+using Outcome = std::variant<RasterCounts, Failure, CountInTurn>;
 
 Outcome Count(const Input& input, int stdinFd, const MetafileRasterizer& rasterizer) {
   try {
@@ -290,7 +290,7 @@ class Run {
       }
       report_->Failure(text, name, failure->message);
     } else {
-      const FileCounts& counts = std::get<FileCounts>(outcome);
+      const auto& counts = std::get<RasterCounts>(outcome);
       ++counted_;
       if (line_.total) totals_.Add(counts.counts);
       if (!line_.total || line_.each) report_->File(text, name, counts);

@@ -11,3 +11,11 @@ struct TChannelCounts {
   TCountTable Green{};
   TCountTable Red{};
 };
+
+// What counting a raster found: the counts, and the size of the raster they
+// were taken from (a graphic's, a file's or a photo's).
+struct RasterCounts {
+  TChannelCounts counts;
+  int width = 0;
+  int height = 0;
+};

@@ -22,8 +22,8 @@ DibLayout BgraLayout(int width, int height) {
   return layout;
 }
 
-GraphicCounts CountPaintedBgra(int width, int height, const std::uint8_t* pixels) {
-  GraphicCounts result{{}, width, height};
+RasterCounts CountPaintedBgra(int width, int height, const std::uint8_t* pixels) {
+  RasterCounts result{{}, width, height};
   if (width == 0 || height == 0) return result;
   const DibLayout layout = BgraLayout(width, height);
   ChannelCounter counter(layout, ChannelCounter::Pixels::kPainted);
@@ -32,13 +32,13 @@ GraphicCounts CountPaintedBgra(int width, int height, const std::uint8_t* pixels
   return result;
 }
 
-GraphicCounts CountBitmap(const TBitmap& bitmap) {
+RasterCounts CountBitmap(const TBitmap& bitmap) {
   // The working copy shares the picture's rows and is only read, so the
   // picture is counted straight from its own memory and nothing it shows can
   // change.
   TBitmap working;
   working.Assign(bitmap);
-  GraphicCounts result{{}, working.Width(), working.Height()};
+  RasterCounts result{{}, working.Width(), working.Height()};
   if (working.Empty()) return result;
   ChannelCounter counter(working.Layout());
   for (int y = 0; y < working.Height(); ++y) counter.AddRow(working.ConstScanLine(y));
@@ -46,12 +46,12 @@ GraphicCounts CountBitmap(const TBitmap& bitmap) {
   return result;
 }
 
-GraphicCounts CountIcon(const TIcon& icon) {
+RasterCounts CountIcon(const TIcon& icon) {
   const IconImage& image = icon.Image();
   return CountPaintedBgra(image.width, image.height, image.bgra.data());
 }
 
-GraphicCounts CountMetafile(const TMetafile& metafile, const MetafileRasterizer& rasterizer) {
+RasterCounts CountMetafile(const TMetafile& metafile, const MetafileRasterizer& rasterizer) {
   if (metafile.Empty()) return {};
   const RasterSize size = MetafileRasterSize(metafile.Width(), metafile.Height());
   if (size.width == 0 || size.height == 0) return {{}, size.width, size.height};
@@ -82,7 +82,7 @@ RasterSize MetafileRasterSize(int width, int height) {
   return {static_cast<int>(w), static_cast<int>(h)};
 }
 
-GraphicCounts CountGraphic(const TGraphic& graphic, const MetafileRasterizer& rasterizer) {
+RasterCounts CountGraphic(const TGraphic& graphic, const MetafileRasterizer& rasterizer) {
   return VisitGraphic(graphic,
                       GraphicVisitor{
                           [](const TBitmap& bitmap) { return CountBitmap(bitmap); },

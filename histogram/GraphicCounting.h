@@ -7,14 +7,6 @@
 class MetafileRasterizer;
 class TGraphic;
 
-// What counting a graphic found: the counts, and the size of the raster they
-// were taken from.
-struct GraphicCounts {
-  TChannelCounts counts;
-  int width = 0;
-  int height = 0;
-};
-
 // A metafile is counted on a raster of its own size, unless that holds more
 // than this many pixels (4096 x 4096, 64 MiB at 4 bytes a pixel): then it is
 // rendered scaled down to fit, its proportions kept. The memory a count takes
@@ -36,4 +28,4 @@ RasterSize MetafileRasterSize(int width, int height);
 //     leaves clear, or with alpha above 0), their colour bytes as stored;
 //   a metafile: the pixels it paints when `rasterizer` renders it onto a
 //     transparent canvas (see kMaxMetafileRasterPixels), with their colour.
-GraphicCounts CountGraphic(const TGraphic& graphic, const MetafileRasterizer& rasterizer);
+RasterCounts CountGraphic(const TGraphic& graphic, const MetafileRasterizer& rasterizer);

@@ -39,17 +39,16 @@ class CountingSink : public DibRowSink {
 
 }  // namespace
 
-FileCounts CountFile(const std::string& fileName, const MetafileRasterizer& rasterizer) {
+RasterCounts CountFile(const std::string& fileName, const MetafileRasterizer& rasterizer) {
   std::unique_ptr<TGraphic> graphic = TFileFormatsList::Instance().ForFile(fileName).create();
   FileStream file(fileName);
   if (graphic->Kind() != TGraphicKind::Bitmap) {
     // Icons and metafiles are small on disk: they are loaded whole, as the
     // window loads them, and counted by the window's own counting.
     graphic->LoadFromStream(file);
-    const GraphicCounts counted = CountGraphic(*graphic, rasterizer);
-    return {counted.counts, counted.width, counted.height};
+    return CountGraphic(*graphic, rasterizer);
   }
-  FileCounts result;
+  RasterCounts result;
   CountingSink sink;
   ReadBmpFile(file, sink);
   result.counts = sink.Result();

@@ -6,17 +6,9 @@
 
 class MetafileRasterizer;
 
-// What counting a file straight from disk found; width and height are those
-// of the raster counted.
-struct FileCounts {
-  TChannelCounts counts;
-  int width = 0;
-  int height = 0;
-};
-
 // Loads the file by its extension, as the window does, and counts it as the
 // window counts what it shows (CountGraphic). A bitmap is streamed row by row
 // from the file into the counters, so memory does not grow with the picture;
 // `rasterizer` is asked only for a metafile. Failures are the loader's, with
 // its messages.
-FileCounts CountFile(const std::string& fileName, const MetafileRasterizer& rasterizer);
+RasterCounts CountFile(const std::string& fileName, const MetafileRasterizer& rasterizer);

@@ -24,10 +24,10 @@ bool EqualsLowerCase(std::string_view name, std::string_view lowerCase) {
 }  // namespace
 
 TFileFormatsList::TFileFormatsList()
-    : entries_{{"wmf", "Metafiles", Make<TMetafile>},
-               {"emf", "Enhanced Metafiles", Make<TMetafile>},
-               {"ico", "Icons", Make<TIcon>},
-               {"bmp", "Bitmaps", Make<TBitmap>}} {}
+    : entries_{{"wmf", "Metafiles", TGraphicKind::Metafile, Make<TMetafile>},
+               {"emf", "Enhanced Metafiles", TGraphicKind::Metafile, Make<TMetafile>},
+               {"ico", "Icons", TGraphicKind::Icon, Make<TIcon>},
+               {"bmp", "Bitmaps", TGraphicKind::Bitmap, Make<TBitmap>}} {}
 
 const TFileFormatsList& TFileFormatsList::Instance() {
   static const TFileFormatsList registry;

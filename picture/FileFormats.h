@@ -11,6 +11,7 @@
 struct TFileFormat {
   std::string extension;  // without the dot, lower case
   std::string description;
+  TGraphicKind kind;  // of the graphics `create` makes
   std::function<std::unique_ptr<TGraphic>()> create;
 };
 

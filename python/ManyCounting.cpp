@@ -83,7 +83,7 @@ py::object CountIterator::Next() {
     chunks_.Count(chunk, [&](std::size_t, Outcome& outcome) { outcomes.push_back(std::move(outcome)); });
     const py::handle result(resultType);
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-      if (const auto* counts = std::get_if<FileCounts>(&outcomes[i])) {
+      if (const auto* counts = std::get_if<RasterCounts>(&outcomes[i])) {
         ready_.push_back(result(chunk.paths[i], CountsArray(counts->counts), py::none()));
       } else {
         ready_.push_back(result(chunk.paths[i], py::none(), FailureObject(std::get<Failure>(outcomes[i]))));
@@ -102,7 +102,7 @@ py::object CountTotal(const py::iterable& paths, std::size_t jobs) {
   std::uint64_t failed = 0;
   for (PathChunks::Chunk chunk = chunks.Next(); !chunk.paths.empty(); chunk = chunks.Next()) {
     chunks.Count(chunk, [&](std::size_t, Outcome& outcome) {
-      if (const auto* counts = std::get_if<FileCounts>(&outcome)) {
+      if (const auto* counts = std::get_if<RasterCounts>(&outcome)) {
         totals.Add(counts->counts);
         ++counted;
       } else {

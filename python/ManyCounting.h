@@ -18,7 +18,7 @@
 std::size_t JobCount(std::optional<long> jobs);
 
 // What counting one file gave.
-using Outcome = std::variant<FileCounts, Failure>;
+using Outcome = std::variant<RasterCounts, Failure>;
 
 // Pulls paths from an iterable a chunk at a time, with the GIL held; each
 // chunk is counted with it released. Chunks start small, so that the first

@@ -63,7 +63,7 @@ class MemoryFile {
 // counted as a bitmap, PNG or JPEG by its first bytes.
 py::array_t<std::uint64_t> CountData(py::handle data, const std::string& what) {
   const ByteView view(data);
-  FileCounts counts;
+  RasterCounts counts;
   {
     const py::gil_scoped_release unlocked;
     MemoryFile file;
@@ -99,7 +99,7 @@ py::array_t<std::uint64_t> CountFileObject(const py::object& file) {
     what = file.attr("name").cast<std::string>();
   const int fd = DescriptorOf(file);
   if (fd >= 0 && IsRegularFile(fd)) {
-    FileCounts counts;
+    RasterCounts counts;
     {
       const py::gil_scoped_release unlocked;
       counts = CountOpenFile(fd, what);
@@ -126,7 +126,7 @@ std::optional<std::string> FileSystemName(py::handle source) {
 
 py::array_t<std::uint64_t> CountSource(const py::object& source) {
   if (const std::optional<std::string> name = FileSystemName(source)) {
-    FileCounts counts;
+    RasterCounts counts;
     {
       const py::gil_scoped_release unlocked;
       counts = CountNamedFile(*name, ModuleRasterizer());

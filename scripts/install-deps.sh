@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs that are not there yet.
-# Usage: scripts/install-deps.sh build|test|run|bench|tidy|package|soak
+# Usage: scripts/install-deps.sh build|test|run|bench|tidy|clang|package|soak
 set -euo pipefail
 
 # python3-dev, python3-numpy, pybind11-dev: the Python module rgbhist.
@@ -9,18 +9,23 @@ build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev lib
        python3-dev python3-numpy pybind11-dev)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
-# the AppStream metadata and the manual pages; clang-format: the format check;
-# python3-pytest, python3-pil, python3-distributed: the Python module's tests,
-# against Pillow's counts and on a Dask cluster.
+# the AppStream metadata and the manual pages; clang-format-14: the format
+# check, the version .clang-format is written for; python3-pytest,
+# python3-pil, python3-distributed: the Python module's tests, against
+# Pillow's counts and on a Dask cluster.
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
-      desktop-file-utils appstream groff-base clang-format python3-pytest python3-pil python3-distributed)
-# xvfb: `xvfb-run -a ./run` on a machine without a display.
-run=(libqt6gui6 xauth xvfb)
+      desktop-file-utils appstream groff-base clang-format-14 python3-pytest python3-pil python3-distributed)
+# xvfb: `xvfb-run -a ./run` on a machine without a display; qt6-wayland:
+# the window on a Wayland desktop as a Wayland client.
+run=(libqt6gui6 xauth xvfb qt6-wayland)
 bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm)
-# scripts/tidy.
-tidy=(clang-tidy)
-# `cpack -G DEB`: dpkg-shlibdeps finds the package's library dependencies.
-package=(dpkg-dev file)
+# scripts/tidy: the clang-tidy that .clang-tidy is written for.
+tidy=(clang-tidy-14)
+# .ci/run's second compiler.
+clang=(clang)
+# scripts/package: dpkg-shlibdeps finds the packages' library dependencies
+# (dpkg-dev also gives dpkg-buildflags), lintian checks them.
+package=(dpkg-dev file lintian)
 # bench/soak.sh: a screen and a window manager to drive the window in, the
 # keys and clicks, screenshots (imagemagick also writes its test pictures),
 # xdpyinfo and xwininfo (x11-utils), and xclip to read back what was typed.
@@ -34,6 +39,7 @@ for set in "$@"; do
     run) wanted+=("${run[@]}") ;;
     bench) wanted+=("${test[@]}" "${bench[@]}") ;;
     tidy) wanted+=("${tidy[@]}") ;;
+    clang) wanted+=("${clang[@]}") ;;
     package) wanted+=("${package[@]}") ;;
     soak) wanted+=("${run[@]}" "${soak[@]}") ;;
     *) echo "install-deps: unknown set '$set'" >&2; exit 2 ;;

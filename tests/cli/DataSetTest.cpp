@@ -12,8 +12,8 @@
 #include <iterator>
 
 #include "base/Exception.h"
-#include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
+#include "support/JsonParser.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "base/Exception.h"
 #include "cli/FdStreamBuf.h"
-#include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
 #include "picture/MetafileRasterizer.h"
 #include "picture/Picture.h"
+#include "support/JsonParser.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "base/Exception.h"
 #include "cli/CountInput.h"
-#include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
 #include "photo/PhotoFormat.h"
 #include "support/GifBuilder.h"
 #include "support/GraphicsTestSupport.h"
+#include "support/JsonParser.h"
 #include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
 #include "support/TiffBuilder.h"

@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
 #include "histogram/NoMetafiles.h"
 #include "histogram/StreamCounting.h"
+#include "support/JsonParser.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -106,7 +106,7 @@ TEST_F(ReportFormat, StatsAsJsonGiveAnObjectPerChannel) {
   for (const auto& [channel, values] : expected) {
     const JsonValue& stats = file[channel];
     for (std::size_t k = 0; k < values.size(); ++k) {
-      EXPECT_EQ(stats.members[k].second.number, values[k]) << channel << " " << stats.members[k].first;
+      EXPECT_EQ(stats.members[k].value.number, values[k]) << channel << " " << stats.members[k].name;
     }
   }
 }

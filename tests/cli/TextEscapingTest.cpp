@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/JsonParser.h"
+#include "support/JsonParser.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
+#include "support/JsonParser.h"
 #include "support/TempDir.h"
 #include "support/TruncatedBitmaps.h"
 

@@ -426,8 +426,10 @@ TEST(BmpReader, CutInsideHeadersIsAReadError) {
   };
   for (const auto& [file, size] : cuts) {
     SCOPED_TRACE(size);
-    ExpectFailure<EReadError>([&] { LoadBmp(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size))); },
-                              "Stream read error");
+    // Bound by name: clang 14 cannot capture a structured binding.
+    ExpectFailure<EReadError>(
+        [&file = file, size = size] { LoadBmp(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size))); },
+        "Stream read error");
   }
 }
 

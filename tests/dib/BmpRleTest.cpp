@@ -115,8 +115,10 @@ TEST(BmpRle, PictureIsAtMost128TimesTheFile) {
   EXPECT_EQ(LoadBmp(BmpFile(RleFixture(96, 96, 8, endOfBitmap))).Height(), 96);
   EXPECT_EQ(LoadBmp(BmpFile(RleFixture(192, 96, 4, endOfBitmap))).Height(), 96);
   for (const auto& [width, bitCount] : {std::pair<int, std::uint16_t>{96, 8}, std::pair<int, std::uint16_t>{192, 4}}) {
-    ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(RleFixture(width, 97, bitCount, endOfBitmap))); },
-                                   "Bitmap image is not valid");
+    // Bound by name: clang 14 cannot capture a structured binding.
+    ExpectFailure<EInvalidGraphic>(
+        [&, width = width, bitCount = bitCount] { LoadBmp(BmpFile(RleFixture(width, 97, bitCount, endOfBitmap))); },
+        "Bitmap image is not valid");
   }
   ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(RleFixture(40000, 40000, 8, endOfBitmap))); },
                                  "Bitmap image is not valid");

@@ -287,7 +287,7 @@ TEST_P(BitmapCounting, AgreesWithTheConversionTo24Bits) {
 TEST_P(BitmapCounting, StreamedCountAgreesWithLoadThenCount) {
   const BmpFixture& layout = GetParam().layout;
   const std::string file = WriteFixture(layout);
-  const FileCounts streamed = CountFile(file, NoMetafiles());
+  const RasterCounts streamed = CountFile(file, NoMetafiles());
   EXPECT_EQ(streamed.width, layout.width);
   EXPECT_EQ(streamed.height, layout.height);
   EXPECT_EQ(CountsDiff(streamed.counts, CountLoaded(file)), "");

@@ -107,7 +107,7 @@ class IconCounting : public testing::TestWithParam<IconCase> {};
 
 TEST_P(IconCounting, CountsThePixelsTheShownImagePaints) {
   const TIcon icon = LoadIcon(GetParam().file);
-  const GraphicCounts counted = CountGraphic(icon, NoMetafiles());
+  const RasterCounts counted = CountGraphic(icon, NoMetafiles());
   EXPECT_EQ(CountsDiff(counted.counts, Tally(GetParam().painted)), "");
   EXPECT_EQ(counted.width, GetParam().width);
   EXPECT_EQ(counted.height, GetParam().height);
@@ -147,7 +147,7 @@ TEST(MetafileCounting, CountsWhatTheRasterPaintsAtTheMetafilesOwnSize) {
   ASSERT_EQ(metafile.Width(), 96);
   ASSERT_EQ(metafile.Height(), 48);
   const BlockRasterizer rasterizer;
-  const GraphicCounts counted = CountGraphic(metafile, rasterizer);
+  const RasterCounts counted = CountGraphic(metafile, rasterizer);
   EXPECT_EQ(rasterizer.calls, 1);
   EXPECT_EQ(rasterizer.askedWidth, 96);
   EXPECT_EQ(rasterizer.askedHeight, 48);

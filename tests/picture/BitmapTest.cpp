@@ -102,8 +102,11 @@ TEST(Bitmap, RowsOutsideTheImageAreRefused) {
   const std::vector<std::pair<TBitmap*, int>> cases = {{&bitmap, -1}, {&bitmap, 2}, {&empty, 0}};
   for (const auto& [target, y] : cases) {
     SCOPED_TRACE(y);
-    ExpectFailure<EInvalidGraphicOperation>([&] { target->ScanLine(y); }, "Scan line index out of range");
-    ExpectFailure<EInvalidGraphicOperation>([&] { target->ConstScanLine(y); }, "Scan line index out of range");
+    // Bound by name: clang 14 cannot capture a structured binding.
+    ExpectFailure<EInvalidGraphicOperation>([target = target, y = y] { target->ScanLine(y); },
+                                            "Scan line index out of range");
+    ExpectFailure<EInvalidGraphicOperation>([target = target, y = y] { target->ConstScanLine(y); },
+                                            "Scan line index out of range");
   }
 }
 

@@ -63,6 +63,12 @@ TEST(FileFormats, KindFollowsTheExtensionWhateverItsCase) {
   }
 }
 
+TEST(FileFormats, EachEntryNamesTheKindOfGraphicItMakes) {
+  for (const TFileFormat& format : TFileFormatsList::Instance().Entries()) {
+    EXPECT_EQ(format.create()->Kind(), format.kind) << format.extension;
+  }
+}
+
 // A picture that counts its change notifications.
 struct WatchedPicture {
   WatchedPicture() {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "ui/WaitUntil.h"
+#include "support/WaitUntil.h"
 
 // Plays the user at the next file dialog: once it is up, types `name` and
 // clicks its Open or Save button, or cancels when `name` is empty.

@@ -23,13 +23,13 @@
 #include "chart/LineSeries.h"
 #include "picture/Bitmap.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "ui/FileDialogAnswer.h"
 #include "ui/HistogramCharts.h"
 #include "ui/Image.h"
 #include "ui/QStringPrinter.h"
 #include "ui/StatisticsBox.h"
 #include "ui/Unit1.h"
-#include "ui/WaitUntil.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "picture/Bitmap.h"
 #include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "ui/Image.h"
 #include "ui/PictureFiles.h"
-#include "ui/WaitUntil.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "app/Entry.h"
 #include "picture/Bitmap.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "ui/Image.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PictureFiles.h"
 #include "ui/Unit1.h"
-#include "ui/WaitUntil.h"
 
 // The desktop's ways of opening a picture: a file named on the command line
 // (a file manager's "Open With") and a file dropped on the window.

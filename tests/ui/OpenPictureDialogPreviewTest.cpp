@@ -8,12 +8,12 @@
 #include "picture/Bitmap.h"
 #include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "ui/PictureFiles.h"
 #include "ui/PicturePreviewArea.h"
 #include "ui/PicturePreviewPane.h"
 #include "ui/PicturePreviewWindow.h"
 #include "ui/QStringPrinter.h"
-#include "ui/WaitUntil.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <functional>
 
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/PictureFiles.h"
 #include "ui/PicturePreviewPane.h"
 #include "ui/QStringPrinter.h"
-#include "ui/WaitUntil.h"
 
 namespace {
 
@@ -249,7 +249,8 @@ TEST_F(OpenPictureDialog, ListsFoldersAndTheFilesOfTheSelectedTypeWhateverTheirC
   };
   for (const auto& [number, expected] : cases) {
     SCOPED_TRACE(number);
-    Run([&](Running& run) {
+    // Bound by name: clang 14 cannot capture a structured binding.
+    Run([number = number, &expected = expected](Running& run) {
       run.PickType(number);
       EXPECT_EQ(run.Dialog().selectedNameFilter(), kTypes[number - 1]);
       EXPECT_TRUE(run.ListsExactly(expected)) << run.Listed().join(", ").toStdString();
@@ -285,7 +286,8 @@ TEST_F(OpenPictureDialog, CancelOrCloseChangesNothing) {
            {"cancel", [](QFileDialog& dialog) { dialog.reject(); }},
            {"close", [](QFileDialog& dialog) { dialog.close(); }}}) {
     SCOPED_TRACE(how);
-    EXPECT_FALSE(Run([&](Running& run) {
+    // Bound by name: clang 14 cannot capture a structured binding.
+    EXPECT_FALSE(Run([&leave = leave](Running& run) {
       run.PickType(4);
       EXPECT_TRUE(run.Select("m.emf"));
       leave(run.Dialog());

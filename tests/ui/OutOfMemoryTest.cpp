@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "support/AllocationProbe.h"
 #include "support/HostileMetafiles.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "ui/Image.h"
 #include "ui/PictureFiles.h"
 #include "ui/Unit1.h"
@@ -30,6 +32,15 @@ class OutOfMemory : public ::testing::Test {
     });
   }
   void TearDown() override { QObject::disconnect(connection); }
+
+  // A failing paint hands its failure to the error box through a zero-time
+  // timer; a marker queued the same way after the paints runs only once that
+  // has run, and with it any box it brought up, which the watcher accepts.
+  void WaitForQueuedFailures() {
+    bool reached = false;
+    QTimer::singleShot(0, form.get(), [&reached] { reached = true; });
+    ASSERT_TRUE(WaitUntil([&reached] { return reached && QApplication::activeModalWidget() == nullptr; }));
+  }
 
   // Opens `path` as a file confirmed in the picture dialog is opened.
   void Open(const std::string& path) { form->OpenPictureFile(QString::fromStdString(path)); }
@@ -86,13 +97,13 @@ TEST_F(OutOfMemory, WhileDrawingAMetafileIsShownOnceAndTheNextDrawingWorks) {
     form->Image1->repaint();
     form->Image1->repaint();  // a second failing paint adds no second box
   }
-  QTest::qWait(20);
+  WaitForQueuedFailures();
   EXPECT_EQ(shown, QStringList{"Out of memory."});
   EXPECT_EQ(Shown(), graphic);
 
   shown.clear();
   form->Image1->repaint();
-  QTest::qWait(20);
+  WaitForQueuedFailures();
   EXPECT_TRUE(shown.isEmpty()) << shown.join("; ").toStdString();
   // Drawn again: the box's pixels are no longer only its parent's face.
   const QImage drawn = form->Image1->grab().toImage();

@@ -20,13 +20,13 @@
 #include "picture/Picture.h"
 #include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "ui/FileDialogAnswer.h"
 #include "ui/HistogramCharts.h"
 #include "ui/Image.h"
 #include "ui/PictureFiles.h"
 #include "ui/PicturePreviewPane.h"
 #include "ui/Unit1.h"
-#include "ui/WaitUntil.h"
 
 namespace {
 

@@ -10,26 +10,39 @@
 #include <utility>
 #include <vector>
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { Null, Bool, Number, String, Array, Object };
   Kind kind = Kind::Null;
   double number = 0;
   std::string text;
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  // A struct of its own, not a std::pair: clang 14 cannot instantiate a
+  // pair of JsonValue while JsonValue is still incomplete.
+  std::vector<JsonMember> members;
 
-  const JsonValue& operator[](std::string_view key) const {
-    for (const auto& [name, value] : members) {
-      if (name == key) return value;
-    }
-    throw std::out_of_range("no member " + std::string(key));
-  }
-  std::vector<std::string> Keys() const {
-    std::vector<std::string> keys;
-    for (const auto& member : members) keys.push_back(member.first);
-    return keys;
-  }
+  const JsonValue& operator[](std::string_view key) const;
+  std::vector<std::string> Keys() const;
 };
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
+};
+
+inline const JsonValue& JsonValue::operator[](std::string_view key) const {
+  for (const auto& [name, value] : members) {
+    if (name == key) return value;
+  }
+  throw std::out_of_range("no member " + std::string(key));
+}
+
+inline std::vector<std::string> JsonValue::Keys() const {
+  std::vector<std::string> keys;
+  for (const auto& member : members) keys.push_back(member.name);
+  return keys;
+}
 
 class JsonParser {
  public:
@@ -75,7 +88,7 @@ class JsonParser {
         SkipSpace();
         std::string key = String();
         Expect(':');
-        value.members.emplace_back(std::move(key), Value());
+        value.members.push_back({std::move(key), Value()});
       } while (Take(','));
       Expect('}');
     } else if (c == '[') {

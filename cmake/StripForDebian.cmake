@@ -1,0 +1,21 @@
+# Run by cpack on its staging folder before it packs: strips every ELF file
+# as dh_strip does, the symbols and the .comment and .note sections that only
+# name the compiler (shared objects: also the symbols nobody links against).
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(file IN LISTS files)
+  if(IS_SYMLINK "${file}")
+    continue()
+  endif()
+  file(READ "${file}" magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "7f454c46")
+    continue()
+  endif()
+  set(flags --remove-section=.comment --remove-section=.note)
+  if(file MATCHES "\\.so(\\.[0-9]+)*$")
+    list(APPEND flags --strip-unneeded)
+  endif()
+  execute_process(COMMAND strip ${flags} "${file}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "strip failed on ${file}")
+  endif()
+endforeach()
