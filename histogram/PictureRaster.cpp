@@ -19,8 +19,8 @@ TPictureRaster TPictureRaster::FromGraphic(const TGraphic& graphic, const Metafi
                               working.SetPixelFormat(TPixelFormat::pf24bit);
                               result.image_ = working.Image();
                               const DibImage& image = *result.image_;
-                              result.raster_ = {TPixelRaster::Layout::Bgr24, image.layout.width,
-                                                image.layout.height, image.pixels.data(), image.layout.stride};
+                              result.raster_ = {TPixelRaster::Layout::Bgr24, image.layout.width, image.layout.height,
+                                                image.pixels.data(), image.layout.stride};
                             },
                             [&](const TIcon& icon) {
                               const IconImage& image = icon.Image();

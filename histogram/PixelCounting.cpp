@@ -82,7 +82,8 @@ TPixelCounts CountPixels(const TPixelRaster& raster, TPixelRect rect) {
   TPixelCounts counts;
   if (rect.Empty()) return counts;
   const auto processors = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
-  const std::int64_t bands = std::clamp<std::int64_t>(rect.Area() / kBandPixels, 1, std::min<std::int64_t>(processors, rect.height));
+  const std::int64_t bands =
+      std::clamp<std::int64_t>(rect.Area() / kBandPixels, 1, std::min<std::int64_t>(processors, rect.height));
   if (bands == 1) {
     CountBand(raster, rect, counts);
     return counts;

@@ -25,6 +25,7 @@ RangeStats ComputeRangeStats(const TCountTotal& table, ValueRange range) {
   stats.count = within.pixels;
   stats.percent = Percent(within.pixels, pixels);
   stats.upperPercentile = Percent(upTo, pixels);
-  if (within.values) stats.values = RangeStats::Values{within.values->mean, within.values->median, within.values->stddev};
+  if (within.values)
+    stats.values = RangeStats::Values{within.values->mean, within.values->median, within.values->stddev};
   return stats;
 }

@@ -35,7 +35,7 @@ QString AskSaveFile(QWidget* parent, const QString& caption, const QString& pict
   });
   dialog.selectFile(name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  const QString chosen = dialog.selectedFiles().front();
+  QString chosen = dialog.selectedFiles().front();
   LastFolder() = QFileInfo(chosen).absolutePath();
   return chosen;
 }

@@ -6,13 +6,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/Application.h"
@@ -262,6 +268,45 @@ TEST_F(Explorer, ADroppedFileIsTakenAsACopy) {
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
   EXPECT_TRUE(WaitUntil([&] { return form->Image1->Picture().Graphic() != nullptr; }));
+}
+
+TEST_F(Explorer, SavesTheChartAsPngAndSvgAndTheHistogramAsCsv) {
+  form->OpenPictureFile(path);
+  TExplorer& explorer = OpenExplorer();
+  const QString png = QString::fromStdString((dir.Path() / "chart.png").string());
+  const QString svg = QString::fromStdString((dir.Path() / "chart.svg").string());
+  const QString csv = QString::fromStdString((dir.Path() / "counts.csv").string());
+  explorer.SaveAs(png);
+  explorer.SaveAs(svg);
+  explorer.SaveAs(csv);
+  const QImage image(png);
+  EXPECT_EQ(image.size(), explorer.Chart().size() * 2);
+  QFile svgFile(svg);
+  ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+  const QByteArray svgText = svgFile.readAll();
+  EXPECT_TRUE(svgText.contains("<svg")) << svgText.left(200).toStdString();
+  EXPECT_TRUE(svgText.contains("</svg>"));
+  QFile csvFile(csv);
+  ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csvFile.readAll(), explorer.Csv());
+  EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(Explorer, SaveDialogsStartInThePicturesFolderWithItsName) {
+  form->OpenPictureFile(path);
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QString folder;
+  QString proposed;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
+    folder = dialog->directory().absolutePath();
+    proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+    dialog->reject();
+  });
+  QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(folder, QFileInfo(path).absolutePath());
+  EXPECT_EQ(proposed, "stripes, 2.csv");
 }
 
 }  // namespace
