@@ -1,7 +1,6 @@
 #include "player/PainterStateCache.h"
 
-#include <QFontDatabase>
-
+#include "player/FaceSubstitute.h"
 #include "player/MetafileGdiObjects.h"
 #include "player/MetafileText.h"
 
@@ -28,7 +27,7 @@ const QFont& PainterStateCache::Font(std::uint32_t object, const metafile::LogFo
   if (!cached) {
     const QString face = FaceName(font);
     auto known = faces_.find(face);
-    if (known == faces_.end()) known = faces_.emplace(face, !face.isEmpty() && QFontDatabase::hasFamily(face)).first;
+    if (known == faces_.end()) known = faces_.emplace(face, InstalledFace(face)).first;
     cached = MetafileFont(font, known->second);
   }
   return *cached;

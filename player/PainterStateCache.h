@@ -62,8 +62,9 @@ class PainterStateCache {
   // bitmap's pixels, glyph units): the context's is no longer held.
   void UseOwnTransform(const QTransform& transform);
 
-  // The font of a LogFont object, made on first use. Whether a face is
-  // installed is asked once a face: the font database takes long to answer.
+  // The font of a LogFont object, made on first use. Which installed face
+  // draws a face is asked once a face: the font database and fontconfig
+  // take long to answer.
   bool HasFont(std::uint32_t object) const { return fonts_[object].has_value(); }
   bool KnowsFace(const QString& face) const { return faces_.contains(face); }
   const QFont& Font(std::uint32_t object, const metafile::LogFont& font);
@@ -93,7 +94,7 @@ class PainterStateCache {
   unsigned held_ = 0;
   std::optional<QRegion> givenClip_;
   std::vector<std::optional<QFont>> fonts_;  // by object id
-  std::map<QString, bool> faces_;            // installed or not
+  std::map<QString, QString> faces_;         // the installed face that draws it, or none
   std::set<QString> fontsUsed_;              // by QFont::key(), which holds the size
   std::map<std::pair<std::int32_t, std::optional<MonoColors>>, QImage> patterns_;  // by bitmap id
 };

@@ -3,8 +3,12 @@
 # Usage: scripts/install-deps.sh build|test|run|bench|tidy|package|soak
 set -euo pipefail
 
+# libfontconfig-dev, fonts-liberation2, fonts-urw-base35: the metafile
+# player asks fontconfig for the metric-compatible family of a face that is
+# not installed (Arial, Times New Roman, Courier New: Liberation; Helvetica:
+# Nimbus Sans; Symbol: Standard Symbols PS).
 build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
-       libjpeg62-turbo-dev fonts-liberation fonts-dejavu-core)
+       libjpeg62-turbo-dev libfontconfig-dev fonts-liberation fonts-liberation2 fonts-urw-base35 fonts-dejavu-core)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
 # the AppStream metadata and the manual pages; clang-format: the format check.
