@@ -14,6 +14,7 @@
 #include "cli/LoadedMetafileRasterizer.h"
 #include "cli/OrderedJobs.h"
 #include "cli/Report.h"
+#include "histogram/GraphicCounting.h"
 
 namespace {
 
@@ -176,6 +177,10 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
         report->File(text, name, counts);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
+        if (counts.cutShort) {  // counted with its mark, and never as a success
+          Notice(out, err, name, kCutShortMessage);
+          failed = true;
+        }
         return static_cast<bool>(out);  // nothing more can be written
       });
   report->End(text);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "histogram/ChannelCounts.h"
+#include "picture/Metafile.h"
 
 class MetafileRasterizer;
 class TGraphic;
@@ -13,7 +15,14 @@ struct GraphicCounts {
   TChannelCounts counts;
   int width = 0;
   int height = 0;
+  // A metafile whose playing stopped at its work budget: the counts are
+  // those of what it drew until then, and whoever shows them says so
+  // (kCutShortMessage).
+  bool cutShort = false;
 };
+
+inline constexpr const char* kCutShortMessage =
+    "The metafile was cut short at its work budget: only what it drew until then is counted";
 
 // A metafile is counted on a raster of its own size, unless that holds more
 // than this many pixels (4096 x 4096, 64 MiB at 4 bytes a pixel): then it is
@@ -28,6 +37,21 @@ struct RasterSize {
 
 // The raster a metafile of the given own size is counted on.
 RasterSize MetafileRasterSize(int width, int height);
+
+// A metafile's count in two steps: the canvas is taken when the count is
+// made, on the caller's thread, and Run plays and counts, on any thread. It
+// holds a copy of the metafile, which shares the decoded records, so the
+// picture may change meanwhile.
+class MetafileCount {
+ public:
+  explicit MetafileCount(const TMetafile& metafile);
+  GraphicCounts Run(const MetafileRasterizer& rasterizer);
+
+ private:
+  TMetafile metafile_;
+  RasterSize size_;
+  std::vector<std::uint8_t> bgra_;
+};
 
 // Counts what the image box shows of a graphic, at the graphic's own size,
 // without changing the graphic:

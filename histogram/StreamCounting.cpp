@@ -47,7 +47,7 @@ FileCounts CountFile(const std::string& fileName, const MetafileRasterizer& rast
     // window loads them, and counted by the window's own counting.
     graphic->LoadFromStream(file);
     const GraphicCounts counted = CountGraphic(*graphic, rasterizer);
-    return {counted.counts, counted.width, counted.height};
+    return {counted.counts, counted.width, counted.height, counted.cutShort};
   }
   FileCounts result;
   CountingSink sink;

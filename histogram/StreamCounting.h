@@ -12,6 +12,7 @@ struct FileCounts {
   TChannelCounts counts;
   int width = 0;
   int height = 0;
+  bool cutShort = false;  // as GraphicCounts says
 };
 
 // Loads the file by its extension, as the window does, and counts it as the

@@ -13,8 +13,8 @@
 #include "base/EventGuard.h"
 #include "chart/Chart.h"
 #include "chart/LineSeries.h"
-#include "histogram/CountChannels.h"
 #include "picture/Picture.h"
+#include "ui/BackgroundCount.h"
 #include "ui/BusyCursor.h"
 #include "ui/DroppedFile.h"
 #include "ui/HistogramCharts.h"
@@ -79,7 +79,9 @@ void TForm1::Button1Click() {
 void TForm1::Button2Click() {
   RunGuarded([this] {
     const TBusyCursor busy;
-    PlotChannelCounts(CountChannels(Image1->Picture(), metafileRasterizer_));
+    const GraphicCounts counted = CountShownPicture(Image1->Picture(), metafileRasterizer_);
+    PlotChannelCounts(counted.counts);
+    if (counted.cutShort) ShowCutShortNotice(*this);
   });
 }
 

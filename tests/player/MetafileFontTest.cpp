@@ -36,8 +36,8 @@ class FaceSubstituteTest : public ::testing::TestWithParam<Substitute> {};
 TEST_P(FaceSubstituteTest, MissingFaceTakesItsMetricCompatibleFamily) {
   const Substitute& s = GetParam();
   ASSERT_FALSE(QFontDatabase::hasFamily(s.face)) << s.face << " is installed here: nothing to substitute";
-  ASSERT_TRUE(QFontDatabase::hasFamily(s.family)) << s.family << " is not installed (Debian package " << s.package
-                                                  << ")";
+  ASSERT_TRUE(QFontDatabase::hasFamily(s.family))
+      << s.family << " is not installed (Debian package " << s.package << ")";
   EXPECT_EQ(InstalledFace(s.face).toStdString(), s.family);
 }
 
@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Faces, FaceSubstituteTest, ::testing::ValuesIn(kSubstit
   return name;
 });
 
-TEST(FaceSubstituteTest, InstalledFaceIsItself) { EXPECT_EQ(InstalledFace("DejaVu Serif").toStdString(), "DejaVu Serif"); }
+TEST(FaceSubstituteTest, InstalledFaceIsItself) {
+  EXPECT_EQ(InstalledFace("DejaVu Serif").toStdString(), "DejaVu Serif");
+}
 
 // A face with no rule of its own gets nothing from the rules' generic tail:
 // the player's own generic family then follows the font's name and
