@@ -41,7 +41,8 @@ PlaybackContext::PlaybackContext(QPainter& into, const MetafileContent& played, 
       clipper(TargetClip(into, target)),
       prices(PricesForTarget(into.testRenderHint(QPainter::Antialiasing) ? kAntialiasedPrices : kAliasedPrices,
                              clipper.Bounds().width() * clipper.Bounds().height())),
-      budget(given ? *given : PlaybackBudget::For(played.fileBytes)),
+      budget(given ? *given
+                   : PlaybackBudget::For(played.fileBytes, clipper.Bounds().width() * clipper.Bounds().height())),
       rows(clipper.Bounds()) {
   painter.save();
   antialiasing_ = painter.testRenderHint(QPainter::Antialiasing);

@@ -81,8 +81,8 @@ std::string ReadAll(const std::string& file) {
 TEST(CutShort, TheProgramSaysWhichMetafileItCutShort) {
   TempDir dir;
   const std::string hostile = dir.Write("triangles.emf", mftest::hostile::GradientFills(1000, true));
-  const std::string drawing =
-      dir.Write("drawing.emf", mftest::EmfBuilder().CreateBrush(1, 0xFF).SelectObject(1).Rectangle(0, 0, 50, 50).Build());
+  const std::string drawing = dir.Write(
+      "drawing.emf", mftest::EmfBuilder().CreateBrush(1, 0xFF).SelectObject(1).Rectangle(0, 0, 50, 50).Build());
   const std::string out = (dir.Path() / "out.json").string();
   const std::string err = (dir.Path() / "err.txt").string();
   EXPECT_EQ(Shell(std::string(RGBHIST_BINARY) + " --format=json '" + drawing + "' '" + hostile + "' >'" + out +

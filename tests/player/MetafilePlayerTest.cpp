@@ -844,13 +844,13 @@ TEST(MetafilePlayerTest, NothingIsDrawnOutsideTheTarget) {
 }
 
 TEST(MetafilePlayerTest, StopsAFileThatWouldPaintForever) {
-  // Full-picture fills far past the painting budget, then one green square:
-  // the player stops before it.
-  EmfBuilder emf = RedEmf();
+  // Full-picture fills far past the painting budget (30,000 of 400 x 400
+  // pixels), then one green square: the player stops before it.
+  EmfBuilder emf = RedEmf(400 * 2540 / 96, 400 * 2540 / 96);
   for (int i = 0; i < 30000; ++i) emf.Rectangle(-1000, -1000, 1000, 1000);
-  emf.CreateBrush(2, 0x00FF00).SelectObject(2).Rectangle(0, 0, 96, 96);
-  const QImage image = Play(emf.Build(), {96, 96});
-  EXPECT_EQ(image.pixelColor(48, 48), kRedColor);
+  emf.CreateBrush(2, 0x00FF00).SelectObject(2).Rectangle(0, 0, 400, 400);
+  const QImage image = Play(emf.Build(), {400, 400});
+  EXPECT_EQ(image.pixelColor(200, 200), kRedColor);
 }
 
 // The image box keeps the decoded content the graphic shares with it and
