@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "dib/PixelBuffer.h"
@@ -53,7 +54,7 @@ GraphicCounts CountIcon(const TIcon& icon) {
 
 }  // namespace
 
-MetafileCount::MetafileCount(const TMetafile& metafile) : metafile_(metafile) {
+MetafileCount::MetafileCount(TMetafile metafile) : metafile_(std::move(metafile)) {
   if (metafile_.Empty()) return;
   size_ = MetafileRasterSize(metafile_.Width(), metafile_.Height());
   if (size_.width == 0 || size_.height == 0) return;

@@ -44,7 +44,7 @@ RasterSize MetafileRasterSize(int width, int height);
 // picture may change meanwhile.
 class MetafileCount {
  public:
-  explicit MetafileCount(const TMetafile& metafile);
+  explicit MetafileCount(TMetafile metafile);
   GraphicCounts Run(const MetafileRasterizer& rasterizer);
 
  private:

@@ -31,7 +31,7 @@ QString StrongSubstitute(const QString& face) {
       if (FcPatternIterGetValue(pattern.get(), &it, i, &value, &binding) != FcResultMatch) break;
       if (binding != FcValueBindingStrong) break;
       if (value.type != FcTypeString) continue;
-      const QString family = QString::fromUtf8(reinterpret_cast<const char*>(value.u.s));
+      QString family = QString::fromUtf8(reinterpret_cast<const char*>(value.u.s));
       if (QFontDatabase::hasFamily(family)) return family;
     }
     break;
