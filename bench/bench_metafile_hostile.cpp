@@ -149,6 +149,31 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
+// The frame, in 0.01 mm, of a 4096 x 4096 picture at 96 dpi.
+constexpr std::int32_t kLargeFrame = 4096 * 2540 / 96;
+
+std::vector<std::uint8_t> FullRectangles(int count) {
+  EmfBuilder emf(kLargeFrame, kLargeFrame);
+  emf.CreateBrush(1, Rgb(30, 90, 200)).SelectObject(1);
+  for (int i = 0; i < count; ++i) emf.Rectangle(0, 0, 4096, 4096);
+  return emf.Build();
+}
+
+std::vector<std::uint8_t> TallText(int chars) {
+  EmfBuilder emf(kLargeFrame, kLargeFrame);
+  emf.CreateFont(1, -3000, "DejaVu Sans").SelectObject(1).Record(emf::EMR_SETBKMODE, Bytes().U32(gdi::TRANSPARENT));
+  return emf.TextOutW(0, 3500, std::string(static_cast<std::size_t>(chars), 'W')).Build();
+}
+
+const std::vector<Case>& OwnSizeCases() {
+  static const std::vector<Case> cases = {
+      {"FullRectangles96KB", [] { return FullRectangles(4000); }},
+      {"FullRectangles960KB", [] { return FullRectangles(40000); }},
+      {"TallText6KB", [] { return TallText(1000); }},
+  };
+  return cases;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,14 +190,22 @@ int main(int argc, char** argv) {
     }
   }
   // The worst cases at the largest size a histogram run plays a metafile
-  // at, 4096 x 4096: the budget grows with the pixels.
-  for (const char* name : {"GradientTriangles/64KB", "Text/SharedStrings64KB", "Polygon/1Mpoints", "Clip/Churn64KB"}) {
+  // at, 4096 x 4096, where a pixel costs what it costs in the box.
+  for (const char* name : {"GradientTriangles/64KB", "Text/SharedStrings64KB", "Polygon/1Mpoints", "Clip/Churn64KB",
+                           "Large/Rectangles8MB", "Large/GradientTriangles8MB", "Large/Text8MB"}) {
     for (const Case& c : Cases()) {
       if (std::string(c.name) != name) continue;
       benchmark::RegisterBenchmark((std::string("OwnSize4096/") + name).c_str(), [&c](benchmark::State& state) {
         Play(state, c.make, false, QSize(4096, 4096));
       })->Unit(benchmark::kMillisecond);
     }
+  }
+  // Drawings whose own size is that canvas: rectangles over all of it (96 KB
+  // and 960 KB), and a thousand characters 3,000 pixels tall (6.5 KB).
+  for (const Case& c : OwnSizeCases()) {
+    benchmark::RegisterBenchmark((std::string("OwnSize4096/") + c.name).c_str(), [&c](benchmark::State& state) {
+      Play(state, c.make, false, QSize(4096, 4096));
+    })->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

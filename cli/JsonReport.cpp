@@ -27,6 +27,7 @@ class JsonReport : public Report {
     AppendInteger(out, counts.width);
     out += ",\"height\":";
     AppendInteger(out, counts.height);
+    if (counts.cutShort) out += ",\"cut_short\":true";  // only what the metafile drew till its budget ran out
     for (const ChannelInfo& channel : kChannels) Channel(out, channel.name, counts.counts.*channel.table);
     Close(out);
   }

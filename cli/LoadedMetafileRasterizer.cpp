@@ -55,8 +55,13 @@ const MetafileRasterizer& LoadedMetafileRasterizer::Module() const {
 
 void LoadedMetafileRasterizer::Render(const TMetafile& metafile, int width, int height,
                                       std::span<std::uint8_t> bgra) const {
+  Rasterize(metafile, width, height, bgra);
+}
+
+MetafileRendering LoadedMetafileRasterizer::Rasterize(const TMetafile& metafile, int width, int height,
+                                                      std::span<std::uint8_t> bgra) const {
   // Qt runs in one thread at a time here: its GUI module is started once, and
   // every metafile is played under the lock.
   const std::lock_guard lock(mutex_);
-  Module().Render(metafile, width, height, bgra);
+  return Module().Rasterize(metafile, width, height, bgra);
 }

@@ -19,6 +19,8 @@ class LoadedMetafileRasterizer : public MetafileRasterizer {
 
   // Fails with a message naming the module when it cannot be loaded.
   void Render(const TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override;
+  MetafileRendering Rasterize(const TMetafile& metafile, int width, int height,
+                              std::span<std::uint8_t> bgra) const override;
 
  private:
   const MetafileRasterizer& Module() const;

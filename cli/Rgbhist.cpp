@@ -27,6 +27,7 @@
 #include "cli/OutputFile.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
+#include "histogram/GraphicCounting.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ class Run {
     out_.flush();
     if (progress_) progress_->Finish(counted_ + failed_, failed_);
     if (!out_) return WriteFailure(err_, WriteReason(out_));
-    return failed_ > 0 ? 1 : 0;
+    return failed_ > 0 || cutShort_ ? 1 : 0;
   }
 
  private:
@@ -281,19 +282,18 @@ class Run {
     std::string text;
     if (const auto* failure = std::get_if<Failure>(&outcome)) {
       ++failed_;
-      if (!line_.quiet) {
-        // The report so far goes first, so that a notice stands in its place
-        // when both streams go to one terminal or file.
-        out_.flush();
-        if (progress_) progress_->Clear();
-        err_ << ("rgbhist: " + Shown(name) + ": " + OneLine(failure->message) + "\n") << std::flush;
-      }
+      Notice(name, failure->message);
       report_->Failure(text, name, failure->message);
     } else {
       const auto& counts = std::get<RasterCounts>(outcome);
       ++counted_;
       if (line_.total) totals_.Add(counts.counts);
       if (!line_.total || line_.each) report_->File(text, name, counts);
+      if (counts.cutShort) {  // counted with its mark, and never as a success
+        Write(text);
+        Notice(name, kCutShortMessage);
+        cutShort_ = true;
+      }
     }
     Write(text);
     // The first file's lines go out at once, as a JSON line does; the rest
@@ -304,6 +304,15 @@ class Run {
       if (listEnded_.load(std::memory_order_acquire)) of = listed_.load(std::memory_order_relaxed);
       progress_->Update(counted_ + failed_, failed_, of);
     }
+  }
+
+  void Notice(const std::string& name, const std::string& message) {
+    if (line_.quiet) return;
+    // The report so far goes first, so that a notice stands in its place
+    // when both streams go to one terminal or file.
+    out_.flush();
+    if (progress_) progress_->Clear();
+    err_ << ("rgbhist: " + Shown(name) + ": " + OneLine(message) + "\n") << std::flush;
   }
 
   void Write(std::string& text) {
@@ -317,6 +326,7 @@ class Run {
   const MetafileRasterizer& rasterizer_;
   int input_;
   std::unique_ptr<Report> report_;
+  bool cutShort_ = false;  // a metafile was counted only as far as its budget went
   std::optional<Progress> progress_;
   TChannelTotals totals_;
   std::uint64_t counted_ = 0;

@@ -18,4 +18,11 @@ struct RasterCounts {
   TChannelCounts counts;
   int width = 0;
   int height = 0;
+  // A metafile whose playing stopped at its work budget: the counts are
+  // those of what it drew until then, and whoever shows them says so
+  // (kCutShortMessage).
+  bool cutShort = false;
 };
+
+inline constexpr const char* kCutShortMessage =
+    "The metafile was cut short at its work budget: only what it drew until then is counted";

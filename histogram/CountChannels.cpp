@@ -4,7 +4,11 @@
 #include "picture/Picture.h"
 
 TChannelCounts CountChannels(const TPicture& picture, const MetafileRasterizer& rasterizer) {
+  return CountPicture(picture, rasterizer).counts;
+}
+
+RasterCounts CountPicture(const TPicture& picture, const MetafileRasterizer& rasterizer) {
   const TGraphic* graphic = picture.Graphic();
   if (graphic == nullptr) return {};
-  return CountGraphic(*graphic, rasterizer).counts;
+  return CountGraphic(*graphic, rasterizer);
 }

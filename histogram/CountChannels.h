@@ -1,6 +1,7 @@
 #pragma once
 
 #include "histogram/ChannelCounts.h"
+#include "histogram/GraphicCounting.h"
 
 class MetafileRasterizer;
 class TPicture;
@@ -10,3 +11,5 @@ class TPicture;
 // all zeros. The picture and its graphic are only read: nothing it shows
 // changes, and it notifies nobody.
 TChannelCounts CountChannels(const TPicture& picture, const MetafileRasterizer& rasterizer);
+// The same, with the size counted and whether a metafile was cut short.
+RasterCounts CountPicture(const TPicture& picture, const MetafileRasterizer& rasterizer);

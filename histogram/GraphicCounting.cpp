@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "dib/PixelBuffer.h"
@@ -51,17 +52,22 @@ RasterCounts CountIcon(const TIcon& icon) {
   return CountPaintedBgra(image.width, image.height, image.bgra.data());
 }
 
-RasterCounts CountMetafile(const TMetafile& metafile, const MetafileRasterizer& rasterizer) {
-  if (metafile.Empty()) return {};
-  const RasterSize size = MetafileRasterSize(metafile.Width(), metafile.Height());
-  if (size.width == 0 || size.height == 0) return {{}, size.width, size.height};
-  std::vector<std::uint8_t> bgra;
-  AllocatePixels(bgra, static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4);
-  rasterizer.Render(metafile, size.width, size.height, bgra);
-  return CountPaintedBgra(size.width, size.height, bgra.data());
+}  // namespace
+
+MetafileCount::MetafileCount(TMetafile metafile) : metafile_(std::move(metafile)) {
+  if (metafile_.Empty()) return;
+  size_ = MetafileRasterSize(metafile_.Width(), metafile_.Height());
+  if (size_.width == 0 || size_.height == 0) return;
+  AllocatePixels(bgra_, static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height) * 4);
 }
 
-}  // namespace
+RasterCounts MetafileCount::Run(const MetafileRasterizer& rasterizer) {
+  if (bgra_.empty()) return {{}, size_.width, size_.height};
+  const MetafileRendering rendering = rasterizer.Rasterize(metafile_, size_.width, size_.height, bgra_);
+  RasterCounts result = CountPaintedBgra(size_.width, size_.height, bgra_.data());
+  result.cutShort = rendering == MetafileRendering::kCutShort;
+  return result;
+}
 
 RasterSize MetafileRasterSize(int width, int height) {
   if (width <= 0 || height <= 0) return {};
@@ -87,6 +93,6 @@ RasterCounts CountGraphic(const TGraphic& graphic, const MetafileRasterizer& ras
                       GraphicVisitor{
                           [](const TBitmap& bitmap) { return CountBitmap(bitmap); },
                           [](const TIcon& icon) { return CountIcon(icon); },
-                          [&rasterizer](const TMetafile& metafile) { return CountMetafile(metafile, rasterizer); },
+                          [&rasterizer](const TMetafile& metafile) { return MetafileCount(metafile).Run(rasterizer); },
                       });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "histogram/ChannelCounts.h"
+#include "picture/Metafile.h"
 
 class MetafileRasterizer;
 class TGraphic;
@@ -20,6 +22,21 @@ struct RasterSize {
 
 // The raster a metafile of the given own size is counted on.
 RasterSize MetafileRasterSize(int width, int height);
+
+// A metafile's count in two steps: the canvas is taken when the count is
+// made, on the caller's thread, and Run plays and counts, on any thread. It
+// holds a copy of the metafile, which shares the decoded records, so the
+// picture may change meanwhile.
+class MetafileCount {
+ public:
+  explicit MetafileCount(TMetafile metafile);
+  RasterCounts Run(const MetafileRasterizer& rasterizer);
+
+ private:
+  TMetafile metafile_;
+  RasterSize size_;
+  std::vector<std::uint8_t> bgra_;
+};
 
 // Counts what the image box shows of a graphic, at the graphic's own size,
 // without changing the graphic:

@@ -117,7 +117,7 @@ class EmfDecoder {
   void CreatePen();
   void ExtCreatePen();
   void CreateBrush();
-  void CreatePatternBrush();
+  void CreatePatternBrush(bool monochrome);
   void CreateFont();
   void ArcRecord(ArcKind kind);
   void AngleArc();
@@ -262,8 +262,9 @@ void EmfDecoder::Decode(std::uint32_t type) {
     case EMR_CREATEBRUSHINDIRECT:
       return CreateBrush();
     case EMR_CREATEMONOBRUSH:
+      return CreatePatternBrush(true);
     case EMR_CREATEDIBPATTERNBRUSHPT:
-      return CreatePatternBrush();
+      return CreatePatternBrush(false);
     case EMR_EXTCREATEFONTINDIRECTW:
       return CreateFont();
     case EMR_CREATEPALETTE:
@@ -461,10 +462,22 @@ void EmfDecoder::CreateBrush() {
   b_.CreateAt(slot, ReadLogBrush(r_, MetafileKind::Enhanced));
 }
 
-void EmfDecoder::CreatePatternBrush() {
+void EmfDecoder::CreatePatternBrush(bool monochrome) {
   const std::uint32_t slot = r_.U32();
   const std::uint32_t usage = r_.U32();
   const std::uint32_t offBmi = r_.U32(), cbBmi = r_.U32(), offBits = r_.U32(), cbBits = r_.U32();
+  if (monochrome) {
+    // A brush made from a monochrome bitmap has the text and background
+    // colours of the context it is drawn in: "Pixels represented by a 0 bit
+    // are drawn with the current text color; pixels represented by a 1 bit
+    // are drawn with the current background color" (Win32 GDI,
+    // CreatePatternBrush, which [MS-EMF] 2.3.7.5 EMR_CREATEMONOBRUSH
+    // records). gnuplot writes it with DIB_PAL_INDICES and no colour table.
+    auto info = Slice(record_, offBmi, cbBmi);
+    auto bits = Slice(record_, offBits, cbBits);
+    if (!info || !bits) return;
+    if (auto dib = b_.AddMonoDib(*info, *bits)) return b_.CreateAt(slot, LogBrush{gdi::BS_MONOPATTERN, 0, 0, dib->id});
+  }
   if (auto dib = Dib(offBmi, cbBmi, offBits, cbBits, usage))
     b_.CreateAt(slot, LogBrush{gdi::BS_DIBPATTERNPT, 0, 0, dib->id});
 }

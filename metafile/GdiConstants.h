@@ -95,6 +95,9 @@ inline constexpr std::uint32_t BS_HATCHED = 2;
 inline constexpr std::uint32_t BS_PATTERN = 3;
 inline constexpr std::uint32_t BS_DIBPATTERN = 5;
 inline constexpr std::uint32_t BS_DIBPATTERNPT = 6;
+// A monochrome pattern (EMR_CREATEMONOBRUSH): its bits, 0 and 1, take the
+// text and the background colour of the context it is drawn in.
+inline constexpr std::uint32_t BS_MONOPATTERN = 9;
 inline constexpr std::uint32_t HS_HORIZONTAL = 0;
 inline constexpr std::uint32_t HS_VERTICAL = 1;
 inline constexpr std::uint32_t HS_FDIAGONAL = 2;

@@ -77,6 +77,22 @@ std::optional<MetafileDibSource> ReadMetafileDib(std::span<const std::uint8_t> i
   }
 }
 
+std::optional<MetafileDibSource> ReadMetafileMonoDib(std::span<const std::uint8_t> info,
+                                                     std::span<const std::uint8_t> bits) {
+  try {
+    ByteReader header(info);
+    // The table, which DIB_PAL_INDICES leaves out, would start right after
+    // the header: none is read.
+    const std::uint64_t headerSize = info.size() >= 4 ? ByteReader(info).U32() : 0;
+    MetafileDibSource source{ReadDibInfo(header, headerSize), bits, std::uint64_t(info.size()) + bits.size()};
+    if (source.info.layout.bitCount != 1 || source.info.encoding != DibEncoding::kUncompressed) return std::nullopt;
+    source.info.layout.colorTable = {RgbQuad{0, 0, 0, 0}, RgbQuad{255, 255, 255, 0}};
+    return source;
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<MetafileDibSource> ReadMetafilePackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage) {
   if (usage != gdi::DIB_RGB_COLORS) return std::nullopt;
   try {

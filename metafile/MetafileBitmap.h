@@ -35,6 +35,12 @@ struct MetafileDibSource {
 // a band of the bitmap the header describes.
 std::optional<MetafileDibSource> ReadMetafileDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
                                                  std::uint32_t usage, std::optional<std::int32_t> rows = std::nullopt);
+// The DIB of a monochrome pattern brush: a 1-bit DIB whose colour table,
+// if it has one, is not used (with DIB_PAL_INDICES it has none), decoded
+// with 0 bits black and 1 bits white for the player to colour. Nothing
+// when the header is not valid or not of 1 bit per pixel.
+std::optional<MetafileDibSource> ReadMetafileMonoDib(std::span<const std::uint8_t> info,
+                                                     std::span<const std::uint8_t> bits);
 // The same for a packed DIB, the pixel data right after the colour table.
 std::optional<MetafileDibSource> ReadMetafilePackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage);
 

@@ -294,6 +294,11 @@ std::optional<MetafileContentBuilder::DibRef> MetafileContentBuilder::AddPackedD
   return Keep(ReadMetafilePackedDib(packed, usage), false);
 }
 
+std::optional<MetafileContentBuilder::DibRef> MetafileContentBuilder::AddMonoDib(std::span<const std::uint8_t> info,
+                                                                                 std::span<const std::uint8_t> bits) {
+  return Keep(ReadMetafileMonoDib(info, bits), false);
+}
+
 std::int32_t MetafileContentBuilder::DibRef::SourceTop(std::int32_t y, std::int32_t cy) const {
   if (!bottomUp) return y;
   const std::int64_t top = std::int64_t{height} - y - cy;

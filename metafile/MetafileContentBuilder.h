@@ -71,6 +71,8 @@ class MetafileContentBuilder {
                                std::uint32_t usage, bool keepAlpha = false,
                                std::optional<std::int32_t> bandRows = std::nullopt);
   std::optional<DibRef> AddPackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage);
+  // A monochrome pattern brush's DIB (see ReadMetafileMonoDib).
+  std::optional<DibRef> AddMonoDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
 
   // ---- The object table. Slots outside the table are ignored.
   // EMF: the file names the slot (0 is the metafile itself and never valid).

@@ -138,6 +138,7 @@ QBrush MakeBrush(const LogBrush& brush, const QImage& pattern, const QTransform&
       out = QBrush(ToQColor(brush.color), Hatch(brush.hatch));
       break;
     case gdi::BS_DIBPATTERNPT:
+    case gdi::BS_MONOPATTERN:
       out = QBrush(pattern);
       break;
     default:

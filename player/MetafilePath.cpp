@@ -32,7 +32,19 @@ void MetafilePath::ContinueAt(QPointF device) {
 }
 
 void MetafilePath::Connect(const QPainterPath& device) {
-  path_.connectPath(device);
+  // Element by element rather than QPainterPath::connectPath, which drops a
+  // trailing moveTo and so would join this figure to the one before it.
+  for (int i = 1; i < device.elementCount(); ++i) {
+    const QPainterPath::Element& e = device.elementAt(i);
+    if (e.isCurveTo() && i + 2 < device.elementCount()) {
+      path_.cubicTo(e, device.elementAt(i + 1), device.elementAt(i + 2));
+      i += 2;
+    } else if (e.isLineTo()) {
+      path_.lineTo(e);
+    } else if (e.isMoveTo()) {
+      path_.moveTo(e);
+    }
+  }
   figureOpen_ = true;
 }
 

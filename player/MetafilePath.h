@@ -34,6 +34,8 @@ class MetafilePath {
   // open figure if it ends there, and starts one otherwise.
   void ContinueAt(QPointF device);
   void LineTo(QPointF device) { path_.lineTo(device); }
+  // Continues the open figure, which ends at `device`'s first point, with
+  // the rest of `device`.
   void Connect(const QPainterPath& device);
   // A polyline (`closed`: a polygon) of device points.
   void AddPolyline(const QPolygonF& device, bool closed);

@@ -21,9 +21,11 @@ void Play(PlaybackContext& c, const SetMode& r) {
       break;
     case ModeKind::BkColor:
       dc.bkColor = r.value;
+      c.painterState.Forget(Part::kBrush);  // a monochrome pattern's colours
       break;
     case ModeKind::TextColor:
       dc.textColor = r.value;
+      c.painterState.Forget(Part::kBrush);
       break;
     case ModeKind::TextAlign:
       dc.textAlign = r.value;

@@ -65,12 +65,11 @@ QString FaceName(const LogFont& font) {
   return QString::fromUtf16(font.faceName.data(), static_cast<qsizetype>(font.faceName.size()));
 }
 
-QFont MetafileFont(const LogFont& font, bool faceInstalled) {
-  const QString face = FaceName(font);
-  const QFont::StyleHint hint = Generic(font, face);
+QFont MetafileFont(const LogFont& font, const QString& installedFace) {
+  const QFont::StyleHint hint = Generic(font, FaceName(font));
   QFont out;
   out.setStyleHint(hint);
-  out.setFamilies({!face.isEmpty() && faceInstalled ? face : GenericFamily(hint)});
+  out.setFamilies({!installedFace.isEmpty() ? installedFace : GenericFamily(hint)});
   const int weight = font.weight == 0 ? 400 : std::clamp(font.weight, 100, 900);
   out.setWeight(static_cast<QFont::Weight>(weight));
   out.setItalic(font.italic);

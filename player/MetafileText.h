@@ -14,10 +14,10 @@
 
 // A LogFont's face name.
 QString FaceName(const metafile::LogFont& font);
-// The nearest available family for a LogFont: its face when installed (as
-// QFontDatabase::hasFamily says of FaceName), otherwise the generic family
-// its name or PitchAndFamily suggests.
-QFont MetafileFont(const metafile::LogFont& font, bool faceInstalled);
+// The nearest available family for a LogFont: `installedFace`, what
+// InstalledFace gives for its FaceName, when there is one, otherwise the
+// generic family its name or PitchAndFamily suggests.
+QFont MetafileFont(const metafile::LogFont& font, const QString& installedFace);
 
 // One text record laid out for drawing: glyph coordinates are in device
 // pixels along the baseline, the origin at the aligned reference point.

@@ -1,7 +1,6 @@
 #include "player/PainterStateCache.h"
 
-#include <QFontDatabase>
-
+#include "player/FaceSubstitute.h"
 #include "player/MetafileGdiObjects.h"
 #include "player/MetafileText.h"
 
@@ -28,14 +27,25 @@ const QFont& PainterStateCache::Font(std::uint32_t object, const metafile::LogFo
   if (!cached) {
     const QString face = FaceName(font);
     auto known = faces_.find(face);
-    if (known == faces_.end()) known = faces_.emplace(face, !face.isEmpty() && QFontDatabase::hasFamily(face)).first;
+    if (known == faces_.end()) known = faces_.emplace(face, InstalledFace(face)).first;
     cached = MetafileFont(font, known->second);
   }
   return *cached;
 }
 
-const QImage& PainterStateCache::Pattern(std::int32_t bitmap, const metafile::MetafileBitmap& pixels) {
-  auto [at, made] = patterns_.try_emplace(bitmap);
-  if (made) at->second = BitmapImage(pixels, false).copy();
+const QImage& PainterStateCache::Pattern(std::int32_t bitmap, const metafile::MetafileBitmap& pixels,
+                                         std::optional<MonoColors> colors) {
+  auto [at, made] = patterns_.try_emplace({bitmap, colors});
+  if (!made) return at->second;
+  QImage image = BitmapImage(pixels, false).copy();
+  if (colors) {
+    // Decoded black for 0 bits and white for 1 bits.
+    const QRgb zero = ToQColor(colors->first).rgb(), one = ToQColor(colors->second).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) row[x] = (row[x] & 0xFFFFFF) != 0 ? one : zero;
+    }
+  }
+  at->second = std::move(image);
   return at->second;
 }

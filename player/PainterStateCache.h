@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "metafile/MetafileRecords.h"
@@ -61,8 +62,9 @@ class PainterStateCache {
   // bitmap's pixels, glyph units): the context's is no longer held.
   void UseOwnTransform(const QTransform& transform);
 
-  // The font of a LogFont object, made on first use. Whether a face is
-  // installed is asked once a face: the font database takes long to answer.
+  // The font of a LogFont object, made on first use. Which installed face
+  // draws a face is asked once a face: the font database and fontconfig
+  // take long to answer.
   bool HasFont(std::uint32_t object) const { return fonts_[object].has_value(); }
   bool KnowsFace(const QString& face) const { return faces_.contains(face); }
   const QFont& Font(std::uint32_t object, const metafile::LogFont& font);
@@ -70,9 +72,15 @@ class PainterStateCache {
   // time, when Qt makes it.
   bool NewFont(const QFont& font) { return fontsUsed_.insert(font.key()).second; }
   // A pattern brush's image: a copy of the bitmap, made on first use, that
-  // the painter may keep as long as it likes.
-  bool HasPattern(std::int32_t bitmap) const { return patterns_.contains(bitmap); }
-  const QImage& Pattern(std::int32_t bitmap, const metafile::MetafileBitmap& pixels);
+  // the painter may keep as long as it likes. A monochrome pattern's black
+  // and white become `colors`, its text and background colour, and it is
+  // made once for each pair.
+  using MonoColors = std::pair<metafile::ColorRef, metafile::ColorRef>;
+  bool HasPattern(std::int32_t bitmap, std::optional<MonoColors> colors = std::nullopt) const {
+    return patterns_.contains({bitmap, colors});
+  }
+  const QImage& Pattern(std::int32_t bitmap, const metafile::MetafileBitmap& pixels,
+                        std::optional<MonoColors> colors = std::nullopt);
 
  private:
   // Marks the part held; true when it was not.
@@ -86,7 +94,7 @@ class PainterStateCache {
   unsigned held_ = 0;
   std::optional<QRegion> givenClip_;
   std::vector<std::optional<QFont>> fonts_;  // by object id
-  std::map<QString, bool> faces_;            // installed or not
+  std::map<QString, QString> faces_;         // the installed face that draws it, or none
   std::set<QString> fontsUsed_;              // by QFont::key(), which holds the size
-  std::map<std::int32_t, QImage> patterns_;  // by bitmap id
+  std::map<std::pair<std::int32_t, std::optional<MonoColors>>, QImage> patterns_;  // by bitmap id
 };

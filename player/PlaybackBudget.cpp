@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-PlaybackBudget PlaybackBudget::For(std::uint64_t fileBytes) {
-  return PlaybackBudget(std::min(kMax, kBase + kPerFileByte * static_cast<double>(fileBytes)));
+PlaybackBudget PlaybackBudget::For(std::uint64_t fileBytes, double targetPixels) {
+  return PlaybackBudget(std::min(kMax, kBase + kPerFileByte * static_cast<double>(fileBytes)) +
+                        kPerTargetPixel * std::max(0.0, targetPixels));
 }
 
 bool PlaybackBudget::Afford(double cost) {

@@ -3,24 +3,25 @@
 #include <cstdint>
 
 // What one playing of a metafile may cost, in the work units of
-// PlaybackPrices (about a nanosecond each of playing into the image box).
-// Every metafile gets a base, and a larger file as much more as its bytes
-// can hold of real drawing, up to a cap: drawings that programs write cost
-// less than a tenth of their allowance, while a file whose records ask for
-// far more work than their bytes (a triangle filling the box in 12 bytes)
-// stops drawing when the budget runs out. Into the image box no metafile of
-// 64 KB plays for longer than about 50 ms, and none at all for longer than
-// about 0.6 s; onto a larger target the prices of pixels are lower, and the
-// bound is as many times longer as the target has the box's pixels, at the
-// most (PricesForTarget).
+// PlaybackPrices (about a nanosecond each, on any target). Every metafile
+// gets a base, and a larger file as much more as its bytes can hold of real
+// drawing, up to a cap; and every playing as much as a few fills of its
+// whole target take (a count's canvas of 16,777,216 pixels gets 0.13 s). What drawing programs write costs a fraction
+// of it: the densest seen, a plot of 2,500 markers drawn with a wide pen as Inkscape exports it, about 330 units a
+// byte. A file whose records ask for far more work than their bytes (a triangle filling the picture in 12 bytes) stops
+// drawing where the budget runs out, and the playing says so (Spent). No metafile of 64 KB plays for longer than about
+// 0.1 s into the image box, and none at all for longer than about 0.8 s there, nor for longer than about 0.95 s onto
+// the largest canvas a count takes.
 class PlaybackBudget {
  public:
   static constexpr double kBase = 40e6;
-  static constexpr double kPerFileByte = 100;
-  static constexpr double kMax = 600e6;
+  static constexpr double kPerFileByte = 1000;
+  static constexpr double kMax = 800e6;
+  static constexpr double kPerTargetPixel = 8;
 
-  // The budget of a metafile read from a file of that many bytes.
-  static PlaybackBudget For(std::uint64_t fileBytes);
+  // The budget of a metafile read from a file of that many bytes, played
+  // onto that many device pixels.
+  static PlaybackBudget For(std::uint64_t fileBytes, double targetPixels);
 
   explicit PlaybackBudget(double units) : initial_(units), left_(units) {}
 

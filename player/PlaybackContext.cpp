@@ -41,7 +41,8 @@ PlaybackContext::PlaybackContext(QPainter& into, const MetafileContent& played, 
       clipper(TargetClip(into, target)),
       prices(PricesForTarget(into.testRenderHint(QPainter::Antialiasing) ? kAntialiasedPrices : kAliasedPrices,
                              clipper.Bounds().width() * clipper.Bounds().height())),
-      budget(given ? *given : PlaybackBudget::For(played.fileBytes)),
+      budget(given ? *given
+                   : PlaybackBudget::For(played.fileBytes, clipper.Bounds().width() * clipper.Bounds().height())),
       rows(clipper.Bounds()) {
   painter.save();
   antialiasing_ = painter.testRenderHint(QPainter::Antialiasing);
@@ -100,13 +101,16 @@ QBrush PlaybackContext::BrushAsItIs(std::uint32_t object, const QTransform& logi
   const auto* brush = std::get_if<LogBrush>(&content.objects[object]);
   if (!brush) return QBrush(Qt::NoBrush);
   QImage pattern;
-  if (brush->style == gdi::BS_DIBPATTERNPT) {
-    // Its image is copied once a playing, when it is first used.
+  if (brush->style == gdi::BS_DIBPATTERNPT || brush->style == gdi::BS_MONOPATTERN) {
+    // Its image is copied once a playing (a monochrome one once for each
+    // text and background colour), when it is first used.
+    std::optional<PainterStateCache::MonoColors> colors;
+    if (brush->style == gdi::BS_MONOPATTERN) colors.emplace(dc.textColor, dc.bkColor);
     const MetafileBitmap& bitmap = content.bitmaps[static_cast<std::size_t>(brush->bitmap)];
     const double pixels = double(bitmap.width) * bitmap.height;
-    if (!painterState.HasPattern(brush->bitmap) && !budget.Afford(prices.copiedPixel * pixels))
+    if (!painterState.HasPattern(brush->bitmap, colors) && !budget.Afford(prices.copiedPixel * pixels))
       return QBrush(Qt::NoBrush);
-    pattern = painterState.Pattern(brush->bitmap, bitmap);
+    pattern = painterState.Pattern(brush->bitmap, bitmap, colors);
   }
   return MakeBrush(*brush, pattern, logicalToDevice);
 }

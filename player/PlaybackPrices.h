@@ -1,14 +1,16 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
+#include <initializer_list>
 
-// What each kind of drawing work costs the player's budget, in work units
-// of about a nanosecond of playing into the image box, as
-// bench/bench_metafile_hostile measured them in a release build. Each price
-// is that of the slowest way QPainter was seen to do the work, so that what
-// the budget allows is an upper bound of the time it takes; drawings that
-// programs write cost a tenth of what they are charged, or less.
+// The player's cost model. Each kind of drawing work has a price, in work
+// units of about a nanosecond, as bench/bench_metafile_hostile measured it
+// in a release build on one core: the price of the slowest way QPainter was
+// seen to do it. A pixel costs what the device does for it, on whatever
+// target the metafile plays (the image box, or a count's canvas of up to
+// 16,777,216 pixels), so what a budget allows (PlaybackBudget) bounds the
+// time a playing takes wherever it plays. A drawing operation is priced by
+// what it hands the painter: the call, its points, and the device pixels,
+// rows and lengths it covers within the clip, each at its price here.
 struct PlaybackPrices {
   double record;  // visiting any record
   double call;    // one drawing call to the painter
@@ -96,27 +98,17 @@ inline constexpr PlaybackPrices kAntialiasedPrices = [] {
   return prices;
 }();
 
-// The image box's 329 x 241 pixels, which the prices are for.
-inline constexpr double kBoxPixels = 329.0 * 241.0;
+// Past the processor's caches a pixel costs about twice what it costs in the
+// box (bench_metafile_hostile's OwnSize4096 cases against the same files in
+// the box): on a target of more pixels than this, the prices of work that
+// grows with the area a drawing covers are doubled.
+inline constexpr double kCachedTargetPixels = 1 << 20;
 
-// The prices for playing onto `targetPixels` device pixels: work that grows
-// with the area a drawing covers (filled, shaded, blitted and glyph pixels)
-// is priced down by as many times as the target has the box's pixels, and
-// work that grows with lengths (line pixels, crossed rows, dashes, region
-// rows) by the square root of that. So a drawing costs the same at any size
-// as in the box, and comes out whole at its own size (up to 16,777,216
-// pixels, as a histogram run plays it) when it does in the box, while a file
-// that asks for more stops after as many of the box's playing times as the
-// target has the box's pixels, at the most.
-inline PlaybackPrices PricesForTarget(const PlaybackPrices& box, double targetPixels) {
-  const double area = std::max(1.0, targetPixels / kBoxPixels);
-  const double length = std::sqrt(area);
-  PlaybackPrices out = box;
+inline PlaybackPrices PricesForTarget(const PlaybackPrices& prices, double targetPixels) {
+  if (targetPixels <= kCachedTargetPixels) return prices;
+  PlaybackPrices out = prices;
   for (double* price : {&out.fillPixel, &out.patternPixel, &out.gradientPixel, &out.shadedPixel, &out.imagePixel,
-                        &out.smoothPixel, &out.glyphPixel})
-    *price /= area;
-  for (double* price : {&out.crossing, &out.crossingOrder, &out.linePixel, &out.widePixel, &out.dash, &out.glyphSize,
-                        &out.regionRect, &out.clipRect})
-    *price /= length;
+                        &out.smoothPixel, &out.glyphPixel, &out.copiedPixel})
+    *price *= 2;
   return out;
 }

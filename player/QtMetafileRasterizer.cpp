@@ -6,23 +6,33 @@
 #include <bit>
 
 #include "base/GraphicsErrors.h"
-#include "player/MetafilePlayer.h"
+#include "picture/Metafile.h"
+#include "player/MetafilePlayback.h"
 
 void QtMetafileRasterizer::Render(const TMetafile& metafile, int width, int height,
                                   std::span<std::uint8_t> bgra) const {
+  Rasterize(metafile, width, height, bgra);
+}
+
+MetafileRendering QtMetafileRasterizer::Rasterize(const TMetafile& metafile, int width, int height,
+                                                  std::span<std::uint8_t> bgra) const {
   // Straight (not premultiplied) alpha, so that a half-covered pixel keeps
   // the colour it was painted with.
   QImage image(bgra.data(), width, height, static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32);
   if (image.isNull()) throw EOutOfResources();
   image.fill(Qt::transparent);
-  {
+  bool cutShort = false;
+  if (const auto& content = metafile.Content()) {
     // The painter's defaults are those of the image box: no antialiasing.
     QPainter painter(&image);
-    PlayMetafile(painter, metafile, QRectF(0, 0, width, height));
+    MetafilePlayback playback(painter, *content, QRectF(0, 0, width, height));
+    playback.Play();
+    cutShort = playback.Budget().Spent();
   }
   // ARGB32 is a native 32-bit word, 0xAARRGGBB: blue comes first in memory
   // only on a little-endian machine.
   if constexpr (std::endian::native == std::endian::big) {
     for (std::size_t i = 0; i + 4 <= bgra.size(); i += 4) std::reverse(bgra.data() + i, bgra.data() + i + 4);
   }
+  return cutShort ? MetafileRendering::kCutShort : MetafileRendering::kWhole;
 }

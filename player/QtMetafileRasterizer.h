@@ -7,4 +7,6 @@
 class QtMetafileRasterizer : public MetafileRasterizer {
  public:
   void Render(const TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override;
+  MetafileRendering Rasterize(const TMetafile& metafile, int width, int height,
+                              std::span<std::uint8_t> bgra) const override;
 };

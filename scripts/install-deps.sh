@@ -4,8 +4,13 @@
 set -euo pipefail
 
 # python3-dev, python3-numpy, pybind11-dev: the Python module rgbhist.
+# libfontconfig-dev, fonts-liberation2, fonts-urw-base35: the metafile
+# player asks fontconfig for the metric-compatible family of a face that is
+# not installed (Arial, Times New Roman, Courier New: Liberation; Helvetica:
+# Nimbus Sans; Symbol: Standard Symbols PS).
 build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libpng-dev zlib1g-dev
-       libjpeg62-turbo-dev libwebp-dev libtiff-dev libgif-dev fonts-liberation fonts-dejavu-core
+       libjpeg62-turbo-dev libwebp-dev libtiff-dev libgif-dev libfontconfig-dev
+       fonts-liberation fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
        python3-dev python3-numpy pybind11-dev)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,

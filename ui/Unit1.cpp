@@ -19,6 +19,7 @@
 #include "histogram/CountChannels.h"
 #include "histogram/GraphicCounting.h"
 #include "picture/Picture.h"
+#include "ui/BackgroundCount.h"
 #include "ui/BusyCursor.h"
 #include "ui/DroppedFile.h"
 #include "ui/Explorer.h"
@@ -149,7 +150,9 @@ void TForm1::Button1Click() {
 void TForm1::Button2Click() {
   RunGuarded([this] {
     const TBusyCursor busy;
-    PlotChannelCounts(CountChannels(Image1->Picture(), metafileRasterizer_));
+    const RasterCounts counted = CountShownPicture(Image1->Picture(), metafileRasterizer_);
+    PlotChannelCounts(counted.counts);
+    if (counted.cutShort) ShowCutShortNotice(*this);
   });
 }
 

@@ -160,6 +160,37 @@ TEST(MetafileObjectsTest, EmfIgnoresIndicesOutsideTheTableAndEmptySlots) {
   EXPECT_EQ(selects[1].object, 4u);
 }
 
+// EMR_CREATEMONOBRUSH of a 2 x 1 DIB of `bitCount` bits, pixels 0 then 1,
+// without colour table (DIB_PAL_INDICES, as gnuplot writes it).
+std::vector<std::uint8_t> MonoBrushEmf(std::uint16_t bitCount) {
+  Bytes dib;
+  dib.U32(40).I32(2).I32(1).U16(1).U16(bitCount).U32(0).U32(4).U32(0).U32(0).U32(0).U32(0);
+  dib.U8(bitCount == 1 ? 0x40 : 0x01).U8(0).U16(0);
+  return EmfBuilder()
+      .Record(93, Bytes().U32(1).U32(2).U32(32).U32(40).U32(72).U32(4).Append(dib))
+      .SelectObject(1)
+      .Build();
+}
+
+TEST(MetafileObjectsTest, MonochromeBrushKeepsItsBitsForTheContextsColours) {
+  const auto content = Read(MonoBrushEmf(1));
+  const auto selects = RecordsOf<SelectObject>(content);
+  ASSERT_EQ(selects.size(), 1u);
+  const auto& brush = std::get<LogBrush>(content.objects.at(selects[0].object));
+  EXPECT_EQ(brush.style, 9u);  // BS_MONOPATTERN
+  ASSERT_GE(brush.bitmap, 0);
+  const MetafileBitmap& bitmap = content.bitmaps.at(static_cast<std::size_t>(brush.bitmap));
+  ASSERT_EQ(bitmap.pixels.size(), 2u);
+  EXPECT_EQ(bitmap.pixels[0], 0xFF000000u);  // a 0 bit: the text colour
+  EXPECT_EQ(bitmap.pixels[1], 0xFFFFFFFFu);  // a 1 bit: the background colour
+}
+
+TEST(MetafileObjectsTest, MonochromeBrushOfMoreBitsWithoutColourTableIsDropped) {
+  const auto content = Read(MonoBrushEmf(8));
+  EXPECT_TRUE(RecordsOf<SelectObject>(content).empty());
+  EXPECT_TRUE(content.bitmaps.empty());
+}
+
 TEST(MetafileObjectsTest, WmfPutsEachNewObjectInTheLowestFreeSlot) {
   const auto content = Read(WmfBuilder(96, 96, 96, 3)
                                 .CreateBrush(0x000001)  // slot 0

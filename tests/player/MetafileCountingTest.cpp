@@ -14,6 +14,7 @@
 #include "picture/Picture.h"
 #include "player/MetafilePlayer.h"
 #include "player/QtMetafileRasterizer.h"
+#include "support/HostileMetafiles.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ TEST_P(MetafileCounting, CountsWhatThePlayerPaintsOnATransparentCanvas) {
   ASSERT_GT(expected.painted, 0);
   ASSERT_EQ(expected.painted == canvas, GetParam().paintsItAll);
 
-  const TChannelCounts counts = CountChannels(picture, QtMetafileRasterizer());
+  const RasterCounts counted = CountPicture(picture, QtMetafileRasterizer());
+  EXPECT_FALSE(counted.cutShort);
+  const TChannelCounts& counts = counted.counts;
 
   EXPECT_EQ(counts.Blue, expected.counts.Blue);
   EXPECT_EQ(counts.Green, expected.counts.Green);
@@ -86,5 +89,15 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MetafileCounting,
                            }
                            return name;
                          });
+
+// A metafile that spends its work budget is counted as far as it was drawn,
+// and marked: a thousand gradient triangles over the picture in 12 KB.
+TEST(MetafileCountingBudget, ACountCutShortSaysSo) {
+  TMetafile metafile;
+  metafile.LoadFromMemory(mftest::hostile::GradientFills(1000, true));
+  const RasterCounts counted = CountGraphic(metafile, QtMetafileRasterizer());
+  EXPECT_TRUE(counted.cutShort);
+  EXPECT_EQ(Sum(counted.counts.Red), std::int64_t{counted.width} * counted.height);  // what was drawn
+}
 
 }  // namespace

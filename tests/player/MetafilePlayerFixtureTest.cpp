@@ -12,6 +12,7 @@
 
 #include "metafile/GdiConstants.h"
 #include "picture/Metafile.h"
+#include "player/FaceSubstitute.h"
 #include "player/MetafileImageCompare.h"
 #include "player/MetafilePlayback.h"
 #include "player/MetafilePlayer.h"
@@ -89,7 +90,7 @@ std::string FaceName(const std::string& family, bool bold, bool italic) {
     }
     // The face Qt resolves the player's font to, and that face's own style:
     // a slant or weight Qt synthesises shows only in the request.
-    const QFontInfo resolved(MetafileFont(*font, QFontDatabase::hasFamily(QString::fromStdString(family))));
+    const QFontInfo resolved(MetafileFont(*font, InstalledFace(QString::fromStdString(family))));
     const QFont face = QFontDatabase::font(resolved.family(), resolved.styleName(), 12);
     if (resolved.family().toStdString() == family && (face.weight() >= QFont::DemiBold) == bold &&
         (face.style() != QFont::StyleNormal) == italic)

@@ -22,13 +22,19 @@ enum : std::uint32_t {
   EMR_SETROP2 = 20,
   EMR_SETTEXTALIGN = 22,
   EMR_SETTEXTCOLOR = 24,
+  EMR_SETBKCOLOR = 25,
   EMR_EXCLUDECLIPRECT = 29,
   EMR_INTERSECTCLIPRECT = 30,
   EMR_SETWORLDTRANSFORM = 35,
   EMR_MODIFYWORLDTRANSFORM = 36,
+  EMR_MOVETOEX = 27,
   EMR_BEGINPATH = 59,
   EMR_ENDPATH = 60,
+  EMR_CLOSEFIGURE = 61,
   EMR_FILLPATH = 62,
+  EMR_STROKEPATH = 64,
+  EMR_POLYGON16 = 86,
+  EMR_POLYBEZIERTO16 = 88,
   EMR_SELECTCLIPPATH = 67,
   EMR_FRAMERGN = 72,
   EMR_INVERTRGN = 73,
@@ -39,6 +45,7 @@ enum : std::uint32_t {
   EMR_MASKBLT = 78,
   EMR_PLGBLT = 79,
   EMR_STRETCHDIBITS = 81,
+  EMR_CREATEMONOBRUSH = 93,
   EMR_TRANSPARENTBLT = 116,
   EMR_CHORD = 46,
   EMR_PIE = 47,
@@ -96,6 +103,39 @@ WmfBuilder WmfRegionPicture() {
 
 const std::vector<Probe> kRegionProbes = {
     {10, 10, kRedColor}, {67, 67, kRedColor}, {30, 10, kWhite}, {40, 40, kWhite}, {85, 85, kWhite}};
+
+// Inside BEGINPATH ... ENDPATH: the closed square 10..30, then a figure
+// from MoveToEx (60, 20) through two straight Béziers to (80, 20) and
+// (70, 40), closed.
+EmfBuilder PathOfTwoFigures(EmfBuilder b) {
+  b.Record(EMR_BEGINPATH).Poly16(EMR_POLYGON16, {10, 10, 30, 10, 30, 30, 10, 30});
+  b.Record(EMR_MOVETOEX, Bytes().I32(60).I32(20));
+  b.Poly16(EMR_POLYBEZIERTO16, {65, 20, 75, 20, 80, 20, 77, 27, 73, 33, 70, 40});
+  return b.Record(EMR_CLOSEFIGURE).Record(EMR_ENDPATH);
+}
+
+// EMR_CREATEMONOBRUSH in `slot` of an 8 x 8 1-bit DIB whose four left
+// columns are 0 bits and four right ones 1 bits. With DIB_PAL_INDICES (2)
+// the header has no colour table, as gnuplot writes it; with DIB_RGB_COLORS
+// (0) it has one, white then black, which a monochrome brush does not use.
+EmfBuilder& MonoBrush(EmfBuilder& b, std::uint32_t slot, std::uint32_t usage) {
+  Bytes dib;
+  dib.U32(40).I32(8).I32(8).U16(1).U16(1).U32(0).U32(32).U32(0).U32(0).U32(0).U32(0);
+  if (usage == 0) dib.U32(0xFFFFFF).U32(0);
+  const auto header = static_cast<std::uint32_t>(dib.Size());
+  for (int row = 0; row < 8; ++row) dib.U8(0x0F).U8(0).U16(0);
+  return b.Record(EMR_CREATEMONOBRUSH,
+                  Bytes().U32(slot).U32(usage).U32(32).U32(header).U32(32 + header).U32(32).Append(dib));
+}
+
+// Text colour red, background green, the monochrome brush over the left
+// half; then text colour blue over the right half.
+std::vector<std::uint8_t> MonoBrushHalves(std::uint32_t usage) {
+  EmfBuilder b = RedEmf();
+  b.Record(EMR_SETTEXTCOLOR, Bytes().U32(kRed)).Record(EMR_SETBKCOLOR, Bytes().U32(Rgb(0, 255, 0)));
+  MonoBrush(b, 2, usage).SelectObject(2).Rectangle(0, 0, 48, 96);
+  return b.Record(EMR_SETTEXTCOLOR, Bytes().U32(Rgb(0, 0, 255))).Rectangle(48, 0, 96, 96).Build();
+}
 
 struct PixelCase {
   std::string name;
@@ -398,6 +438,36 @@ std::vector<PixelCase> PixelCases() {
        {96, 96},
        {},
        {{20, 20, kRedColor}, {70, 70, kWhite}}},
+      // A square, then a figure that MoveToEx starts and PolyBezierTo goes
+      // on from, as Inkscape writes them: the figures stay apart, so
+      // nothing lies between them, neither filled nor stroked.
+      {"PathFiguresStayApartWhenFilled",
+       [] { return PathOfTwoFigures(RedEmf()).Record(EMR_FILLPATH, Bytes().RectL(0, 0, 0, 0)).Build(); },
+       {96, 96},
+       {},
+       {{20, 20, kRedColor}, {70, 25, kRedColor}, {45, 22, kWhite}, {40, 18, kWhite}}},
+      {"PathFiguresStayApartWhenStroked",
+       [] {
+         EmfBuilder b = RedEmf();
+         b.CreatePen(2, 0, 1, kRed).SelectObject(2);
+         return PathOfTwoFigures(b).Record(EMR_STROKEPATH, Bytes().RectL(0, 0, 0, 0)).Build();
+       },
+       {96, 96},
+       {},
+       {{20, 10, kRedColor}, {70, 20, kRedColor}, {35, 15, kWhite}, {45, 17, kWhite}, {20, 20, kWhite}}},
+      // The pattern repeats every 8 device pixels, its 0 bits in the text
+      // colour, its 1 bits in the background colour, as they are when the
+      // figure is drawn.
+      {"MonoBrushWithoutColourTable",
+       [] { return MonoBrushHalves(2); },
+       {96, 96},
+       {},
+       {{1, 10, kRedColor}, {5, 10, green}, {9, 50, kRedColor}, {14, 80, green}, {50, 10, blue}, {54, 10, green}}},
+      {"MonoBrushIgnoresItsColourTable",
+       [] { return MonoBrushHalves(0); },
+       {96, 96},
+       {},
+       {{1, 10, kRedColor}, {5, 10, green}, {50, 10, blue}, {54, 10, green}}},
       {"XorOnce",
        [] { return RedEmf().Record(EMR_SETROP2, Bytes().U32(7)).Rectangle(10, 10, 50, 50).Build(); },
        {96, 96},
@@ -774,13 +844,13 @@ TEST(MetafilePlayerTest, NothingIsDrawnOutsideTheTarget) {
 }
 
 TEST(MetafilePlayerTest, StopsAFileThatWouldPaintForever) {
-  // Full-picture fills far past the painting budget, then one green square:
-  // the player stops before it.
-  EmfBuilder emf = RedEmf();
+  // Full-picture fills far past the painting budget (30,000 of 400 x 400
+  // pixels), then one green square: the player stops before it.
+  EmfBuilder emf = RedEmf(400 * 2540 / 96, 400 * 2540 / 96);
   for (int i = 0; i < 30000; ++i) emf.Rectangle(-1000, -1000, 1000, 1000);
-  emf.CreateBrush(2, 0x00FF00).SelectObject(2).Rectangle(0, 0, 96, 96);
-  const QImage image = Play(emf.Build(), {96, 96});
-  EXPECT_EQ(image.pixelColor(48, 48), kRedColor);
+  emf.CreateBrush(2, 0x00FF00).SelectObject(2).Rectangle(0, 0, 400, 400);
+  const QImage image = Play(emf.Build(), {400, 400});
+  EXPECT_EQ(image.pixelColor(200, 200), kRedColor);
 }
 
 // The image box keeps the decoded content the graphic shares with it and

@@ -227,26 +227,47 @@ TEST(PlaybackBudgetTest, AMetafileOverItsBudgetStopsDrawingWhereTheBudgetEnds) {
 
 TEST(PlaybackBudgetTest, GrowsWithTheFileUpToACap) {
   for (const auto& [fileBytes, units] : std::vector<std::pair<std::uint64_t, double>>{
-           {0, 40e6}, {65536, 40e6 + 6553600}, {5600000, 600e6}, {std::uint64_t{100} << 20, 600e6}}) {
+           {0, 40e6}, {65536, 40e6 + 65536000}, {760000, 800e6}, {5600000, 800e6}, {std::uint64_t{100} << 20, 800e6}}) {
     SCOPED_TRACE(fileBytes);
-    EXPECT_DOUBLE_EQ(PlaybackBudget::For(fileBytes).Left(), units);
+    EXPECT_DOUBLE_EQ(PlaybackBudget::For(fileBytes, 0).Left(), units);
+    EXPECT_DOUBLE_EQ(PlaybackBudget::For(fileBytes, 1000).Left(), units + 8000);
   }
 }
 
-// Played onto four times the box's width and height, a drawing covers
-// sixteen times the pixels at a sixteenth of their price, and its lines
-// are four times as long at a quarter of theirs: it costs what it costs in
-// the box, and so comes out whole wherever it does there.
-TEST(PlaybackBudgetTest, ADrawingCostsTheSameAtAnySize) {
+// A pixel costs what the device does for it, on any target: played onto
+// three times the box's width and height, a fill covers nine times the
+// pixels at the same price, and so costs nine times as much; past the
+// caches, at four times, each pixel costs twice that. A count's canvas of
+// its own size gets no discount for its size, and a file's budget bounds
+// its time there as in the box.
+TEST(PlaybackBudgetTest, APixelCostsWhatTheDeviceDoesForIt) {
+  EmfBuilder emf = BoxEmf();
+  emf.CreateBrush(3, Rgb(200, 30, 30)).SelectObject(3).SelectObject(0x80000000 | 8);  // NULL_PEN
+  for (int i = 0; i < 20; ++i) emf.Rectangle(0, 0, kBoxWidth + 1, kBoxHeight + 1);
+  const std::vector<std::uint8_t> file = emf.Build();
+  const double inBox = PlayInBox(file, kUnlimited).charged;
+  const double larger = PlayInBox(file, kUnlimited, QSize(3 * kBoxWidth, 3 * kBoxHeight)).charged;
+  const double uncached = PlayInBox(file, kUnlimited, QSize(4 * kBoxWidth, 4 * kBoxHeight)).charged;
+  // Less the rows and calls, which grow less or not at all.
+  EXPECT_GT(larger / inBox, 7);
+  EXPECT_LE(larger / inBox, 9);
+  EXPECT_GT(uncached / inBox, 24);
+  EXPECT_LE(uncached / inBox, 32);
+}
+
+// What the drawing programs write stays far inside the budget at its own
+// size, the size a count plays it at: a drawing of rectangles, a gradient,
+// text and lines, played onto a canvas as large as a count takes.
+TEST(PlaybackBudgetTest, ADrawingComesOutWholeOnTheLargestCanvas) {
   EmfBuilder emf = TextEmf();
   emf.CreateBrush(3, Rgb(200, 30, 30)).SelectObject(3).Rectangle(10, 10, 200, 150);
   emf.Record(emf::EMR_GRADIENTFILL, Triangle({0, 0}, {0, 241}, {329, 241}));
   emf.TextOutW(20, 180, "Histogram");
   emf.Poly16(emf::EMR_POLYLINE16, {0, 0, 300, 200, 10, 230, 320, 5});
   const std::vector<std::uint8_t> file = emf.Build();
-  const double inBox = PlayInBox(file, kUnlimited).charged;
-  const double larger = PlayInBox(file, kUnlimited, QSize(4 * kBoxWidth, 4 * kBoxHeight)).charged;
-  EXPECT_NEAR(larger, inBox, inBox / 10);
+  const Played played = PlayInBox(file, std::nullopt, QSize(4096, 4096));
+  EXPECT_FALSE(played.spent);
+  EXPECT_LT(played.charged, played.budget / 2);
 }
 
 // The cases the hostile-input campaign found, which played for seconds:
@@ -264,14 +285,22 @@ TEST_P(FoundCaseTest, StopsWithinTheBudgetOfItsSize) {
   const Played played = PlayInBox(GetParam().make());
   EXPECT_TRUE(played.spent);
   EXPECT_LE(played.charged, played.budget);
-  EXPECT_LE(played.budget, PlaybackBudget::kMax);
+  EXPECT_LE(played.budget, PlaybackBudget::kMax + PlaybackBudget::kPerTargetPixel * kBoxWidth * kBoxHeight);
+}
+
+// A hundred strings of 6,000 characters (1.2 MB), which played for seconds
+// when a byte bought a tenth of what it does now, play whole within the
+// budget of their size, and so within its time.
+TEST(PlaybackBudgetTest, LongStringsPlayWholeWithinTheirBudget) {
+  const Played played = PlayInBox(LongStrings(100, 6000));
+  EXPECT_FALSE(played.spent);
+  EXPECT_LE(played.budget, PlaybackBudget::kMax + PlaybackBudget::kPerTargetPixel * kBoxWidth * kBoxHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Campaign, FoundCaseTest,
     ::testing::Values(FoundCase{"GradientTriangles64KB", [] { return GradientFills(5400, true); }},
                       FoundCase{"GradientTriangles12KB", [] { return GradientFills(1000, true); }},
-                      FoundCase{"Text100x6000", [] { return LongStrings(100, 6000); }},
                       FoundCase{"Polygon1MPoints", [] { return Zigzags(1, 1000000, true); }},
                       // Found by fuzzing the player: 0.7 s for 2.8 KB.
                       FoundCase{"HugeStretchedGlyphs", [] { return HugeFontText(-16777639, 64255, 200, 11); }},
