@@ -15,10 +15,10 @@
 #include "picture/Picture.h"
 #include "support/HostileMetafiles.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "ui/BackgroundCount.h"
 #include "ui/Image.h"
 #include "ui/Unit1.h"
-#include "ui/WaitUntil.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "chart/HistogramChart.h"
 #include "histogram/PixelCounting.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "ui/Explorer.h"
 #include "ui/ExplorerPicturePane.h"
 #include "ui/FileDialogAnswer.h"
@@ -34,7 +35,6 @@
 #include "ui/PictureFiles.h"
 #include "ui/QStringPrinter.h"
 #include "ui/Unit1.h"
-#include "ui/WaitUntil.h"
 
 namespace {
 
