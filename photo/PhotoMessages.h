@@ -6,6 +6,7 @@
 namespace photo_messages {
 inline constexpr const char* kPngInvalid = "PNG image is not valid";
 inline constexpr const char* kPngTruncated = "PNG file is truncated";
+inline constexpr const char* kPngTooWide = "PNG image is wider than 1,000,000 pixels, the most it may be";
 inline constexpr const char* kJpegInvalid = "JPEG image is not valid";
 inline constexpr const char* kJpegTruncated = "JPEG file is truncated";
 inline constexpr const char* kJpegTooManyScans = "JPEG image has too many scans";

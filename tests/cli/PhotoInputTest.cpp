@@ -10,6 +10,7 @@
 #include "cli/CountInput.h"
 #include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
+#include "photo/PhotoFormat.h"
 #include "support/GifBuilder.h"
 #include "support/GraphicsTestSupport.h"
 #include "support/PhotoBuilder.h"
@@ -161,10 +162,10 @@ Bytes Shortened(Bytes bytes, std::size_t dropped) {
   return bytes;
 }
 
-// A header that claims 50,000 x 50,000 pixels, with an IDAT of a few bytes.
-Bytes HugePng() {
+// A header that claims `width` x `height` pixels, with an IDAT of a few bytes.
+Bytes HugePng(std::uint32_t width = 50000, std::uint32_t height = 50000) {
   Bytes file = PngSignature();
-  Append(file, PngChunk("IHDR", PngHeader(50000, 50000, 1, 0)));
+  Append(file, PngChunk("IHDR", PngHeader(width, height, 1, 0)));
   Append(file, PngChunk("IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01}));
   Append(file, PngChunk("IEND", {}));
   return file;
@@ -203,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // Refused on the header: more than 2,147,483,647 pixels.
                     RefusedCase{"TooManyPixels", "huge.png", HugePng(), "Picture has too many pixels to count"},
                     RefusedCase{"GifOfTooManyPixels", "huge.gif", GifOfScreen(65535, 65535),
-                                "Picture has too many pixels to count"}),
+                                "Picture has too many pixels to count"},
+                    RefusedCase{"TooWide", "wide.png", HugePng(1000001, 1),
+                                "PNG image is wider than 1,000,000 pixels, the most it may be"}),
     CaseName());
 
 // A pipe whose far end a thread fills with `bytes`.
@@ -269,20 +272,47 @@ INSTANTIATE_TEST_SUITE_P(Pictures, StandardInput,
                                          StdinCase{"Bitmap", StatsBmp()}),
                          CaseName());
 
-TEST(StandardInput, HoldsNoMoreThanItsLimit) {
-  const Bytes png = SixPixelPng();
+// Only a bitmap, whose reader seeks, is held, up to the limit; a PNG or JPEG
+// is decoded as it comes, whatever the limit.
+TEST(StandardInput, HoldsOnlyABitmapAndNoMoreThanItsLimit) {
+  const Bytes bmp = StatsBmp();
   {
-    FilledPipe pipe(png);
-    EXPECT_EQ(CountStandardInput(pipe.ReadEnd(), png.size()).width, 3);
+    FilledPipe pipe(bmp);
+    EXPECT_EQ(CountStandardInput(pipe.ReadEnd(), bmp.size()).width, 4);
   }
-  FilledPipe pipe(png);
+  {
+    FilledPipe pipe(bmp);
+    try {
+      CountStandardInput(pipe.ReadEnd(), bmp.size() - 1);
+      ADD_FAILURE() << "a picture past the limit was read";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(),
+                "Standard input holds more than " + std::to_string(bmp.size() - 1) + " bytes, the most it may hold");
+    }
+  }
+  for (const Bytes& streamed : {SixPixelPng(), GreyJpeg(9, 5, 200)}) {
+    FilledPipe pipe(streamed);
+    EXPECT_GT(CountStandardInput(pipe.ReadEnd(), 1).width, 0);
+  }
+}
+
+// What is no picture fails on its first bytes, before the rest is read.
+TEST(StandardInput, FailsAtOnceOnWhatIsNoPicture) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const Bytes zeros(64, 0);
+  ASSERT_EQ(::write(fds[1], zeros.data(), zeros.size()), 64);
+  // The writing end stays open: reading to the end would wait for ever.
   try {
-    CountStandardInput(pipe.ReadEnd(), png.size() - 1);
-    ADD_FAILURE() << "a picture past the limit was read";
+    CountStandardInput(fds[0]);
+    ADD_FAILURE() << "zeros were counted";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(),
-              "Standard input holds more than " + std::to_string(png.size() - 1) + " bytes, the most it may hold");
+    EXPECT_EQ(e.Message(), "Standard input holds no picture of a kind rgbhist reads");
   }
+  ::close(fds[1]);
+  std::vector<char> rest(128);
+  EXPECT_EQ(::read(fds[0], rest.data(), rest.size()), 64 - static_cast<ssize_t>(kPhotoSignatureSize));
+  ::close(fds[0]);
 }
 
 }  // namespace
