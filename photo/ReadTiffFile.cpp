@@ -338,8 +338,8 @@ void ReadStrips(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, cons
 
 void ReadTiles(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, const PixelKind& pixels, std::uint32_t width,
                std::uint32_t height) {
-  const std::uint32_t tileWidth = Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0);
-  const std::uint32_t tileHeight = Field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0);
+  const auto tileWidth = Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0);
+  const auto tileHeight = Field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0);
   if (tileWidth == 0 || tileHeight == 0) Fail(session);
   if (std::uint64_t{tileWidth} * tileHeight > kMaxTilePixels) Unsupported("tiles of more than 4,194,304 pixels");
   const std::uint64_t tileBytes = TIFFTileSize64(tiff);
