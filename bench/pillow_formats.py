@@ -368,6 +368,13 @@ def make_files(folder, rng):
     rgb.convert("CMYK").save(folder / "cmyk.jpg", quality=90)
     rgb.crop((0, 0, 17, 9)).save(folder / "tiny.jpg", quality=90)
     files.update({"grey.jpg": None, "grey-progressive.jpg": None, "cmyk.jpg": None, "tiny.jpg": None})
+    # A progressive photo at quality 90 with more blocks (141,750) than any
+    # file may keep whatever its size: its own size must let it through.
+    y, x = np.mgrid[0:1890, 0:3200]
+    large = np.stack([x * 255 // 3199, y * 255 // 1889, (x + y) * 255 // 5088], axis=-1)
+    large = np.clip(large + rng.normal(0, 8, size=large.shape), 0, 255).astype(np.uint8)
+    Image.fromarray(large, "RGB").save(folder / "progressive-q90-large.jpg", quality=90, progressive=True)
+    files["progressive-q90-large.jpg"] = None
     make_webp_tiff_gif(folder, rng, photo, files)
     return files
 

@@ -76,6 +76,10 @@ struct StandardInputFormat {
 constexpr std::array kStandardInputFormats = {
     StandardInputFormat{PhotoFormat::Png, true},
     StandardInputFormat{PhotoFormat::Jpeg, true},
+    StandardInputFormat{PhotoFormat::Webp, true},
+    // TIFF's reader seeks; GIF's needs the file's size for its pixels' limit.
+    StandardInputFormat{PhotoFormat::Tiff, false},
+    StandardInputFormat{PhotoFormat::Gif, false},
 };
 
 const StandardInputFormat* StandardInputFormatOf(PhotoFormat format) {

@@ -47,9 +47,9 @@ paints when played without antialiasing onto a transparent canvas of its
 own size (at most 16,777,216 pixels, scaled down with its proportions kept
 beyond that). A FOLDER stands for the pictures beneath it, by extension,
 walked in order of name; other files in it are passed over. FILE '-' is
-standard input, told by its first bytes: a PNG or JPEG is decoded as it
-comes; a piped bitmap is held first, up to 1 GiB; anything else fails at
-once.
+standard input, told by its first bytes: a PNG, JPEG or WebP is decoded as
+it comes; a piped bitmap, TIFF or GIF is held first, up to 1 GiB; anything
+else fails at once.
 
   --format=csv   the default: header file,value,red,green,blue, then 256
                  lines per file, values 0 to 255

@@ -35,6 +35,10 @@ struct PhotoLimits {
   // best packs 1,032 bytes into one.
   std::uint64_t pixelsOfAnyFile = std::uint64_t{1} << 24;
   std::uint64_t pixelsPerByte = 1024;
+  // A lossless WebP, which libwebp decodes whole (4 bytes a pixel), past
+  // the same floor only 64 pixels per byte: its decoder's memory stays
+  // within 256 times the file's size.
+  std::uint64_t webpLosslessPixelsPerByte = 64;
 };
 
 // a x b, or the largest value where that does not fit.

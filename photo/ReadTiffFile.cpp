@@ -15,7 +15,7 @@
 
 namespace {
 
-// Row buffers stay below 8 MB even at 16 bits per CMYK sample.
+// With at most 8 samples of 16 bits, rows stay within 16 MB.
 constexpr std::uint32_t kMaxWidth = 1000000;
 constexpr std::uint64_t kMaxTilePixels = std::uint64_t{1} << 22;
 // A band of tiles is converted into a buffer of at most this size (or of
@@ -152,6 +152,8 @@ PixelKind KindOf(TIFF* tiff, std::uint16_t compression) {
   PixelKind pixels;
   pixels.samples = Field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
   pixels.depth = Field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+  // Rows of at most 16 MB, tiles of at most 64 MB.
+  if (pixels.samples > 8) Unsupported("more than 8 samples a pixel");
   std::uint16_t photometric = 0;
   if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1) Unsupported("no photometric interpretation");
   if (Field<std::uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) != SAMPLEFORMAT_UINT)
@@ -336,8 +338,8 @@ void ReadStrips(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, cons
 
 void ReadTiles(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, const PixelKind& pixels, std::uint32_t width,
                std::uint32_t height) {
-  const std::uint32_t tileWidth = Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0);
-  const std::uint32_t tileHeight = Field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0);
+  const auto tileWidth = Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0);
+  const auto tileHeight = Field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0);
   if (tileWidth == 0 || tileHeight == 0) Fail(session);
   if (std::uint64_t{tileWidth} * tileHeight > kMaxTilePixels) Unsupported("tiles of more than 4,194,304 pixels");
   const std::uint64_t tileBytes = TIFFTileSize64(tiff);

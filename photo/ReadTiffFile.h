@@ -22,7 +22,7 @@ class FileStream;
 // lies past the end of the file, or the file holds too few bytes for its
 // pixels by `limits` (AllowedForFile); "TIFF image is not supported: " and
 // what for other kinds of sample (floating point, separate planes, 12
-// bits...), for tiles of more than 4,194,304 pixels and for pictures wider
+// bits, more than 8 samples a pixel...), for tiles of more than 4,194,304 pixels and for pictures wider
 // than 1,000,000 pixels; "TIFF image is not valid: " and libtiff's
 // description for anything libtiff refuses. A failure of the sink or of the
 // file passes through unchanged.

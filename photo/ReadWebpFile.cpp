@@ -185,11 +185,25 @@ void DecodeFrame(const WebPIterator& frame, CanvasRows& canvas) {
   if (status != VP8_STATUS_OK || counted != frame.height) Fail(VP8_STATUS_NOT_ENOUGH_DATA);
 }
 
+// The file's bytes, as far as its RIFF header says it reaches: whatever
+// follows is not the picture's, and a file that is not WebP is not read.
+std::vector<std::uint8_t> ReadRiff(FileStream& file) {
+  std::vector<std::uint8_t> bytes = file.ReadRest(12);
+  if (bytes.size() < 12) throw EInvalidGraphic(photo_messages::kWebpTruncated);
+  if (std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WEBP", 4) != 0)
+    throw EInvalidGraphic(std::string(photo_messages::kWebpInvalid) + ": no RIFF WEBP header");
+  const std::uint64_t size = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | std::uint64_t{bytes[7]} << 24;
+  const std::vector<std::uint8_t> rest = file.ReadRest(size + 8 - std::min<std::uint64_t>(size + 8, 12));
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
+}
+
 }  // namespace
 
 void ReadWebpFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
-  const std::uint64_t fileSize = file.Remaining();
-  const std::vector<std::uint8_t> bytes = file.ReadRest(fileSize);
+  // What was read is the file's size, also for a stream of unknown length.
+  const std::vector<std::uint8_t> bytes = ReadRiff(file);
+  const std::uint64_t fileSize = bytes.size();
   const Demuxer demuxer(bytes);
   if (demuxer.Get() == nullptr) {
     // Too short for the headers, or they do not parse.
@@ -209,6 +223,11 @@ void ReadWebpFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
   // before its first frame did.
   if (!frame.Found() || !frame.Get().complete) throw EInvalidGraphic(photo_messages::kWebpTruncated);
   const WebPIterator& first = frame.Get();
+  WebPBitstreamFeatures features{};
+  if (WebPGetFeatures(first.fragment.bytes, first.fragment.size, &features) == VP8_STATUS_OK && features.format == 2 &&
+      !AllowedForFile(std::uint64_t{static_cast<std::uint32_t>(first.width)} * static_cast<std::uint32_t>(first.height),
+                      limits.pixelsOfAnyFile, limits.webpLosslessPixelsPerByte, fileSize))
+    throw EInvalidGraphic(photo_messages::kWebpTruncated);
 
   DibLayout layout;
   layout.width = width;

@@ -16,7 +16,7 @@ class FileStream;
 //
 // Fails with EInvalidGraphic: "WebP file is truncated" when the file ends
 // before its picture does, or holds too few bytes for its pixels by
-// `limits` (AllowedForFile); "WebP image is not valid: " and what was wrong
+// `limits` (AllowedForFile; a lossless frame by its own allowance); "WebP image is not valid: " and what was wrong
 // for anything else libwebp refuses. A failure of the sink or of the file
 // passes through unchanged.
 void ReadWebpFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});

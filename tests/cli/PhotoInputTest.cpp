@@ -269,7 +269,8 @@ TEST_P(StandardInput, CountsAsTheSameFileDoesNamedDash) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, StandardInput,
                          testing::Values(StdinCase{"Png", SixPixelPng()}, StdinCase{"Jpeg", GreyJpeg(9, 5, 200)},
-                                         StdinCase{"Bitmap", StatsBmp()}),
+                                         StdinCase{"Bitmap", StatsBmp()}, StdinCase{"Webp", SixPixelWebp()},
+                                         StdinCase{"Tiff", SixPixelTiff()}, StdinCase{"Gif", SixPixelGif()}),
                          CaseName());
 
 // Only a bitmap, whose reader seeks, is held, up to the limit; a PNG or JPEG
@@ -290,9 +291,14 @@ TEST(StandardInput, HoldsOnlyABitmapAndNoMoreThanItsLimit) {
                 "Standard input holds more than " + std::to_string(bmp.size() - 1) + " bytes, the most it may hold");
     }
   }
-  for (const Bytes& streamed : {SixPixelPng(), GreyJpeg(9, 5, 200)}) {
+  for (const Bytes& streamed : {SixPixelPng(), GreyJpeg(9, 5, 200), SixPixelWebp()}) {
     FilledPipe pipe(streamed);
     EXPECT_GT(CountStandardInput(pipe.ReadEnd(), 1).width, 0);
+  }
+  // A TIFF's reader seeks, and a GIF's pixels are held to its size.
+  for (const Bytes& held : {SixPixelTiff(), SixPixelGif()}) {
+    FilledPipe pipe(held);
+    EXPECT_THROW(CountStandardInput(pipe.ReadEnd(), held.size() - 1), Exception);
   }
 }
 

@@ -304,6 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadTiffCase{"HugeTiles",
                     GreyClaiming(4, 4, 16, 16, {{322, 4, {4096}}, {323, 4, {4096}}, {324, 4, {8}}, {325, 4, {16}}}),
                     "TIFF image is not supported: tiles of more than 4,194,304 pixels"},
+        BadTiffCase{"TooManySamples",
+                    GreyClaiming(4, 4, 144, 144,
+                                 {{258, 3, std::vector<std::uint32_t>(9, 8)},
+                                  {277, 3, {9}},
+                                  {338, 3, std::vector<std::uint32_t>(8, 0)}}),
+                    "TIFF image is not supported: more than 8 samples a pixel"},
         BadTiffCase{"TooWide", GreyClaiming(2000000, 1, 2000000, 2000000),
                     "TIFF image is not supported: wider than 1,000,000 pixels"}),
     CaseName());

@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadWebpCase{"Empty", {}, "WebP file is truncated"},
         BadWebpCase{"NotWebp",
                     {'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'E', 'B', 'X', 'V', 'P', '8', ' ', 0, 0, 0, 0, 0, 0, 0, 0},
-                    "WebP image is not valid: its chunks do not parse"},
+                    "WebP image is not valid: no RIFF WEBP header"},
         BadWebpCase{"CutInHeader", Cut(Still(45, 27, false, false), 24), "WebP file is truncated"},
         BadWebpCase{"CutInLossyData", Cut(Still(45, 27, false, false), Still(45, 27, false, false).size() / 2),
                     "WebP file is truncated"},
@@ -163,6 +163,33 @@ TEST(WebpReader, BombIsRefusedBeforeAnyPart) {
   EXPECT_THROW(ReadWebpFile(file, sink), EInvalidGraphic);
   EXPECT_EQ(sink.width, 16383);
   EXPECT_TRUE(sink.parts.empty());
+}
+
+TEST(WebpReader, LosslessIsHeldToItsOwnAllowance) {
+  // libwebp keeps a lossless picture whole, so it is allowed fewer pixels
+  // per byte than a lossy one.
+  PhotoLimits limits;
+  limits.pixelsOfAnyFile = 0;
+  limits.pixelsPerByte = 4;
+  limits.webpLosslessPixelsPerByte = 0;
+  const Bytes lossy = Still(45, 27, false, false);
+  const Bytes lossless = Still(45, 27, true, false);
+  ASSERT_GE(lossy.size() * limits.pixelsPerByte, 45u * 27);
+  ASSERT_GE(lossless.size() * limits.pixelsPerByte, 45u * 27);
+  EXPECT_EQ(Read(lossy, limits).parts.at(0).rows, 27);
+  TempDir dir;
+  FileStream file(dir.Write("lossless.webp", lossless));
+  RecordingPhotoSink sink;
+  ExpectFailure<EInvalidGraphic>([&] { ReadWebpFile(file, sink, limits); }, "WebP file is truncated");
+  EXPECT_TRUE(sink.parts.empty());
+}
+
+TEST(WebpReader, ReadsNoFurtherThanItsRiffHeaderSays) {
+  // Bytes after the RIFF chunk are not the picture's.
+  Bytes bytes = Still(45, 27, true, false);
+  const Bytes picture = DecodeWebp(bytes);
+  bytes.resize(bytes.size() + 100000, 0xAB);
+  EXPECT_EQ(Read(bytes).Picture(), picture);
 }
 
 TEST(WebpReader, APictureWithinItsFileSizeIsCounted) {
