@@ -73,9 +73,12 @@ struct StandardInputFormat {
   PhotoFormat format;
   bool streamed;
 };
+// WebP's reader takes the whole file at once and TIFF's seeks, so both are
+// held, with their size known for the checks against it.
 constexpr std::array kStandardInputFormats = {
-    StandardInputFormat{PhotoFormat::Png, true},
-    StandardInputFormat{PhotoFormat::Jpeg, true},
+    StandardInputFormat{PhotoFormat::Png, true},   StandardInputFormat{PhotoFormat::Jpeg, true},
+    StandardInputFormat{PhotoFormat::Gif, true},   StandardInputFormat{PhotoFormat::Webp, false},
+    StandardInputFormat{PhotoFormat::Tiff, false},
 };
 
 const StandardInputFormat* StandardInputFormatOf(PhotoFormat format) {
@@ -126,16 +129,16 @@ void Spool(int fd, std::span<const std::uint8_t> start, int memory, std::uint64_
   }
 }
 
-constexpr const char* kNoPicture = "Standard input holds no bitmap, PNG or JPEG picture";
+std::string NoPicture(const std::string& what) { return what + " holds no picture of a kind rgbhist reads"; }
 
-FileCounts CountStream(FileStream& file) {
+FileCounts CountStream(FileStream& file, const std::string& what) {
   const PhotoFormat format = FormatOfContent(file);
   if (format != PhotoFormat::None) return CountPhoto(file, format);
   std::array<std::uint8_t, 2> start{};
   const std::size_t read = file.ReadSome(start.data(), start.size());
   file.Seek(0);
   if (IsBmpStart({start.data(), read})) return CountBmpStream(file);
-  throw EInvalidGraphic(kNoPicture);
+  throw EInvalidGraphic(NoPicture(what));
 }
 
 }  // namespace
@@ -151,10 +154,7 @@ FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& ras
 FileCounts CountStandardInput(int fd, std::uint64_t limit) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw CannotRead(errno);
-  if (S_ISREG(info.st_mode)) {
-    FileStream file(FdPath(fd));
-    return CountStream(file);
-  }
+  if (S_ISREG(info.st_mode)) return CountOpenFile(fd, "Standard input");
   // A pipe or a terminal: its first bytes decide, before anything is held.
   std::array<std::uint8_t, kPhotoSignatureSize> bytes{};
   const std::span<const std::uint8_t> start(bytes.data(), ReadStart(fd, bytes.data(), bytes.size()));
@@ -164,10 +164,14 @@ FileCounts CountStandardInput(int fd, std::uint64_t limit) {
     FileStream stream = FileStream::OfStream(fd, start);
     return CountPhoto(stream, format);
   }
-  if (entry == nullptr && !IsBmpStart(start)) throw EInvalidGraphic(kNoPicture);
+  if (entry == nullptr && !IsBmpStart(start)) throw EInvalidGraphic(NoPicture("Standard input"));
   const Descriptor memory(::memfd_create("rgbhist-stdin", MFD_CLOEXEC));
   if (memory.Get() < 0) throw EOutOfMemory();
   Spool(fd, start, memory.Get(), limit);
-  FileStream file(FdPath(memory.Get()));
-  return CountStream(file);
+  return CountOpenFile(memory.Get(), "Standard input");
+}
+
+FileCounts CountOpenFile(int fd, const std::string& what) {
+  FileStream file(FdPath(fd));
+  return CountStream(file, what);
 }

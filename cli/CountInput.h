@@ -22,3 +22,8 @@ inline constexpr std::uint64_t kStandardInputLimit = std::uint64_t{1} << 30;
 // JPEG is decoded as it comes, whatever its length; a bitmap is read to its
 // end into memory first, at most `limit` bytes; anything else fails at once.
 FileCounts CountStandardInput(int fd, std::uint64_t limit = kStandardInputLimit);
+
+// Counts the picture in the regular file open on `fd`, from its first byte,
+// as standard input is counted; `what` names the data in the failure that
+// it holds no such picture ("WHAT holds no picture of a kind rgbhist reads").
+FileCounts CountOpenFile(int fd, const std::string& what);

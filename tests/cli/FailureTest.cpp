@@ -67,7 +67,7 @@ std::vector<std::uint8_t> TruncatedBmp() {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFile,
                          testing::Values(BadFileCase{"Missing", "missing.bmp", {}},
-                                         BadFileCase{"UnknownExtension", "picture.tif", {1}},
+                                         BadFileCase{"UnknownExtension", "picture.xcf", {1}},
                                          BadFileCase{"NoExtension", "picture", {1}},
                                          BadFileCase{"NotABitmap", "text.bmp", {'h', 'e', 'l', 'l', 'o'}},
                                          BadFileCase{"Truncated", "short.bmp", TruncatedBmp()},
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--version"}, 0, "rgbhist " RGBHIST_VERSION "\n", ""},
         // After "--" everything is a file name, here a missing one.
         UsageCase{{"--", "--help"}, 1, kCsvHeader, "rgbhist: --help: cannot open: No such file or directory\n"},
-        UsageCase{{"-"}, 1, kCsvHeader, "rgbhist: -: Standard input holds no bitmap, PNG or JPEG picture\n"},
+        UsageCase{{"-"}, 1, kCsvHeader, "rgbhist: -: Standard input holds no picture of a kind rgbhist reads\n"},
         UsageCase{{"-", "a.bmp", "-"}, 2, "", "rgbhist: standard input '-' given more than once\n"},
         UsageCase{{"-j", "0", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs '0' (1 to 1024)\n"},
         UsageCase{{"--jobs=two", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs 'two' (1 to 1024)\n"},

@@ -11,9 +11,12 @@
 #include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
 #include "photo/PhotoFormat.h"
+#include "support/GifBuilder.h"
 #include "support/GraphicsTestSupport.h"
 #include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
+#include "support/TiffBuilder.h"
+#include "support/WebpBuilder.h"
 
 namespace {
 
@@ -90,6 +93,61 @@ TEST(PhotoInput, JpegIsCountedByItsContentAndSize) {
   }
 }
 
+// SixPixelPng's pixels in the other formats rgbhist reads without loss.
+Bytes SixPixelWebp() {
+  WebpFixture webp;
+  webp.width = 3;
+  webp.height = 2;
+  webp.lossless = true;
+  webp.samples = {200, 7, 10, 200, 7, 20, 200, 7, 30, 100, 7, 40, 100, 7, 50, 100, 7, 60};
+  return WebpFile(webp);
+}
+
+Bytes SixPixelTiff() {
+  TiffFixture tiff;
+  tiff.width = 3;
+  tiff.height = 2;
+  tiff.values = {10, 7, 200, 20, 7, 200, 30, 7, 200, 40, 7, 100, 50, 7, 100, 60, 7, 100};
+  return TiffFile(tiff);
+}
+
+Bytes SixPixelGif() {
+  GifFixture gif;
+  gif.screenWidth = gif.width = 3;
+  gif.screenHeight = gif.height = 2;
+  gif.globalColours = {10, 7, 200, 20, 7, 200, 30, 7, 200, 40, 7, 100, 50, 7, 100, 60, 7, 100};
+  gif.indices = {0, 1, 2, 3, 4, 5};
+  return GifFile(gif);
+}
+
+// A GIF screen of that size with a frame of one pixel.
+Bytes GifOfScreen(int width, int height) {
+  GifFixture gif;
+  gif.screenWidth = width;
+  gif.screenHeight = height;
+  gif.width = gif.height = 1;
+  gif.indices = {0};
+  return GifFile(gif);
+}
+
+TEST(PhotoInput, WebpTiffAndGifAreCountedByContentAndInFoldersByExtension) {
+  TempDir dir;
+  const std::string webp = dir.Write("a.webp", SixPixelWebp());
+  const std::string tif = dir.Write("b.TIF", SixPixelTiff());
+  const std::string tiff = dir.Write("c.tiff", SixPixelTiff());
+  const std::string gif = dir.Write("d.gif", SixPixelGif());
+  dir.Write("e.txt", SixPixelGif());  // not a picture's name: passed over in a folder
+  const std::string unnamed = dir.Write("gif.data", SixPixelGif());
+  const RunResult r = RunTool({dir.Path().string(), unnamed});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> expected{"file,value,red,green,blue"};
+  for (const std::string& file : {webp, tif, tiff, gif, unnamed}) {
+    const std::vector<std::string> lines = SixPixelLines(file);
+    expected.insert(expected.end(), lines.begin() + 1, lines.end());
+  }
+  EXPECT_EQ(Lines(r.out), expected);
+}
+
 struct RefusedCase {
   const char* name;
   const char* fileName;
@@ -139,10 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 "PNG image is not valid: Not a PNG file"},
                     RefusedCase{"JpegNameWithoutJpeg",
                                 "fake.JPEG",
-                                {'G', 'I', 'F', '8', '9', 'a'},
+                                {'G', 'I', 'F', '8', '9'},
                                 "JPEG image is not valid: Not a JPEG file: starts with 0x47 0x49"},
+                    // Known by its signature, whatever its name says.
+                    RefusedCase{"GifNamedJpeg", "gif.jpg", {'G', 'I', 'F', '8', '9', 'a'}, "GIF file is truncated"},
                     // Refused on the header: more than 2,147,483,647 pixels.
                     RefusedCase{"TooManyPixels", "huge.png", HugePng(), "Picture has too many pixels to count"},
+                    RefusedCase{"GifOfTooManyPixels", "huge.gif", GifOfScreen(65535, 65535),
+                                "Picture has too many pixels to count"},
                     RefusedCase{"TooWide", "wide.png", HugePng(1000001, 1),
                                 "PNG image is wider than 1,000,000 pixels, the most it may be"}),
     CaseName());
@@ -174,6 +236,26 @@ class FilledPipe {
   int fds_[2] = {-1, -1};
   std::thread writer_;
 };
+
+// Read as they come (GIF) or held first (WebP, TIFF): the same counts.
+Bytes SmallGif() {
+  GifFixture gif;
+  gif.globalColours = {10, 20, 30, 200, 100, 50};
+  gif.indices = {0, 1, 1, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 1, 0};
+  return GifFile(gif);
+}
+Bytes SmallWebp() {
+  WebpFixture webp;
+  webp.width = webp.height = 4;
+  webp.lossless = true;
+  for (int i = 0; i < 16; ++i) webp.samples.insert(webp.samples.end(), {static_cast<std::uint8_t>(i * 9), 40, 200});
+  return WebpFile(webp);
+}
+Bytes SmallTiff() {
+  TiffFixture tiff;
+  for (int i = 0; i < 16 * 3; ++i) tiff.values.push_back(static_cast<std::uint16_t>(i * 5));
+  return TiffFile(tiff);
+}
 
 struct StdinCase {
   const char* name;
@@ -207,7 +289,8 @@ TEST_P(StandardInput, CountsAsTheSameFileDoesNamedDash) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, StandardInput,
                          testing::Values(StdinCase{"Png", SixPixelPng()}, StdinCase{"Jpeg", GreyJpeg(9, 5, 200)},
-                                         StdinCase{"Bitmap", StatsBmp()}),
+                                         StdinCase{"Bitmap", StatsBmp()}, StdinCase{"Gif", SmallGif()},
+                                         StdinCase{"Webp", SmallWebp()}, StdinCase{"Tiff", SmallTiff()}),
                          CaseName());
 
 // Only a bitmap, whose reader seeks, is held, up to the limit; a PNG or JPEG
@@ -245,7 +328,7 @@ TEST(StandardInput, FailsAtOnceOnWhatIsNoPicture) {
     CountStandardInput(fds[0]);
     ADD_FAILURE() << "zeros were counted";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Standard input holds no bitmap, PNG or JPEG picture");
+    EXPECT_EQ(e.Message(), "Standard input holds no picture of a kind rgbhist reads");
   }
   ::close(fds[1]);
   std::vector<char> rest(128);
