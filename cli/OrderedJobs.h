@@ -12,13 +12,13 @@
 
 // Runs produce(item) for every item that next() gives, until it gives none,
 // on up to `jobs` threads, and hands each item with its result to
-// consume(item, result) on the calling thread, in the order next() gave them, as soon as it and all before it are there. next()
-// is called on one thread at a time and may block (a list being read); items
-// already counted are consumed meanwhile. At most 4 x jobs items are taken
-// ahead of the one consumed, so a slow consumer holds the producers back and
-// a long list is never held whole. consume returns false to stop: nothing
-// more is started, and what runs is finished and dropped. produce must not
-// throw.
+// consume(item, result) on the calling thread, in the order next() gave
+// them, as soon as it and all before it are there. next() is called on one
+// thread at a time and may block (a list being read); items already counted
+// are consumed meanwhile. At most 4 x jobs items are taken ahead of the one
+// consumed, so a slow consumer holds the producers back and a long list is
+// never held whole. consume returns false to stop: nothing more is started,
+// and what runs is finished and dropped. produce must not throw.
 //
 // A thread that cannot be started (a process or memory limit) leaves the
 // work to those that did; when none did, the calling thread does it all

@@ -285,7 +285,7 @@ class Run {
       }
       report_->Failure(text, name, failure->message);
     } else {
-      const FileCounts& counts = std::get<FileCounts>(outcome);
+      const auto& counts = std::get<FileCounts>(outcome);
       ++counted_;
       if (line_.total) totals_.Add(counts.counts);
       if (!line_.total || line_.each) report_->File(text, name, counts);
