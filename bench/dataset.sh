@@ -73,13 +73,21 @@ section_first() {
   echo "  --files0-from=- from find: $(first_byte_ms sh -c "find '$folder' -name '*.bmp' -print0 | '$RGBHIST' --files0-from=-") ms"
 }
 
-# Checks rgbhist's total against both peers, then times the three.
+# Times rgbhist's total and both peers, one run each, then checks that they
+# agree: the counts equal Pillow's, the statistics numpy's.
 total_on() {
-  local folder=$1 label=$2
+  local folder=$1 label=$2 start wall_rgbhist wall_pillow wall_numpy before
   "$RGBHIST" --total --format=json "$folder" >"$TMP/counts.json"
-  "$RGBHIST" --total --stats --format=json "$folder" >"$TMP/stats.json"
+  before=$(load)
+  start=$(now_ms)
+  "$RGBHIST" --total --stats --format=json -j "$N" "$folder" >"$TMP/stats.json"
+  wall_rgbhist=$(($(now_ms) - start))
+  start=$(now_ms)
   $PEERS pillow "$folder" "$N" >"$TMP/pillow.json"
+  wall_pillow=$(($(now_ms) - start))
+  start=$(now_ms)
   $PEERS numpy "$folder" "$N" >"$TMP/numpy.json"
+  wall_numpy=$(($(now_ms) - start))
   $PY - "$TMP" <<'PY'
 import json, sys
 d = sys.argv[1]
@@ -96,17 +104,6 @@ for c in ("red", "green", "blue"):
         assert abs(numpy[c][field] - exact) <= 0.001, (c, field, numpy[c][field], exact)
 print(f"  checked: {counts['files']} files, counts equal to Pillow's, mean and stddev to numpy's")
 PY
-  local start wall_rgbhist wall_pillow wall_numpy before
-  before=$(load)
-  start=$(now_ms)
-  "$RGBHIST" --total --stats -j "$N" "$folder" >/dev/null
-  wall_rgbhist=$(($(now_ms) - start))
-  start=$(now_ms)
-  $PEERS pillow "$folder" "$N" >/dev/null
-  wall_pillow=$(($(now_ms) - start))
-  start=$(now_ms)
-  $PEERS numpy "$folder" "$N" >/dev/null
-  wall_numpy=$(($(now_ms) - start))
   echo "  $label, $N processors, load $before before and $(load) after:"
   echo "    rgbhist --total --stats -j $N: $wall_rgbhist ms"
   echo "    Pillow Pool($N):              $wall_pillow ms ($(ratio "$wall_pillow" "$wall_rgbhist")x rgbhist's time)"
@@ -114,10 +111,19 @@ PY
 }
 
 section_total() {
-  [ -f "$DATA/mix/.complete" ] || { $PEERS make "$DATA/mix" "$FILES" mix && touch "$DATA/mix/.complete"; }
+  [ -f "$DATA/mix/.complete" ] || { $PEERS make "$DATA/mix" 10000 mix && touch "$DATA/mix/.complete"; }
   [ -f "$DATA/bitmaps/.complete" ] || { $PEERS make "$DATA/bitmaps" "$BITMAPS" bmp && touch "$DATA/bitmaps/.complete"; }
+  # FILES of the 10,000, by hard links, when fewer are asked for.
+  local mix=$DATA/mix
+  if [ "$FILES" -lt 10000 ]; then
+    mix=$DATA/mix-$FILES
+    rm -rf "$mix"
+    mkdir -p "$mix"
+    # awk reads the whole listing, so that ls is never cut off by a pipe.
+    ls "$DATA/mix" | awk -v n="$FILES" '!/^\./ && ++k <= n' | while read -r f; do ln "$DATA/mix/$f" "$mix/$f"; done
+  fi
   echo "total and statistics of a data set:"
-  total_on "$DATA/mix" "$FILES mixed photos of 320 x 240 (JPEG q90 and PNG)"
+  total_on "$mix" "$FILES mixed photos of 320 x 240 (JPEG q90 and PNG)"
   total_on "$DATA/bitmaps" "$BITMAPS bitmaps of 320 x 240, 24 bits"
 }
 

@@ -11,22 +11,21 @@
 #include <vector>
 
 // Runs produce(item) for every item that next() gives, until it gives none,
-// on up to `jobs` threads, the calling one among them, and hands each item
-// with its result to consume(item, result) on the calling thread, in the
-// order next() gave them, as soon as it and all before it are there. next()
-// is called on one thread at a time and may block (a list being read); items
-// already counted are consumed meanwhile. At most 4 x jobs items are taken
-// ahead of the one consumed, so a slow consumer holds the producers back and
-// a long list is never held whole. consume returns false to stop: nothing
-// more is started, and what runs is finished and dropped. produce must not
-// throw.
+// on up to `jobs` threads, and hands each item with its result to
+// consume(item, result) on the calling thread, in the order next() gave
+// them, as soon as it and all before it are there. next() is called on one
+// thread at a time and may block (a list being read); items already counted
+// are consumed meanwhile. At most 4 x jobs items are taken ahead of the one
+// consumed, so a slow consumer holds the producers back and a long list is
+// never held whole. consume returns false to stop: nothing more is started,
+// and what runs is finished and dropped. produce must not throw.
 //
 // A thread that cannot be started (a process or memory limit) leaves the
-// work to those that did: the calling thread alone still does it all, in
-// the same order. The calling thread produces an item itself when the next
-// result is not there yet and there is room, so that with N jobs it runs
-// N - 1 threads beside it and rarely sleeps; a producer is woken only when
-// half the window is free again, not for every result taken.
+// work to those that did; when none did, the calling thread does it all
+// itself, in the same order. Otherwise it never calls next() itself, which
+// may block while results wait to be consumed. A producer is woken only
+// when half the window is free again, not for every result taken, and the
+// consumer only for the result it waits for.
 template <typename Item, typename Result, typename Next, typename Produce, typename Consume>
 void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consume) {
   if (jobs <= 1) {
@@ -101,20 +100,21 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
   };
 
   std::vector<std::jthread> threads;
-  for (std::size_t t = 1; t < jobs; ++t) {
+  for (std::size_t t = 0; t < jobs; ++t) {
     try {
       threads.emplace_back(work);
     } catch (const std::system_error&) {
-      break;  // the threads started so far, and this one, do the work
+      break;  // the threads started so far do the work
     }
   }
+  const bool alone = threads.empty();
 
   std::unique_lock lock(mutex);
   for (;;) {
     Slot& slot = slots[consumed % window];
     if (!slot.result) {
       if (ended && consumed == taken) break;
-      if (mayTake()) {
+      if (alone && mayTake()) {
         const std::optional<std::size_t> i = take(lock);
         if (!i) continue;
         const Item& item = *slots[*i % window].item;
@@ -125,7 +125,7 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
         continue;
       }
       consumerWaits = true;
-      ready.wait(lock, [&] { return slot.result.has_value() || (ended && consumed == taken) || mayTake(); });
+      ready.wait(lock, [&] { return slot.result.has_value() || (ended && consumed == taken); });
       consumerWaits = false;
       continue;
     }

@@ -1,6 +1,7 @@
 #include "cli/OutputFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,22 +48,36 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     throw Exception("cannot create a temporary file beside it: File name too long");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
+  // The signals wait while the file is made and its handler set up, so that
+  // none can end the run between the two and leave the file behind.
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : kSignals) sigaddset(&signals, signal);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &signals, &before);
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) throw Exception("cannot create a temporary file beside it: " + std::string(std::strerror(errno)));
-  temporary_ = name.data();
+  const int error = errno;
+  if (fd_ >= 0) {
+    temporary_ = name.data();
+    std::memcpy(gTemporary, temporary_.c_str(), temporary_.size() + 1);
+    struct sigaction action {};
+    action.sa_handler = RemoveAndDie;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &gPrevious[i]);
+    handling_ = true;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (fd_ < 0) throw Exception("cannot create a temporary file beside it: " + std::string(std::strerror(error)));
   // The mode the file has, or that a new file gets.
   struct stat info {};
   const mode_t mode = ::stat(path_.c_str(), &info) == 0 ? (info.st_mode & 07777) : (0666 & ~Umask());
   ::fchmod(fd_, mode);
-  std::memcpy(gTemporary, temporary_.c_str(), temporary_.size() + 1);
-  struct sigaction action {};
-  action.sa_handler = RemoveAndDie;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &gPrevious[i]);
 }
 
 OutputFile::~OutputFile() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+  if (handling_) {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+  }
   if (fd_ >= 0) ::close(fd_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }

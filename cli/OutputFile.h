@@ -23,4 +23,5 @@ class OutputFile {
   std::string path_;
   std::string temporary_;
   int fd_ = -1;
+  bool handling_ = false;  // the signal handlers are set up
 };

@@ -239,8 +239,10 @@ class Run {
     std::string text;
     report_->Begin(text);
     Write(text);
-    // Counting runs under a shared hold of `alone_`; a file that ran out of
-    // memory beside others is counted again under an exclusive one.
+    // Counting runs under a shared hold of `alone`; a file that ran out of
+    // memory beside others is counted again under an exclusive one, once no
+    // other is being counted (the window of results bounds how many more
+    // may start meanwhile).
     std::shared_mutex alone;
     RunInOrderFrom<Input, Outcome>(
         jobs,

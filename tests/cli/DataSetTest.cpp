@@ -187,27 +187,34 @@ TEST_F(DataSet, OutputFileIsReplacedWhole) {
   EXPECT_EQ(entries, 3u);  // stats.bmp, one.bmp, report.csv
 }
 
+// What stands on standard error after the progress line was last cleared,
+// on a slow machine after some updates of it.
+std::string AfterProgress(const std::string& err) {
+  const std::size_t cleared = err.rfind("\r\x1b[K");
+  return cleared == std::string::npos ? err : err.substr(cleared + 4);
+}
+
 TEST_F(DataSet, ProgressGoesToStandardErrorOnly) {
   const RunResult plain = RunTool({stats_, one_});
   // On a terminal: a line that rewrites itself, then the summary.
   const RunResult terminal = RunTool({stats_, one_}, -1, true);
   EXPECT_EQ(terminal.out, plain.out);
-  // A slow run may have drawn the line before it was erased for the summary.
-  const std::string summary =
-      terminal.err.substr(terminal.err.rfind("\x1b[K") == std::string::npos ? 0 : terminal.err.rfind("\x1b[K") + 3);
+  const std::string summary = AfterProgress(terminal.err);
   EXPECT_TRUE(summary.starts_with("rgbhist: 2 files, 0 failed, in ")) << terminal.err;
-  EXPECT_TRUE(terminal.err.ends_with(" files/s)\n")) << terminal.err;
+  EXPECT_TRUE(summary.ends_with(" files/s)\n")) << terminal.err;
   EXPECT_EQ(Lines(terminal.err).size(), 1u);
   // A failure notice takes the progress line's place.
   const RunResult failing = RunTool({missing_, one_}, -1, true);
   EXPECT_TRUE(failing.err.starts_with("rgbhist: " + missing_ + ": cannot open")) << failing.err;
-  EXPECT_TRUE(failing.err.find("rgbhist: 2 files, 1 failed, in ") != std::string::npos) << failing.err;
+  EXPECT_TRUE(Lines(AfterProgress(failing.err)).back().starts_with("rgbhist: 2 files, 1 failed, in ")) << failing.err;
 
   EXPECT_EQ(RunTool({"--no-progress", stats_}, -1, true).err, "");
   EXPECT_EQ(RunTool({"-q", stats_}, -1, true).err, "");
+  // Forced, as plain lines for a log: the summary is the last.
   const RunResult forced = RunTool({"--progress", stats_});
   EXPECT_EQ(forced.out, RunTool({stats_}).out);
-  EXPECT_TRUE(forced.err.starts_with("rgbhist: 1 files, 0 failed, in ")) << forced.err;
+  ASSERT_FALSE(Lines(forced.err).empty());
+  EXPECT_TRUE(Lines(forced.err).back().starts_with("rgbhist: 1 files, 0 failed, in ")) << forced.err;
   EXPECT_EQ(forced.err.find('\r'), std::string::npos);
 }
 
