@@ -75,7 +75,13 @@ void PathChunks::Count(const Chunk& chunk, const std::function<void(std::size_t,
 }
 
 py::object CountIterator::Next() {
+  if (running_) throw py::value_error("count_many's iterator is already counting in another thread");
   if (ready_.empty()) {
+    running_ = true;
+    const struct Done {
+      bool& running;
+      ~Done() { running = false; }
+    } done{running_};
     const PathChunks::Chunk chunk = chunks_.Next();
     if (chunk.paths.empty()) throw py::stop_iteration();
     std::vector<Outcome> outcomes;
