@@ -130,6 +130,16 @@ def section_calls(paths, cli):
         print(f"| {kind} | {len(files)} | {per_call * 1e6:.0f} µs | {pillow / len(files) * 1e6:.0f} µs |"
               f" {opencv / len(files) * 1e6:.0f} µs | {pillow / ours:.1f} | {opencv / ours:.1f} |"
               f" {per_file * 1e6:.0f} µs | {(per_call - per_file) * 1e6:+.0f} µs |")
+    # The cost of a call itself: a 1 x 1 bitmap 10,000 times, by wall clock.
+    tiny = paths["bmp"][0].parent.parent / "tiny.bmp"
+    Image.new("RGB", (1, 1), (1, 2, 3)).save(tiny)
+    many = [tiny] * 10000
+    ours = per_file = float("inf")
+    for _ in range(3):
+        ours = min(ours, clock(lambda: [rgbhist.count(p) for p in many])[0] / len(many))
+        per_file = min(per_file, (cli_seconds(cli, many, 1) - cli_seconds(cli, many[:1], 1)) / (len(many) - 1))
+    print(f"| 1 x 1 bmp | {len(many)} | {ours * 1e6:.1f} µs (wall) | | | | | {per_file * 1e6:.1f} µs |"
+          f" {(ours - per_file) * 1e6:+.1f} µs |")
 
 
 def section_arrays():
