@@ -48,7 +48,7 @@ PathChunks::Chunk PathChunks::Next() {
   if (PyErr_CheckSignals() != 0) throw py::error_already_set();
   Chunk chunk;
   for (; chunk.paths.size() < size_ && paths_ != py::iterator::sentinel(); ++paths_) {
-    py::object path = py::reinterpret_borrow<py::object>(*paths_);
+    auto path = py::reinterpret_borrow<py::object>(*paths_);
     std::optional<std::string> name = FileSystemName(path);
     if (!name) {
       throw py::type_error("paths must be str, bytes or os.PathLike, not " +
