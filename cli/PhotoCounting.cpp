@@ -4,12 +4,16 @@
 #include <optional>
 #include <vector>
 
+#include "base/GraphicsErrors.h"
 #include "dib/DibRowSink.h"
 #include "dib/ReadBmpFile.h"
 #include "histogram/ChannelCounter.h"
 #include "photo/PhotoRowSink.h"
+#include "photo/ReadGifFile.h"
 #include "photo/ReadJpegFile.h"
 #include "photo/ReadPngFile.h"
+#include "photo/ReadTiffFile.h"
+#include "photo/ReadWebpFile.h"
 
 namespace {
 
@@ -77,12 +81,27 @@ class DibRowsAsPart : public DibRowSink {
 
 FileCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits) {
   CountingSink sink;
-  if (format == PhotoFormat::Png) {
-    ReadPngFile(file, sink);
-  } else {
-    ReadJpegFile(file, sink, limits);
+  // No default: a format added to PhotoFormat must be given its reader here.
+  switch (format) {
+    case PhotoFormat::Png:
+      ReadPngFile(file, sink);
+      return sink.Result();
+    case PhotoFormat::Jpeg:
+      ReadJpegFile(file, sink, limits);
+      return sink.Result();
+    case PhotoFormat::Webp:
+      ReadWebpFile(file, sink, limits);
+      return sink.Result();
+    case PhotoFormat::Tiff:
+      ReadTiffFile(file, sink, limits);
+      return sink.Result();
+    case PhotoFormat::Gif:
+      ReadGifFile(file, sink, limits);
+      return sink.Result();
+    case PhotoFormat::None:
+      break;
   }
-  return sink.Result();
+  throw EInvalidGraphic("Not a photo format");
 }
 
 FileCounts CountBmpStream(FileStream& file) {

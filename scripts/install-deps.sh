@@ -4,8 +4,9 @@
 set -euo pipefail
 
 # python3-dev, python3-numpy, pybind11-dev: the Python module rgbhist.
-build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
-       libjpeg62-turbo-dev fonts-liberation fonts-dejavu-core python3-dev python3-numpy pybind11-dev)
+build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libpng-dev zlib1g-dev
+       libjpeg62-turbo-dev libwebp-dev libtiff-dev libgif-dev fonts-liberation fonts-dejavu-core
+       python3-dev python3-numpy pybind11-dev)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
 # the AppStream metadata and the manual pages; clang-format: the format check;

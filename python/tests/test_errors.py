@@ -38,9 +38,9 @@ FAILURES = {
     "unknown extension": (named("notes.txt", b"text"), rgbhist.Error, "Unknown picture file extension (.txt)"),
     "empty bitmap": (named("empty.bmp", b""), rgbhist.Error, "Stream read error"),
     "bitmap of no bitmap": (named("text.bmp", b"BM" + bytes(60)), rgbhist.Error, "Bitmap image is not valid"),
-    "data of no picture": (lambda folder: memoryview(b"GIF89a"), rgbhist.Error,
-                           "Data holds no bitmap, PNG or JPEG picture"),
-    "empty file object": (lambda folder: io.BytesIO(), rgbhist.Error, "Data holds no bitmap, PNG or JPEG picture"),
+    "data of no picture": (lambda folder: memoryview(b"plain text"), rgbhist.Error,
+                           "Data holds no picture of a kind rgbhist reads"),
+    "empty file object": (lambda folder: io.BytesIO(), rgbhist.Error, "Data holds no picture of a kind rgbhist reads"),
 }
 
 
@@ -66,7 +66,7 @@ def test_truncated_files(pictures, tmp_path, name, message):
 def test_a_file_object_without_a_picture_is_named(tmp_path):
     path = tmp_path / "notes.txt"
     path.write_bytes(b"no picture here")
-    with open(path, "rb") as file, pytest.raises(rgbhist.Error, match=f"^{path} holds no bitmap, PNG or JPEG"):
+    with open(path, "rb") as file, pytest.raises(rgbhist.Error, match=f"^{path} holds no picture of a kind rgbhist reads"):
         rgbhist.count(file)
 
 
