@@ -236,8 +236,10 @@ class Cluster:
 
 
 def cli_total(cli, paths):
-    run = subprocess.run([cli, "-j8", "--format=json", "--", *map(str, paths)], capture_output=True, check=True)
-    return sum(np.array([f["red"], f["green"], f["blue"]], np.uint64) for f in json.loads(run.stdout))
+    run = subprocess.run([cli, "-j8", "--total", "--format=json", "--", *map(str, paths)], capture_output=True,
+                         check=True)
+    total = next(result for result in json.loads(run.stdout) if result.get("total"))
+    return np.array([total["red"], total["green"], total["blue"]], np.uint64)
 
 
 def section_dask(paths, cli, folder):
