@@ -14,7 +14,8 @@ Sections (all by default):
   dask    10,000 files on 1, 2 and 4 Dask workers of two threads each, against
           the CLI -j 8; then 4 workers with one killed in the middle of a run
 
-Every timing is one run; counts are checked equal first. The machine's load
+Every timing is one run, but for rgbhist.count against the CLI (the least of
+three, back to back); counts are checked equal first. The machine's load
 is printed before and after: read the ratios, not the times.
 """
 
@@ -52,6 +53,18 @@ def clock(function, *args, **kwargs):
     return time.perf_counter() - start, result
 
 
+def cpu_clock(function, *args, **kwargs):
+    """Processor time (user and system) of this process and its children: on
+    a loaded machine steadier than the wall clock for work on one thread."""
+    def now():
+        t = os.times()
+        return t.user + t.system + t.children_user + t.children_system
+
+    start = now()
+    result = function(*args, **kwargs)
+    return now() - start, result
+
+
 def pillow_counts(path):
     with Image.open(path) as image:
         return np.array(image.convert("RGB").histogram(), np.uint64).reshape(3, 256)
@@ -80,14 +93,17 @@ def make_files(folder):
     return paths
 
 
-def cli_seconds(cli, paths, jobs):
-    seconds, _ = clock(subprocess.run, [cli, f"-j{jobs}", "--format=json", "--", *map(str, paths)],
+def cli_seconds(cli, paths, jobs, timer=clock):
+    seconds, _ = timer(subprocess.run, [cli, f"-j{jobs}", "--format=json", "--", *map(str, paths)],
                        stdout=subprocess.DEVNULL, check=True)
     return seconds
 
 
 def section_calls(paths, cli):
-    print("\n## Per call: count(path) in a loop, against Pillow and OpenCV")
+    import cv2
+
+    cv2.setNumThreads(1)
+    print("\n## Per call: count(path) in a loop, against Pillow and OpenCV (processor time per file)")
     print("| kind | files | rgbhist.count | Pillow | OpenCV | Pillow / rgbhist | OpenCV / rgbhist |"
           " CLI per file (-j1) | count - CLI per file |")
     print("|---|---|---|---|---|---|---|---|---|")
@@ -97,15 +113,33 @@ def section_calls(paths, cli):
             ours = rgbhist.count(path)
             assert np.array_equal(ours, pillow_counts(path)), path
             assert np.array_equal(ours, opencv_counts(path)), path
-        ours, _ = clock(lambda: [rgbhist.count(p) for p in files])
-        pillow, _ = clock(lambda: [pillow_counts(p) for p in files])
-        opencv, _ = clock(lambda: [opencv_counts(p) for p in files])
-        # The CLI's cost per file, its start-up taken away.
-        per_file = (cli_seconds(cli, files, 1) - cli_seconds(cli, files[:1], 1)) / (len(files) - 1)
+        # Every file in the page cache first, for each tool alike.
+        for path in files:
+            path.read_bytes()
+        pillow, _ = cpu_clock(lambda: [pillow_counts(p) for p in files])
+        opencv, _ = cpu_clock(lambda: [opencv_counts(p) for p in files])
+        # rgbhist.count and the CLI (its cost per file, start-up taken away)
+        # back to back, three times: the least of each, the machine being
+        # shared.
+        ours = per_file = float("inf")
+        for _ in range(3):
+            ours = min(ours, cpu_clock(lambda: [rgbhist.count(p) for p in files])[0])
+            whole = cli_seconds(cli, files, 1, cpu_clock) - cli_seconds(cli, files[:1], 1, cpu_clock)
+            per_file = min(per_file, whole / (len(files) - 1))
         per_call = ours / len(files)
         print(f"| {kind} | {len(files)} | {per_call * 1e6:.0f} µs | {pillow / len(files) * 1e6:.0f} µs |"
               f" {opencv / len(files) * 1e6:.0f} µs | {pillow / ours:.1f} | {opencv / ours:.1f} |"
               f" {per_file * 1e6:.0f} µs | {(per_call - per_file) * 1e6:+.0f} µs |")
+    # The cost of a call itself: a 1 x 1 bitmap 10,000 times, by wall clock.
+    tiny = paths["bmp"][0].parent.parent / "tiny.bmp"
+    Image.new("RGB", (1, 1), (1, 2, 3)).save(tiny)
+    many = [tiny] * 10000
+    ours = per_file = float("inf")
+    for _ in range(3):
+        ours = min(ours, clock(lambda: [rgbhist.count(p) for p in many])[0] / len(many))
+        per_file = min(per_file, (cli_seconds(cli, many, 1) - cli_seconds(cli, many[:1], 1)) / (len(many) - 1))
+    print(f"| 1 x 1 bmp | {len(many)} | {ours * 1e6:.1f} µs (wall) | | | | | {per_file * 1e6:.1f} µs |"
+          f" {(ours - per_file) * 1e6:+.1f} µs |")
 
 
 def section_arrays():
@@ -202,8 +236,10 @@ class Cluster:
 
 
 def cli_total(cli, paths):
-    run = subprocess.run([cli, "-j8", "--format=json", "--", *map(str, paths)], capture_output=True, check=True)
-    return sum(np.array([f["red"], f["green"], f["blue"]], np.uint64) for f in json.loads(run.stdout))
+    run = subprocess.run([cli, "-j8", "--total", "--format=json", "--", *map(str, paths)], capture_output=True,
+                         check=True)
+    total = next(result for result in json.loads(run.stdout) if result.get("total"))
+    return np.array([total["red"], total["green"], total["blue"]], np.uint64)
 
 
 def section_dask(paths, cli, folder):

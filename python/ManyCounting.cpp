@@ -48,7 +48,7 @@ PathChunks::Chunk PathChunks::Next() {
   if (PyErr_CheckSignals() != 0) throw py::error_already_set();
   Chunk chunk;
   for (; chunk.paths.size() < size_ && paths_ != py::iterator::sentinel(); ++paths_) {
-    py::object path = py::reinterpret_borrow<py::object>(*paths_);
+    auto path = py::reinterpret_borrow<py::object>(*paths_);
     std::optional<std::string> name = FileSystemName(path);
     if (!name) {
       throw py::type_error("paths must be str, bytes or os.PathLike, not " +
@@ -75,7 +75,13 @@ void PathChunks::Count(const Chunk& chunk, const std::function<void(std::size_t,
 }
 
 py::object CountIterator::Next() {
+  if (running_) throw py::value_error("count_many's iterator is already counting in another thread");
   if (ready_.empty()) {
+    running_ = true;
+    const struct Done {
+      bool& running;
+      ~Done() { running = false; }
+    } done{running_};
     const PathChunks::Chunk chunk = chunks_.Next();
     if (chunk.paths.empty()) throw py::stop_iteration();
     std::vector<Outcome> outcomes;

@@ -53,6 +53,9 @@ class CountIterator {
  private:
   PathChunks chunks_;
   std::deque<pybind11::object> ready_;
+  // Counting a chunk lets go of the GIL: another thread's next() must wait
+  // its turn rather than share the chunk.
+  bool running_ = false;
 };
 
 // rgbhist.total: Total(counts, counted, failed).

@@ -54,12 +54,14 @@ PYBIND11_MODULE(_rgbhist, m) {
         R"(Count how many pixels carry each byte value in red, green and blue.
 
 source is a path (str, bytes or os.PathLike), counted as rgbhist counts a
-file: a PNG or JPEG by its first bytes, else by its extension (.bmp, .ico,
-.emf, .wmf, .png, .jpg...). Or it is the file's content: any other object
+file: a PNG, JPEG, WebP, TIFF or GIF by its first bytes, else by its
+extension (.bmp, .ico, .emf, .wmf, .png, .jpg...). Or it is the file's
+content: any other object
 with the buffer protocol (bytearray, memoryview, mmap, a numpy array of
 bytes; a bytes object is a path, as in os.open and PIL.Image.open, so pass
 memoryview(data)), or a binary file object, read from its start; content is
-a bitmap, PNG or JPEG told by its first bytes.
+read as rgbhist reads standard input: a bitmap, PNG, JPEG, WebP, TIFF or GIF
+told by its first bytes.
 
 Returns a new numpy array of shape (3, 256) and dtype uint64: rows red,
 green, blue; column v counts the pixels whose channel is v.

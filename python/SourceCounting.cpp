@@ -60,7 +60,7 @@ class MemoryFile {
 };
 
 // Data in memory goes the way standard input goes: into a memory file,
-// counted as a bitmap, PNG or JPEG by its first bytes.
+// counted as standard input is, by its first bytes.
 py::array_t<std::uint64_t> CountData(py::handle data, const std::string& what) {
   const ByteView view(data);
   RasterCounts counts;

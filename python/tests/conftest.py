@@ -40,6 +40,9 @@ KINDS = {
     "rgb.jpg": lambda: Image.fromarray(noise(70, 90, 3, 8)),
     "grey.jpg": lambda: Image.fromarray(noise(16, 16, 1, 9)[..., 0]),
     "cmyk.jpg": lambda: Image.fromarray(noise(24, 40, 4, 10), "CMYK"),
+    "rgb.webp": lambda: Image.fromarray(noise(33, 27, 3, 12)),
+    "rgb.tif": lambda: Image.fromarray(noise(21, 19, 3, 13)),
+    "palette.gif": lambda: Image.fromarray(noise(17, 23, 3, 14)).quantize(64),
 }
 
 

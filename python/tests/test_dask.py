@@ -38,11 +38,12 @@ def data_set(tmp_path_factory):
 
 
 def cli_total(paths):
-    """The sum of rgbhist --format=json's counts, and the files it counted and failed."""
-    run = subprocess.run([os.environ["RGBHIST_CLI"], "--format=json", "--", *map(str, paths)], capture_output=True)
-    files = json.loads(run.stdout)
-    counts = sum(np.array([f["red"], f["green"], f["blue"]], dtype=np.uint64) for f in files)
-    return counts, len(files), len(paths) - len(files)
+    """rgbhist --total's counts, and the files it counted and failed."""
+    run = subprocess.run([os.environ["RGBHIST_CLI"], "--total", "--format=json", "--", *map(str, paths)],
+                         capture_output=True)
+    total = next(result for result in json.loads(run.stdout) if result.get("total"))
+    counts = np.array([total["red"], total["green"], total["blue"]], dtype=np.uint64)
+    return counts, total["files"], total["failed"]
 
 
 class Cluster:
