@@ -39,21 +39,6 @@ class Descriptor {
   int fd_;
 };
 
-// The format a named file's first bytes tell, read with a single call and no
-// buffer: most files are bitmaps, which their reader opens anew. EFOpenError
-// when there is no such file to open, whatever its name.
-PhotoFormat FormatOfContent(const std::string& name) {
-  // Without blocking, should the name be a pipe's.
-  const Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.Get() < 0) throw EFOpenError(name);
-  std::array<std::uint8_t, kPhotoSignatureSize> start{};
-  ssize_t read = -1;
-  do {
-    read = ::pread(fd.Get(), start.data(), start.size(), 0);
-  } while (read < 0 && errno == EINTR);
-  return PhotoFormatOfContent({start.data(), read < 0 ? 0 : static_cast<std::size_t>(read)});
-}
-
 std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 std::string SizeText(std::uint64_t bytes) {
@@ -88,17 +73,19 @@ FileCounts CountStream(FileStream& file) {
   std::array<char, 2> start{};
   const std::size_t read = file.ReadSome(start.data(), start.size());
   file.Seek(0);
-  if (read == 2 && start[0] == 'B' && start[1] == 'M') return CountBmpStream(file);
+  if (read == 2 && start[0] == 'B' && start[1] == 'M') return CountBitmapStream(file);
   throw EInvalidGraphic("Standard input holds no bitmap, PNG or JPEG picture");
 }
 
 }  // namespace
 
 FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& rasterizer) {
-  PhotoFormat format = FormatOfContent(name);
-  if (format == PhotoFormat::None) format = PhotoFormatOfExtension(FileExtension(name));
-  if (format == PhotoFormat::None) return CountFile(name, rasterizer);
+  // Opened once: the first bytes come from the stream's buffer, which the
+  // reader then goes on with.
   FileStream file(name);
+  PhotoFormat format = FormatOfContent(file);
+  if (format == PhotoFormat::None) format = PhotoFormatOfExtension(FileExtension(name));
+  if (format == PhotoFormat::None) return CountFile(file, name, rasterizer);
   return CountPhoto(file, format);
 }
 

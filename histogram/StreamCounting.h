@@ -4,6 +4,7 @@
 
 #include "histogram/ChannelCounts.h"
 
+class FileStream;
 class MetafileRasterizer;
 
 // What counting a file straight from disk found; width and height are those
@@ -20,3 +21,12 @@ struct FileCounts {
 // `rasterizer` is asked only for a metafile. Failures are the loader's, with
 // its messages.
 FileCounts CountFile(const std::string& fileName, const MetafileRasterizer& rasterizer);
+
+// The same for a file already open, from its current position; `fileName`
+// gives the extension.
+FileCounts CountFile(FileStream& file, const std::string& fileName, const MetafileRasterizer& rasterizer);
+
+// Counts a .bmp file from its current position. Uncompressed rows are read
+// in bands, each on a thread of its own when the picture is large enough
+// (RowBands.h), and counted where they are read.
+FileCounts CountBitmapStream(FileStream& file);

@@ -12,7 +12,8 @@ test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
       desktop-file-utils appstream groff-base clang-format)
 # xvfb: `xvfb-run -a ./run` on a machine without a display.
 run=(libqt6gui6 xauth xvfb)
-bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm)
+bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm libisal-dev
+       libdeflate-dev)
 # scripts/tidy.
 tidy=(clang-tidy)
 # `cpack -G DEB`: dpkg-shlibdeps finds the package's library dependencies.
