@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -43,42 +44,47 @@ void AddCounts(TChannelCounts& total, const TChannelCounts& part) {
 
 }  // namespace
 
-int BandsFor(std::uint64_t bytes) {
-  if (bytes < 2 * kMinBandBytes) return 1;
-  const std::uint64_t most = bytes / kMinBandBytes;
-  return static_cast<int>(std::min<std::uint64_t>(most, static_cast<std::uint64_t>(ProcessorsAllowed())));
+BandPlan PlanBands(std::uint64_t bytes) {
+  BandPlan plan;
+  if (bytes < 2 * kMinThreadBytes) return plan;
+  const std::uint64_t threads = std::min<std::uint64_t>(bytes / kMinThreadBytes, ProcessorsAllowed());
+  plan.threads = static_cast<int>(threads);
+  plan.bands = static_cast<int>(std::max(threads, std::min<std::uint64_t>(bytes / kBandBytes, 1u << 16)));
+  return plan;
 }
 
-void ForEachBand(int rows, int bands, const std::function<void(int band, int firstRow, int rowCount)>& work) {
+void ForEachBand(int rows, const BandPlan& plan,
+                 const std::function<void(int thread, int firstRow, int rowCount)>& work) {
   if (rows <= 0) return;
-  bands = std::clamp(bands, 1, rows);
+  const int bands = std::clamp(plan.bands, 1, rows);
+  const int threads = std::clamp(plan.threads, 1, bands);
   std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
   std::atomic<int> next{0};
-  auto takeBands = [&] {
+  auto takeBands = [&](int thread) {
     for (int band = next.fetch_add(1); band < bands; band = next.fetch_add(1)) {
       const auto first = static_cast<int>(std::int64_t{rows} * band / bands);
       const auto end = static_cast<int>(std::int64_t{rows} * (band + 1) / bands);
       try {
-        work(band, first, end - first);
+        work(thread, first, end - first);
       } catch (...) {
         failures[static_cast<std::size_t>(band)] = std::current_exception();
       }
     }
   };
 
-  const int reserved = bands > 1 ? ReserveHelpers(bands - 1, ProcessorsAllowed()) : 0;
+  const int reserved = threads > 1 ? ReserveHelpers(threads - 1, ProcessorsAllowed()) : 0;
   std::vector<std::thread> helpers;
   helpers.reserve(static_cast<std::size_t>(reserved));
   for (int i = 0; i < reserved; ++i) {
     try {
-      helpers.emplace_back(takeBands);
+      helpers.emplace_back(takeBands, i + 1);
     } catch (const std::system_error&) {
       break;  // the threads already started, and this one, take the rest
     }
   }
   // Those reserved but not started are given back at once.
   helpersRunning.fetch_sub(reserved - static_cast<int>(helpers.size()), std::memory_order_relaxed);
-  takeBands();
+  takeBands(0);
   for (std::thread& helper : helpers) helper.join();
   helpersRunning.fetch_sub(static_cast<int>(helpers.size()), std::memory_order_relaxed);
   for (const std::exception_ptr& failure : failures) {
@@ -86,18 +92,22 @@ void ForEachBand(int rows, int bands, const std::function<void(int band, int fir
   }
 }
 
-TChannelCounts CountRowsInBands(const DibLayout& layout, ChannelCounter::Pixels pixels, int bands,
-                                const std::function<void(ChannelCounter& counter, int firstRow, int rowCount)>& addRows) {
+TChannelCounts CountRowsInBands(
+    const DibLayout& layout, ChannelCounter::Pixels pixels, const BandPlan& plan,
+    const std::function<void(ChannelCounter& counter, int firstRow, int rowCount)>& addRows) {
   ChannelCounter::CheckPixelCount(layout.width, layout.height);
-  std::vector<TChannelCounts> parts(static_cast<std::size_t>(std::clamp(bands, 1, std::max(1, layout.height))));
-  ForEachBand(layout.height, static_cast<int>(parts.size()), [&](int band, int firstRow, int rowCount) {
-    ChannelCounter counter(layout, pixels);
-    addRows(counter, firstRow, rowCount);
-    parts[static_cast<std::size_t>(band)] = counter.Result();
+  // A counter for each thread, made by that thread when it takes its first band.
+  std::vector<std::optional<ChannelCounter>> counters(static_cast<std::size_t>(std::max(plan.threads, 1)));
+  ForEachBand(layout.height, plan, [&](int thread, int firstRow, int rowCount) {
+    std::optional<ChannelCounter>& counter = counters[static_cast<std::size_t>(thread)];
+    if (!counter) counter.emplace(layout, pixels);
+    addRows(*counter, firstRow, rowCount);
   });
-  // Each band's counters sum to its pixels, so no sum passes the picture's
-  // pixel count, which a counter holds.
+  // Each thread's counters sum to the pixels it counted, so no sum passes
+  // the picture's pixel count, which a counter holds.
   TChannelCounts total;
-  for (const TChannelCounts& part : parts) AddCounts(total, part);
+  for (std::optional<ChannelCounter>& counter : counters) {
+    if (counter) AddCounts(total, counter->Result());
+  }
   return total;
 }

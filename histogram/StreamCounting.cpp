@@ -51,7 +51,7 @@ TChannelCounts CountUncompressedRows(const FileStream& file, const BmpFilePixels
   const std::size_t lastRowBytes = RowPixelBytes(layout);
   const int chunkRows = static_cast<int>(std::max<std::size_t>(1, kReadBytes / std::max<std::size_t>(stride, 1)));
   return CountRowsInBands(
-      layout, ChannelCounter::Pixels::kAll, BandsFor(pixels.info.imageBytes),
+      layout, ChannelCounter::Pixels::kAll, PlanBands(pixels.info.imageBytes),
       [&](ChannelCounter& counter, int firstRow, int rowCount) {
         std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(chunkRows, rowCount)) * stride);
         for (int row = firstRow; row < firstRow + rowCount;) {

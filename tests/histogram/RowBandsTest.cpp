@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <random>
@@ -26,63 +27,75 @@ namespace {
 
 struct BandCase {
   int rows;
-  int bands;
+  BandPlan plan;
   int expectedBands;
 };
 
 class Bands : public testing::TestWithParam<BandCase> {};
 
+// Bands are told apart by their first row; each thread's calls must not
+// overlap, since they share the thread's state.
 TEST_P(Bands, CoverEveryRowOnceInOrderAndEvenly) {
   const BandCase& c = GetParam();
   std::mutex lock;
-  std::vector<std::pair<int, int>> seen(static_cast<std::size_t>(std::max(c.bands, 1)), {-1, -1});
-  int calls = 0;
-  ForEachBand(c.rows, c.bands, [&](int band, int firstRow, int rowCount) {
-    const std::lock_guard<std::mutex> hold(lock);
-    ++calls;
-    ASSERT_GE(band, 0);
-    ASSERT_LT(band, c.expectedBands);
-    seen[static_cast<std::size_t>(band)] = {firstRow, rowCount};
+  std::vector<std::pair<int, int>> seen;
+  std::vector<std::atomic<bool>> busy(static_cast<std::size_t>(std::max(c.plan.threads, 1)));
+  ForEachBand(c.rows, c.plan, [&](int thread, int firstRow, int rowCount) {
+    ASSERT_GE(thread, 0);
+    ASSERT_LT(thread, std::max(c.plan.threads, 1));
+    EXPECT_FALSE(busy[static_cast<std::size_t>(thread)].exchange(true)) << "thread " << thread << " overlaps";
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      seen.emplace_back(firstRow, rowCount);
+    }
+    busy[static_cast<std::size_t>(thread)] = false;
   });
-  ASSERT_EQ(calls, c.expectedBands);
+  ASSERT_EQ(static_cast<int>(seen.size()), c.expectedBands);
+  std::sort(seen.begin(), seen.end());
   int next = 0;
-  for (int band = 0; band < c.expectedBands; ++band) {
-    const auto [first, count] = seen[static_cast<std::size_t>(band)];
-    EXPECT_EQ(first, next) << "band " << band;
-    EXPECT_GE(count, c.rows / c.expectedBands) << "band " << band;
-    EXPECT_LE(count, c.rows / c.expectedBands + 1) << "band " << band;
+  for (const auto& [first, count] : seen) {
+    EXPECT_EQ(first, next);
+    EXPECT_GE(count, c.rows / c.expectedBands) << "band at " << first;
+    EXPECT_LE(count, c.rows / c.expectedBands + 1) << "band at " << first;
     next = first + count;
   }
   EXPECT_EQ(next, c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, Bands,
-                         testing::Values(BandCase{0, 4, 0}, BandCase{1, 8, 1}, BandCase{5, 5, 5}, BandCase{7, 3, 3},
-                                         BandCase{100, 1, 1}, BandCase{1000, 8, 8}, BandCase{3, 0, 1},
-                                         BandCase{6000, 64, 64}));
+                         testing::Values(BandCase{0, {4, 4}, 0}, BandCase{1, {8, 8}, 1}, BandCase{5, {5, 5}, 5},
+                                         BandCase{7, {3, 3}, 3}, BandCase{100, {1, 1}, 1}, BandCase{1000, {8, 8}, 8},
+                                         BandCase{3, {0, 0}, 1}, BandCase{6000, {8, 64}, 64},
+                                         BandCase{6000, {2, 500}, 500}, BandCase{10, {4, 100}, 10}));
 
 // Every band runs, failed or not, and the first failed band's failure is
 // the one that comes back, whichever thread ran it and whenever.
 TEST(Bands, RethrowTheFirstFailureAfterAllBandsEnded) {
   std::atomic<int> ran{0};
   try {
-    ForEachBand(80, 8, [&](int band, int, int) {
+    ForEachBand(80, {4, 8}, [&](int, int firstRow, int) {
       ++ran;
-      if (band == 5 || band == 2) throw std::runtime_error("band " + std::to_string(band));
+      if (firstRow == 50 || firstRow == 20) throw std::runtime_error("band at " + std::to_string(firstRow));
     });
     ADD_FAILURE() << "no failure came back";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "band 2");
+    EXPECT_EQ(std::string(e.what()), "band at 20");
   }
   EXPECT_EQ(ran.load(), 8);
 }
 
 TEST(Bands, AreWorthAThreadOnlyFromTheirLeastSize) {
-  EXPECT_EQ(BandsFor(0), 1);
-  EXPECT_EQ(BandsFor(2 * kMinBandBytes - 1), 1);
-  EXPECT_GE(BandsFor(2 * kMinBandBytes), 1);
-  EXPECT_LE(BandsFor(2 * kMinBandBytes), 2);
-  EXPECT_LE(BandsFor(std::uint64_t{1} << 40), CPU_SETSIZE);
+  for (const std::uint64_t bytes : {std::uint64_t{0}, 2 * kMinThreadBytes - 1}) {
+    EXPECT_EQ(PlanBands(bytes).threads, 1);
+    EXPECT_EQ(PlanBands(bytes).bands, 1);
+  }
+  const BandPlan two = PlanBands(2 * kMinThreadBytes);
+  EXPECT_GE(two.threads, 1);
+  EXPECT_LE(two.threads, 2);
+  EXPECT_EQ(two.bands, static_cast<int>(2 * kMinThreadBytes / kBandBytes));
+  const BandPlan huge = PlanBands(std::uint64_t{1} << 40);
+  EXPECT_LE(huge.threads, CPU_SETSIZE);
+  EXPECT_GE(huge.bands, huge.threads);
 }
 
 // Rows in memory of random bytes, in each layout the counter has a road for.
@@ -105,8 +118,8 @@ TEST_P(CountInBands, EqualsOneCounterForAnyNumberOfBands) {
   layout.bitCount = c.bitCount;
   layout.stride = *DibStride(layout.width, layout.bitCount);
   for (int i = 0; i < 16; ++i) {
-    layout.colorTable.push_back({static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(200 - i),
-                                 static_cast<std::uint8_t>(i * 11), 0});
+    layout.colorTable.push_back(
+        {static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(200 - i), static_cast<std::uint8_t>(i * 11), 0});
   }
   if (c.masks) layout.masks = BitMasks{0xF800, 0x07E0, 0x001F, 0};
   std::mt19937 random(7);
@@ -117,24 +130,23 @@ TEST_P(CountInBands, EqualsOneCounterForAnyNumberOfBands) {
   ChannelCounter whole(layout, c.pixels);
   for (int y = 0; y < layout.height; ++y) whole.AddRow(row(y));
   const TChannelCounts expected = whole.Result();
-  for (const int bands : {1, 2, 3, 8}) {
-    SCOPED_TRACE(bands);
+  for (const BandPlan plan : {BandPlan{1, 1}, BandPlan{2, 2}, BandPlan{3, 7}, BandPlan{8, 8}, BandPlan{4, 40}}) {
+    SCOPED_TRACE(std::to_string(plan.threads) + " threads, " + std::to_string(plan.bands) + " bands");
     const TChannelCounts counted =
-        CountRowsInBands(layout, c.pixels, bands, [&](ChannelCounter& counter, int firstRow, int rowCount) {
+        CountRowsInBands(layout, c.pixels, plan, [&](ChannelCounter& counter, int firstRow, int rowCount) {
           for (int y = firstRow; y < firstRow + rowCount; ++y) counter.AddRow(row(y));
         });
     EXPECT_EQ(CountsDiff(counted, expected), "");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, CountInBands,
-    testing::Values(MemoryCase{"Bgr24", 24, ChannelCounter::Pixels::kAll, false},
-                    MemoryCase{"Bgrx32", 32, ChannelCounter::Pixels::kAll, false},
-                    MemoryCase{"Painted32", 32, ChannelCounter::Pixels::kPainted, false},
-                    MemoryCase{"Palette4", 4, ChannelCounter::Pixels::kAll, false},
-                    MemoryCase{"Rgb565", 16, ChannelCounter::Pixels::kAll, true}),
-    [](const testing::TestParamInfo<MemoryCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, CountInBands,
+                         testing::Values(MemoryCase{"Bgr24", 24, ChannelCounter::Pixels::kAll, false},
+                                         MemoryCase{"Bgrx32", 32, ChannelCounter::Pixels::kAll, false},
+                                         MemoryCase{"Painted32", 32, ChannelCounter::Pixels::kPainted, false},
+                                         MemoryCase{"Palette4", 4, ChannelCounter::Pixels::kAll, false},
+                                         MemoryCase{"Rgb565", 16, ChannelCounter::Pixels::kAll, true}),
+                         [](const testing::TestParamInfo<MemoryCase>& param) { return std::string(param.param.name); });
 
 // A bitmap file large enough for several bands, read by several threads,
 // counts as the window counts it loaded: stored either way up, and with its
@@ -148,7 +160,7 @@ TEST(CountInBands, ALargeBitmapFileCountsAsLoaded) {
     auto& row = layout.rows.emplace_back();
     for (int x = 0; x < layout.width; ++x) row.push_back(random() & 0xFFFFFF);
   }
-  ASSERT_GE(std::uint64_t{4500} * 2000, 2 * kMinBandBytes);
+  ASSERT_GE(std::uint64_t{4500} * 2000, 2 * kMinThreadBytes);
   TempDir dir;
   for (const bool topDown : {false, true}) {
     SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
