@@ -1,16 +1,21 @@
-#include <array>
-
 #include "cli/NumberText.h"
 #include "cli/Report.h"
-#include "cli/StatsFields.h"
 #include "cli/TextEscaping.h"
-#include "histogram/ChannelStats.h"
+#include "histogram/Channels.h"
+#include "histogram/StatsFields.h"
 
 namespace {
 
 class CsvCountsReport : public Report {
  public:
-  void Begin(std::string& out) override { out += "file,value,red,green,blue\n"; }
+  void Begin(std::string& out) override {
+    out += "file,value";
+    for (const ChannelInfo& channel : kChannels) {
+      out += ',';
+      out += channel.name;
+    }
+    out += '\n';
+  }
 
   void File(std::string& out, const std::string& name, const FileCounts& counts) override {
     std::string field;
@@ -19,13 +24,11 @@ class CsvCountsReport : public Report {
     for (std::size_t v = 0; v < 256; ++v) {
       out += field;
       out += ',';
-      AppendInteger(out, static_cast<std::int64_t>(v));
-      out += ',';
-      AppendInteger(out, c.Red[v]);
-      out += ',';
-      AppendInteger(out, c.Green[v]);
-      out += ',';
-      AppendInteger(out, c.Blue[v]);
+      AppendInteger(out, v);
+      for (const ChannelInfo& channel : kChannels) {
+        out += ',';
+        AppendInteger(out, (c.*channel.table)[v]);
+      }
       out += '\n';
     }
   }
@@ -45,17 +48,15 @@ class CsvStatsReport : public Report {
   }
 
   void File(std::string& out, const std::string& name, const FileCounts& counts) override {
-    const std::array<std::pair<const char*, const TCountTable*>, 3> channels{
-        {{"red", &counts.counts.Red}, {"green", &counts.counts.Green}, {"blue", &counts.counts.Blue}}};
-    for (const auto& [channel, table] : channels) {
-      const ChannelStats stats = ComputeStats(*table);
+    for (const ChannelInfo& channel : kChannels) {
+      const ChannelStats stats = ComputeStats(counts.counts.*channel.table);
       AppendCsvField(out, name);
       out += ',';
-      out += channel;
+      out += channel.name;
       // A value the channel has none of leaves its field empty.
       for (const StatsField& field : kStatsFields) {
         out += ',';
-        field.append(out, stats);
+        if (const auto value = field.value(stats)) AppendStatsValue(out, *value);
       }
       out += '\n';
     }

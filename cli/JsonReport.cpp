@@ -1,10 +1,8 @@
-#include <array>
-
 #include "cli/NumberText.h"
 #include "cli/Report.h"
-#include "cli/StatsFields.h"
 #include "cli/TextEscaping.h"
-#include "histogram/ChannelStats.h"
+#include "histogram/Channels.h"
+#include "histogram/StatsFields.h"
 
 namespace {
 
@@ -23,12 +21,12 @@ class JsonReport : public Report {
     AppendInteger(out, counts.width);
     out += ",\"height\":";
     AppendInteger(out, counts.height);
-    out += ",\"red\":";
-    Channel(out, counts.counts.Red);
-    out += ",\"green\":";
-    Channel(out, counts.counts.Green);
-    out += ",\"blue\":";
-    Channel(out, counts.counts.Blue);
+    for (const ChannelInfo& channel : kChannels) {
+      out += ',';
+      AppendJsonString(out, channel.name);
+      out += ':';
+      Channel(out, counts.counts.*channel.table);
+    }
     out += '}';
   }
 
@@ -62,7 +60,11 @@ class JsonStatsReport : public JsonReport {
       AppendJsonString(out, field.name);
       out += ':';
       // A value the channel has none of is null.
-      if (!field.append(out, stats)) out += "null";
+      if (const auto value = field.value(stats)) {
+        AppendStatsValue(out, *value);
+      } else {
+        out += "null";
+      }
     }
     out += '}';
   }

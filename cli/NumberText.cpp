@@ -1,15 +1,15 @@
 #include "cli/NumberText.h"
 
-#include <charconv>
-
-void AppendInteger(std::string& out, std::int64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+void AppendDecimal(std::string& out, double value) {
+  char digits[64];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, kStatsDecimals).ptr;
   out.append(digits, end);
 }
 
-void AppendDecimal(std::string& out, double value) {
-  char digits[64];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, kDecimals).ptr;
-  out.append(digits, end);
+void AppendStatsValue(std::string& out, const StatsValue& value) {
+  if (const auto* whole = std::get_if<std::uint64_t>(&value)) {
+    AppendInteger(out, *whole);
+  } else {
+    AppendDecimal(out, std::get<double>(value));
+  }
 }

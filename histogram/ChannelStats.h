@@ -4,22 +4,26 @@
 #include <optional>
 
 #include "histogram/ChannelCounts.h"
+#include "histogram/CountTotals.h"
 
 // Summary of one channel's byte values, taken from its count table.
 struct ChannelStats {
   struct Values {
     int min = 0;  // smallest value present
     int max = 0;  // largest value present
+    // Of all the pixels, as float64 arithmetic over every pixel's value
+    // would give them: the sums behind them are exact integers.
     double mean = 0;
     // The lower median: with the n values sorted, the one at position
     // (n + 1) / 2 counted from 1, so that it is always a value present.
     int median = 0;
     double stddev = 0;  // of the population (divided by n)
   };
-  std::int64_t pixels = 0;
+  std::uint64_t pixels = 0;
   std::optional<Values> values;  // none for a channel without pixels
-  std::int64_t at0 = 0;
-  std::int64_t at255 = 0;
+  std::uint64_t at0 = 0;
+  std::uint64_t at255 = 0;
 };
 
+ChannelStats ComputeStats(const TCountTotal& table);
 ChannelStats ComputeStats(const TCountTable& table);

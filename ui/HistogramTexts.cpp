@@ -1,6 +1,7 @@
 #include "ui/HistogramTexts.h"
 
 #include "chart/NumberFormat.h"
+#include "histogram/Channels.h"
 
 QString PointReadoutText(const QString& label, double count, int run, int runs, const QLocale& locale) {
   QString text = QStringLiteral("value %1: %2 pixels").arg(label, FormatNumber(count, locale));
@@ -9,17 +10,18 @@ QString PointReadoutText(const QString& label, double count, int run, int runs, 
 }
 
 QByteArray CountsCsv(std::span<const TChannelCounts> runs) {
-  QByteArray csv("run,value,red,green,blue\n");
+  QByteArray csv("run,value");
+  for (const ChannelInfo& channel : kChannels) csv += ',' + QByteArray(channel.name);
+  csv += '\n';
   csv.reserve(csv.size() + static_cast<qsizetype>(runs.size()) * 256 * 24);
   for (std::size_t run = 0; run < runs.size(); ++run) {
     const QByteArray runField = QByteArray::number(static_cast<qulonglong>(run) + 1) + ',';
     const TChannelCounts& counts = runs[run];
     for (std::size_t value = 0; value < counts.Red.size(); ++value) {
       csv += runField;
-      csv += QByteArray::number(static_cast<qulonglong>(value)) + ',';
-      csv += QByteArray::number(counts.Red[value]) + ',';
-      csv += QByteArray::number(counts.Green[value]) + ',';
-      csv += QByteArray::number(counts.Blue[value]) + '\n';
+      csv += QByteArray::number(static_cast<qulonglong>(value));
+      for (const ChannelInfo& channel : kChannels) csv += ',' + QByteArray::number((counts.*channel.table)[value]);
+      csv += '\n';
     }
   }
   return csv;

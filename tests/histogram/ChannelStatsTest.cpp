@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -13,8 +14,8 @@ struct StatsCase {
   double mean;
   int median;
   double stddev;
-  std::int64_t at0;
-  std::int64_t at255;
+  std::uint64_t at0;
+  std::uint64_t at255;
 };
 
 void PrintTo(const StatsCase& c, std::ostream* os) {
@@ -28,7 +29,7 @@ TEST_P(ChannelStatsValues, SummariseTheTable) {
   TCountTable table{};
   for (const int v : c.values) ++table[static_cast<std::size_t>(v)];
   const ChannelStats stats = ComputeStats(table);
-  EXPECT_EQ(stats.pixels, static_cast<std::int64_t>(c.values.size()));
+  EXPECT_EQ(stats.pixels, c.values.size());
   ASSERT_TRUE(stats.values.has_value());
   EXPECT_EQ(stats.values->min, c.min);
   EXPECT_EQ(stats.values->max, c.max);
@@ -49,19 +50,49 @@ INSTANTIATE_TEST_SUITE_P(Tables, ChannelStatsValues,
 
 TEST(ChannelStats, EmptyTableHasNoValues) {
   const ChannelStats stats = ComputeStats(TCountTable{});
-  EXPECT_EQ(stats.pixels, 0);
+  EXPECT_EQ(stats.pixels, 0u);
   EXPECT_FALSE(stats.values.has_value());
-  EXPECT_EQ(stats.at0, 0);
-  EXPECT_EQ(stats.at255, 0);
+  EXPECT_EQ(stats.at0, 0u);
+  EXPECT_EQ(stats.at255, 0u);
 }
 
 TEST(ChannelStats, LargestPictureDoesNotOverflow) {
   TCountTable table{};
   table[255] = 2147483647;
   const ChannelStats stats = ComputeStats(table);
-  EXPECT_EQ(stats.pixels, 2147483647);
+  EXPECT_EQ(stats.pixels, 2147483647u);
   EXPECT_EQ(stats.values->median, 255);
   EXPECT_DOUBLE_EQ(stats.values->mean, 255);
+}
+
+}  // namespace
+
+namespace {
+
+// A data set's total passes what a picture's counters hold; its summary is
+// still that of every pixel together.
+TEST(ChannelStats, TotalsOfManyPicturesKeepEveryPixel) {
+  TChannelCounts picture;
+  picture.Red[0] = 2147483647;
+  picture.Red[255] = 2147483647;
+  picture.Red[100] = 1;
+  TChannelTotals total;
+  for (int i = 0; i < 3; ++i) total.Add(picture);
+  EXPECT_EQ(total.Red[255], 3 * std::uint64_t{2147483647});
+
+  const ChannelStats stats = ComputeStats(total.Red);
+  const std::uint64_t n = 3 * (2 * std::uint64_t{2147483647} + 1);
+  EXPECT_EQ(stats.pixels, n);
+  EXPECT_EQ(stats.at0, 3 * std::uint64_t{2147483647});
+  ASSERT_TRUE(stats.values.has_value());
+  EXPECT_EQ(stats.values->median, 100);
+  // Exact sums: 3 * (255 * 2^31-1 + 100) over n pixels, and their spread.
+  const long double sum = 3.0L * (255.0L * 2147483647 + 100);
+  const long double squares = 3.0L * (65025.0L * 2147483647 + 10000);
+  const long double mean = sum / static_cast<long double>(n);
+  const long double variance = squares / static_cast<long double>(n) - mean * mean;
+  EXPECT_DOUBLE_EQ(stats.values->mean, static_cast<double>(mean));
+  EXPECT_NEAR(stats.values->stddev, static_cast<double>(std::sqrt(variance)), 1e-9);
 }
 
 }  // namespace
