@@ -50,25 +50,28 @@ TChannelCounts CountUncompressedRows(const FileStream& file, const BmpFilePixels
   const std::size_t stride = layout.stride;
   const std::size_t lastRowBytes = RowPixelBytes(layout);
   const int chunkRows = static_cast<int>(std::max<std::size_t>(1, kReadBytes / std::max<std::size_t>(stride, 1)));
-  return CountRowsInBands(
-      layout, ChannelCounter::Pixels::kAll, PlanBands(pixels.info.imageBytes),
-      [&](ChannelCounter& counter, int firstRow, int rowCount) {
-        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(chunkRows, rowCount)) * stride);
-        for (int row = firstRow; row < firstRow + rowCount;) {
-          const int rows = std::min(chunkRows, firstRow + rowCount - row);
-          const std::size_t bytes = static_cast<std::size_t>(rows) * stride;
-          const std::size_t got =
-              file.ReadAt(buffer.data(), bytes, pixels.offset + static_cast<std::uint64_t>(row) * stride);
-          if (got < bytes) {
-            // Only the file's last row may lack its padding; a
-            // file cut while it is read ends here.
-            if (row + rows != layout.height || got < bytes - stride + lastRowBytes) throw EReadError();
-            std::memset(buffer.data() + got, 0, bytes - got);
-          }
-          for (int i = 0; i < rows; ++i) counter.AddRow(buffer.data() + static_cast<std::size_t>(i) * stride);
-          row += rows;
-        }
-      });
+  return CountRowsInBands(layout, ChannelCounter::Pixels::kAll, PlanBands(pixels.info.imageBytes),
+                          [&](ChannelCounter& counter, int firstRow, int rowCount) {
+                            // Not zeroed: every byte counted is read, or set, first.
+                            const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(
+                                static_cast<std::size_t>(std::min(chunkRows, rowCount)) * stride);
+                            for (int row = firstRow; row < firstRow + rowCount;) {
+                              const int rows = std::min(chunkRows, firstRow + rowCount - row);
+                              const std::size_t bytes = static_cast<std::size_t>(rows) * stride;
+                              const std::size_t got = file.ReadAt(
+                                  buffer.get(), bytes, pixels.offset + static_cast<std::uint64_t>(row) * stride);
+                              if (got < bytes) {
+                                // Only the file's last row may lack its padding; a
+                                // file cut while it is read ends here.
+                                if (row + rows != layout.height || got < bytes - stride + lastRowBytes)
+                                  throw EReadError();
+                                std::memset(buffer.get() + got, 0, bytes - got);
+                              }
+                              for (int i = 0; i < rows; ++i)
+                                counter.AddRow(buffer.get() + static_cast<std::size_t>(i) * stride);
+                              row += rows;
+                            }
+                          });
 }
 
 }  // namespace
