@@ -39,8 +39,17 @@ FileStream::FileStream(const std::string& fileName) {
   size_ = static_cast<std::uint64_t>(info.st_size);
 }
 
+FileStream::FileStream(int fd, std::span<const std::uint8_t> start)
+    : fd_(fd), stream_(true), size_(std::numeric_limits<std::uint64_t>::max()) {
+  buffer_.resize(std::max(kBufferBytes, start.size()));
+  std::copy(start.begin(), start.end(), buffer_.begin());
+  bufferEnd_ = start.size();
+}
+
+FileStream FileStream::OfStream(int fd, std::span<const std::uint8_t> start) { return FileStream(fd, start); }
+
 FileStream::~FileStream() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && !stream_) ::close(fd_);
 }
 
 std::size_t FileStream::ReadFromFile(void* buffer, std::size_t count) {
@@ -61,6 +70,7 @@ std::size_t FileStream::ReadFromFile(void* buffer, std::size_t count) {
 }
 
 std::size_t FileStream::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const {
+  if (stream_) throw EReadError();
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -111,6 +121,18 @@ void FileStream::ReadExact(void* buffer, std::size_t count) {
 }
 
 std::vector<std::uint8_t> FileStream::ReadRest(std::uint64_t limit) {
+  if (stream_) {
+    // Grown as the bytes come, not to the limit at once.
+    std::vector<std::uint8_t> data;
+    while (data.size() < limit) {
+      const std::size_t had = data.size();
+      data.resize(had + static_cast<std::size_t>(std::min<std::uint64_t>(kBufferBytes, limit - had)));
+      const std::size_t got = ReadSome(data.data() + had, data.size() - had);
+      data.resize(had + got);
+      if (got == 0) break;
+    }
+    return data;
+  }
   std::uint64_t wanted = std::min(Remaining(), limit);
   if (wanted > std::numeric_limits<std::size_t>::max()) throw EOutOfMemory();
   std::vector<std::uint8_t> data(static_cast<std::size_t>(wanted));
@@ -125,6 +147,16 @@ void FileStream::Seek(std::uint64_t offset) {
   if (offset >= bufferStart && offset - bufferStart <= bufferEnd_) {
     bufferBegin_ = static_cast<std::size_t>(offset - bufferStart);
     position_ = offset;
+    return;
+  }
+  if (stream_) {
+    // Only ahead: what lies between is read and dropped.
+    if (offset < position_) throw EReadError();
+    std::vector<std::uint8_t> dropped(kBufferBytes);
+    while (position_ < offset) {
+      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(dropped.size(), offset - position_));
+      if (ReadSome(dropped.data(), step) != step) throw EReadError();
+    }
     return;
   }
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) throw EReadError();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "base/FileStream.h"
@@ -39,6 +40,9 @@ class Descriptor {
   int fd_;
 };
 
+// Standard input is named "-" in the notice, so only the reason is told.
+Exception CannotRead(int error) { return Exception(std::string("cannot read: ") + std::strerror(error)); }
+
 std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 std::string SizeText(std::uint64_t bytes) {
@@ -47,34 +51,76 @@ std::string SizeText(std::uint64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-// Copies what `fd` holds into an anonymous memory file, at most `limit` bytes.
-void Spool(int fd, int memory, std::uint64_t limit) {
-  std::vector<char> block(std::size_t{1} << 16);
-  std::uint64_t total = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd, block.data(), block.size());
+// The formats standard input may hold besides a bitmap, told by their first
+// bytes, and whether each one's reader takes the bytes as they come (read
+// straight from a pipe) or seeks (held in memory first, as a bitmap is).
+struct StandardInputFormat {
+  PhotoFormat format;
+  bool streamed;
+};
+constexpr std::array kStandardInputFormats = {
+    StandardInputFormat{PhotoFormat::Png, true},
+    StandardInputFormat{PhotoFormat::Jpeg, true},
+};
+
+const StandardInputFormat* StandardInputFormatOf(PhotoFormat format) {
+  for (const StandardInputFormat& entry : kStandardInputFormats) {
+    if (entry.format == format) return &entry;
+  }
+  return nullptr;
+}
+
+bool IsBmpStart(std::span<const std::uint8_t> start) { return start.size() >= 2 && start[0] == 'B' && start[1] == 'M'; }
+
+// Reads up to `count` bytes, fewer only at the end.
+std::size_t ReadStart(int fd, std::uint8_t* buffer, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(fd, buffer + done, count - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw EReadError();
-    if (got == 0) return;
-    total += static_cast<std::uint64_t>(got);
-    if (total > limit) throw Exception("Standard input holds more than " + SizeText(limit) + ", the most it may hold");
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(memory, block.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) throw EOutOfMemory();
-      done += put;
-    }
+    if (got < 0) throw CannotRead(errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+void WriteAll(int memory, const std::uint8_t* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t put = ::write(memory, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) throw EOutOfMemory();
+    done += static_cast<std::size_t>(put);
   }
 }
 
-FileCounts CountStream(FileStream& file) {
+// Copies `start` and the rest of what `fd` holds into an anonymous memory
+// file, at most `limit` bytes in all.
+void Spool(int fd, std::span<const std::uint8_t> start, int memory, std::uint64_t limit) {
+  WriteAll(memory, start.data(), start.size());
+  std::vector<std::uint8_t> block(std::size_t{1} << 16);
+  std::uint64_t total = start.size();
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw CannotRead(errno);
+    if (got == 0) return;
+    total += static_cast<std::uint64_t>(got);
+    if (total > limit) throw Exception("Standard input holds more than " + SizeText(limit) + ", the most it may hold");
+    WriteAll(memory, block.data(), static_cast<std::size_t>(got));
+  }
+}
+
+std::string NoPicture(const std::string& what) { return what + " holds no picture of a kind rgbhist reads"; }
+
+FileCounts CountStream(FileStream& file, const std::string& what) {
   const PhotoFormat format = FormatOfContent(file);
   if (format != PhotoFormat::None) return CountPhoto(file, format);
-  std::array<char, 2> start{};
+  std::array<std::uint8_t, 2> start{};
   const std::size_t read = file.ReadSome(start.data(), start.size());
   file.Seek(0);
-  if (read == 2 && start[0] == 'B' && start[1] == 'M') return CountBitmapStream(file);
-  throw EInvalidGraphic("Standard input holds no bitmap, PNG or JPEG picture");
+  if (IsBmpStart({start.data(), read})) return CountBitmapStream(file);
+  throw EInvalidGraphic(NoPicture(what));
 }
 
 }  // namespace
@@ -91,14 +137,25 @@ FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& ras
 
 FileCounts CountStandardInput(int fd, std::uint64_t limit) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) throw EReadError();
-  if (S_ISREG(info.st_mode)) {
-    FileStream file(FdPath(fd));
-    return CountStream(file);
+  if (::fstat(fd, &info) != 0) throw CannotRead(errno);
+  if (S_ISREG(info.st_mode)) return CountOpenFile(fd, "Standard input");
+  // A pipe or a terminal: its first bytes decide, before anything is held.
+  std::array<std::uint8_t, kPhotoSignatureSize> bytes{};
+  const std::span<const std::uint8_t> start(bytes.data(), ReadStart(fd, bytes.data(), bytes.size()));
+  const PhotoFormat format = PhotoFormatOfContent(start);
+  const StandardInputFormat* entry = StandardInputFormatOf(format);
+  if (entry != nullptr && entry->streamed) {
+    FileStream stream = FileStream::OfStream(fd, start);
+    return CountPhoto(stream, format);
   }
+  if (entry == nullptr && !IsBmpStart(start)) throw EInvalidGraphic(NoPicture("Standard input"));
   const Descriptor memory(::memfd_create("rgbhist-stdin", MFD_CLOEXEC));
   if (memory.Get() < 0) throw EOutOfMemory();
-  Spool(fd, memory.Get(), limit);
-  FileStream file(FdPath(memory.Get()));
-  return CountStream(file);
+  Spool(fd, start, memory.Get(), limit);
+  return CountOpenFile(memory.Get(), "Standard input");
+}
+
+FileCounts CountOpenFile(int fd, const std::string& what) {
+  FileStream file(FdPath(fd));
+  return CountStream(file, what);
 }

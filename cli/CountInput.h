@@ -12,11 +12,18 @@
 // "Cannot open file NAME".
 FileCounts CountNamedFile(const std::string& name, const MetafileRasterizer& rasterizer);
 
-// Standard input holds at most this much: a pipe cannot be read twice, and
-// the bitmap reader needs to seek, so a piped picture is held in memory.
+// A piped bitmap holds at most this much: a pipe cannot be read twice, and
+// the bitmap reader needs to seek, so a piped bitmap is held in memory.
 inline constexpr std::uint64_t kStandardInputLimit = std::uint64_t{1} << 30;
 
 // Counts the picture on file descriptor `fd`, a bitmap, PNG or JPEG told by
-// its first bytes. A regular file is read in place; anything else (a pipe, a
-// terminal) is read to its end into memory first, at most `limit` bytes.
+// its first bytes. A regular file is read in place. From anything else (a
+// pipe, a terminal) the first bytes decide before anything is held: a PNG or
+// JPEG is decoded as it comes, whatever its length; a bitmap is read to its
+// end into memory first, at most `limit` bytes; anything else fails at once.
 FileCounts CountStandardInput(int fd, std::uint64_t limit = kStandardInputLimit);
+
+// Counts the picture in the regular file open on `fd`, from its first byte,
+// as standard input is counted; `what` names the data in the failure that
+// it holds no such picture ("WHAT holds no picture of a kind rgbhist reads").
+FileCounts CountOpenFile(int fd, const std::string& what);

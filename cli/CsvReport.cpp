@@ -6,7 +6,15 @@
 
 namespace {
 
-class CsvCountsReport : public Report {
+// A total's rows leave the file field empty, as no file's can be: an empty
+// name is refused.
+class CsvReport : public Report {
+ public:
+  void Failure(std::string&, const std::string&, const std::string&) override {}
+  void End(std::string&) override {}
+};
+
+class CsvCountsReport : public CsvReport {
  public:
   void Begin(std::string& out) override {
     out += "file,value";
@@ -20,23 +28,31 @@ class CsvCountsReport : public Report {
   void File(std::string& out, const std::string& name, const FileCounts& counts) override {
     std::string field;
     AppendCsvField(field, name);
-    const TChannelCounts& c = counts.counts;
+    Rows(out, field, counts.counts, &ChannelInfo::table);
+  }
+
+  void Total(std::string& out, const TChannelTotals& totals, std::uint64_t, std::uint64_t) override {
+    Rows(out, "", totals, &ChannelInfo::total);
+  }
+
+ private:
+  // `table` picks each channel's table out of `counts`.
+  template <typename Counts, typename Table>
+  static void Rows(std::string& out, const std::string& field, const Counts& counts, Table ChannelInfo::*table) {
     for (std::size_t v = 0; v < 256; ++v) {
       out += field;
       out += ',';
       AppendInteger(out, v);
       for (const ChannelInfo& channel : kChannels) {
         out += ',';
-        AppendInteger(out, (c.*channel.table)[v]);
+        AppendInteger(out, (counts.*(channel.*table))[v]);
       }
       out += '\n';
     }
   }
-
-  void End(std::string&) override {}
 };
 
-class CsvStatsReport : public Report {
+class CsvStatsReport : public CsvReport {
  public:
   void Begin(std::string& out) override {
     out += "file,channel";
@@ -48,21 +64,28 @@ class CsvStatsReport : public Report {
   }
 
   void File(std::string& out, const std::string& name, const FileCounts& counts) override {
-    for (const ChannelInfo& channel : kChannels) {
-      const ChannelStats stats = ComputeStats(counts.counts.*channel.table);
-      AppendCsvField(out, name);
-      out += ',';
-      out += channel.name;
-      // A value the channel has none of leaves its field empty.
-      for (const StatsField& field : kStatsFields) {
-        out += ',';
-        if (const auto value = field.value(stats)) AppendStatsValue(out, *value);
-      }
-      out += '\n';
-    }
+    std::string field;
+    AppendCsvField(field, name);
+    for (const ChannelInfo& channel : kChannels)
+      Row(out, field, channel.name, ComputeStats(counts.counts.*channel.table));
   }
 
-  void End(std::string&) override {}
+  void Total(std::string& out, const TChannelTotals& totals, std::uint64_t, std::uint64_t) override {
+    for (const ChannelInfo& channel : kChannels) Row(out, "", channel.name, ComputeStats(totals.*channel.total));
+  }
+
+ private:
+  static void Row(std::string& out, const std::string& field, const char* channel, const ChannelStats& stats) {
+    out += field;
+    out += ',';
+    out += channel;
+    // A value the channel has none of leaves its field empty.
+    for (const StatsField& statsField : kStatsFields) {
+      out += ',';
+      if (const auto value = statsField.value(stats)) AppendStatsValue(out, *value);
+    }
+    out += '\n';
+  }
 };
 
 }  // namespace

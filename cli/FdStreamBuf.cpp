@@ -16,6 +16,7 @@ bool FdStreamBuf::WriteAll(const char* data, std::size_t size) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
+      error_ = written < 0 ? errno : EIO;
       failed_ = true;
       break;
     }

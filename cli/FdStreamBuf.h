@@ -13,6 +13,9 @@ class FdStreamBuf : public std::streambuf {
   FdStreamBuf(const FdStreamBuf&) = delete;
   FdStreamBuf& operator=(const FdStreamBuf&) = delete;
 
+  // The errno of the write that failed; 0 while none has.
+  int Error() const { return error_; }
+
  protected:
   int_type overflow(int_type ch) override;
   std::streamsize xsputn(const char* text, std::streamsize count) override;
@@ -24,5 +27,6 @@ class FdStreamBuf : public std::streambuf {
 
   int fd_;
   bool failed_ = false;
+  int error_ = 0;
   std::vector<char> buffer_;
 };

@@ -6,41 +6,74 @@
 
 namespace {
 
-// One array, one object a line: {"file":..,"width":..,"height":.., then
-// "red", "green" and "blue" as the subclass renders a channel}.
+// An object per file: {"file":..,"width":..,"height":.., then "red", "green"
+// and "blue" as counts or summaries}; a failure (JSON Lines only) is
+// {"file":..,"failure":..}; the total is {"file":null,"total":true,"files":..,
+// "failed":.., then the channels}. As one array, one object a line, or as
+// JSON Lines, each object on its own line.
 class JsonReport : public Report {
  public:
-  void Begin(std::string& out) override { out += '['; }
+  JsonReport(bool stats, bool lines) : stats_(stats), lines_(lines) {}
+
+  void Begin(std::string& out) override {
+    if (!lines_) out += '[';
+  }
 
   void File(std::string& out, const std::string& name, const FileCounts& counts) override {
-    out += first_ ? "\n" : ",\n";
-    first_ = false;
+    Open(out);
     out += "{\"file\":";
     AppendJsonString(out, name);
     out += ",\"width\":";
     AppendInteger(out, counts.width);
     out += ",\"height\":";
     AppendInteger(out, counts.height);
-    for (const ChannelInfo& channel : kChannels) {
-      out += ',';
-      AppendJsonString(out, channel.name);
-      out += ':';
-      Channel(out, counts.counts.*channel.table);
-    }
-    out += '}';
+    for (const ChannelInfo& channel : kChannels) Channel(out, channel.name, counts.counts.*channel.table);
+    Close(out);
   }
 
-  void End(std::string& out) override { out += "\n]\n"; }
+  void Failure(std::string& out, const std::string& name, const std::string& message) override {
+    if (!lines_) return;
+    Open(out);
+    out += "{\"file\":";
+    AppendJsonString(out, name);
+    out += ",\"failure\":";
+    AppendJsonString(out, message);
+    Close(out);
+  }
 
- protected:
-  virtual void Channel(std::string& out, const TCountTable& table) = 0;
+  void Total(std::string& out, const TChannelTotals& totals, std::uint64_t files, std::uint64_t failed) override {
+    Open(out);
+    out += R"({"file":null,"total":true,"files":)";
+    AppendInteger(out, files);
+    out += ",\"failed\":";
+    AppendInteger(out, failed);
+    for (const ChannelInfo& channel : kChannels) Channel(out, channel.name, totals.*channel.total);
+    Close(out);
+  }
+
+  void End(std::string& out) override {
+    if (!lines_) out += "\n]\n";
+  }
 
  private:
-  bool first_ = true;
-};
+  void Open(std::string& out) {
+    if (!lines_) out += first_ ? "\n" : ",\n";
+    first_ = false;
+  }
+  void Close(std::string& out) const {
+    out += '}';
+    if (lines_) out += '\n';
+  }
 
-class JsonCountsReport : public JsonReport {
-  void Channel(std::string& out, const TCountTable& table) override {
+  template <typename Table>
+  void Channel(std::string& out, const char* name, const Table& table) const {
+    out += ',';
+    AppendJsonString(out, name);
+    out += ':';
+    if (stats_) {
+      Summary(out, ComputeStats(table));
+      return;
+    }
     out += '[';
     for (std::size_t v = 0; v < table.size(); ++v) {
       if (v > 0) out += ',';
@@ -48,11 +81,8 @@ class JsonCountsReport : public JsonReport {
     }
     out += ']';
   }
-};
 
-class JsonStatsReport : public JsonReport {
-  void Channel(std::string& out, const TCountTable& table) override {
-    const ChannelStats stats = ComputeStats(table);
+  static void Summary(std::string& out, const ChannelStats& stats) {
     char separator = '{';
     for (const StatsField& field : kStatsFields) {
       out += separator;
@@ -68,11 +98,12 @@ class JsonStatsReport : public JsonReport {
     }
     out += '}';
   }
+
+  bool stats_;
+  bool lines_;
+  bool first_ = true;
 };
 
 }  // namespace
 
-std::unique_ptr<Report> MakeJsonReport(bool stats) {
-  if (stats) return std::make_unique<JsonStatsReport>();
-  return std::make_unique<JsonCountsReport>();
-}
+std::unique_ptr<Report> MakeJsonReport(bool stats, bool lines) { return std::make_unique<JsonReport>(stats, lines); }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Exception.h"
@@ -14,17 +15,18 @@ namespace {
 // Where the module may be: beside the program (the build tree), or where an
 // installation puts it, relative to the program's own folder. Only these,
 // so that no folder of the caller's can slip a module in.
-std::vector<std::filesystem::path> ModuleCandidates() {
+std::vector<std::filesystem::path> ProgramFolders() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return {};
   const std::filesystem::path folder = program.parent_path();
-  return {folder / kMetafileModuleFile, folder / RGBHIST_MODULE_DIR_FROM_BIN / kMetafileModuleFile};
+  return {folder, folder / RGBHIST_MODULE_DIR_FROM_BIN};
 }
 
-const MetafileRasterizer* LoadModule() {
+const MetafileRasterizer* LoadModule(const std::vector<std::filesystem::path>& folders) {
   std::string reason = "not found";
-  for (const std::filesystem::path& candidate : ModuleCandidates()) {
+  for (const std::filesystem::path& folder : folders) {
+    const std::filesystem::path candidate = folder / kMetafileModuleFile;
     if (!std::filesystem::exists(candidate)) continue;
     // Never unloaded: Qt keeps running inside it until the process ends.
     void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -41,8 +43,13 @@ const MetafileRasterizer* LoadModule() {
 
 }  // namespace
 
+LoadedMetafileRasterizer::LoadedMetafileRasterizer() : folders_(ProgramFolders()) {}
+
+LoadedMetafileRasterizer::LoadedMetafileRasterizer(std::vector<std::filesystem::path> folders)
+    : folders_(std::move(folders)) {}
+
 const MetafileRasterizer& LoadedMetafileRasterizer::Module() const {
-  if (module_ == nullptr) module_ = LoadModule();
+  if (module_ == nullptr) module_ = LoadModule(folders_);
   return *module_;
 }
 

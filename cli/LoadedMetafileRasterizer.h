@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "picture/MetafileRasterizer.h"
 
@@ -9,12 +11,19 @@
 // program. Until a metafile comes, nothing of Qt is loaded.
 class LoadedMetafileRasterizer : public MetafileRasterizer {
  public:
+  LoadedMetafileRasterizer();
+  // Looks for the module in `folders` alone, in order: for a library that
+  // carries the counting into another program, such as the Python module,
+  // and knows its own place.
+  explicit LoadedMetafileRasterizer(std::vector<std::filesystem::path> folders);
+
   // Fails with a message naming the module when it cannot be loaded.
   void Render(const TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override;
 
  private:
   const MetafileRasterizer& Module() const;
 
+  std::vector<std::filesystem::path> folders_;
   mutable std::mutex mutex_;
   mutable const MetafileRasterizer* module_ = nullptr;
 };

@@ -3,10 +3,14 @@
 #include <array>
 #include <optional>
 
+#include "base/GraphicsErrors.h"
 #include "histogram/ChannelCounter.h"
 #include "photo/PhotoRowSink.h"
+#include "photo/ReadGifFile.h"
 #include "photo/ReadJpegFile.h"
 #include "photo/ReadPngFile.h"
+#include "photo/ReadTiffFile.h"
+#include "photo/ReadWebpFile.h"
 
 namespace {
 
@@ -56,10 +60,25 @@ class CountingSink : public PhotoRowSink {
 
 FileCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits) {
   CountingSink sink;
-  if (format == PhotoFormat::Png) {
-    ReadPngFile(file, sink);
-  } else {
-    ReadJpegFile(file, sink, limits);
+  // No default: a format added to PhotoFormat must be given its reader here.
+  switch (format) {
+    case PhotoFormat::Png:
+      ReadPngFile(file, sink);
+      return sink.Result();
+    case PhotoFormat::Jpeg:
+      ReadJpegFile(file, sink, limits);
+      return sink.Result();
+    case PhotoFormat::Webp:
+      ReadWebpFile(file, sink, limits);
+      return sink.Result();
+    case PhotoFormat::Tiff:
+      ReadTiffFile(file, sink, limits);
+      return sink.Result();
+    case PhotoFormat::Gif:
+      ReadGifFile(file, sink, limits);
+      return sink.Result();
+    case PhotoFormat::None:
+      break;
   }
-  return sink.Result();
+  throw EInvalidGraphic("Not a photo format");
 }

@@ -1,5 +1,6 @@
 # Bash completion for rgbhist: its options, the values of --format and
-# --jobs, and otherwise folders and picture files. Needs nothing but bash.
+# --jobs, any file for a list or the output, and otherwise folders and
+# picture files. Needs nothing but bash.
 
 _rgbhist() {
   local cur=${COMP_WORDS[COMP_CWORD]}
@@ -23,7 +24,13 @@ _rgbhist() {
 
   case $prev in
     --format)
-      COMPREPLY=($(compgen -W "csv json" -- "$cur"))
+      COMPREPLY=($(compgen -W "csv json jsonl" -- "$cur"))
+      return
+      ;;
+    --files-from | --files0-from | -o | --output)
+      compopt -o filenames 2>/dev/null
+      local IFS=$'\n'
+      COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
     -j | --jobs)
@@ -33,7 +40,8 @@ _rgbhist() {
   esac
 
   if [[ $cur == -?* ]]; then
-    COMPREPLY=($(compgen -W "--format= --stats --jobs= -j --help -h --version --" -- "$cur"))
+    COMPREPLY=($(compgen -W "--format= --stats --total --each --files-from= --files0-from= --output= -o --jobs= -j
+      --progress --no-progress --quiet -q --help -h --version --" -- "$cur"))
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then
       compopt -o nospace 2>/dev/null
     fi

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "histogram/ChannelCounts.h"
+#include "histogram/CountTotals.h"
 
 // The colour channels every report, chart and summary lists, in the order
 // they list them: red, green, blue. The counting fills them blue first, as
@@ -16,10 +17,11 @@ struct ChannelInfo {
   const char* title;  // as the window names it: "Red"
   std::uint32_t rgb;  // the colour it is drawn in, 0xRRGGBB
   TCountTable TChannelCounts::*table;
+  TCountTotal TChannelTotals::*total;  // the same channel in a sum of counts
 };
 
 inline constexpr std::array<ChannelInfo, 3> kChannels{{
-    {Channel::Red, "red", "Red", 0xFF0000, &TChannelCounts::Red},
-    {Channel::Green, "green", "Green", 0x008000, &TChannelCounts::Green},
-    {Channel::Blue, "blue", "Blue", 0x0000FF, &TChannelCounts::Blue},
+    {Channel::Red, "red", "Red", 0xFF0000, &TChannelCounts::Red, &TChannelTotals::Red},
+    {Channel::Green, "green", "Green", 0x008000, &TChannelCounts::Green, &TChannelTotals::Green},
+    {Channel::Blue, "blue", "Blue", 0x0000FF, &TChannelCounts::Blue, &TChannelTotals::Blue},
 }};

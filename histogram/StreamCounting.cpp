@@ -80,7 +80,7 @@ FileCounts CountBitmapStream(FileStream& file) {
   const BmpFilePixels pixels = ReadBmpHeaders(file);
   const DibLayout& layout = pixels.info.layout;
   FileCounts result{{}, layout.width, layout.height};
-  if (pixels.info.encoding == DibEncoding::kUncompressed) {
+  if (pixels.info.encoding == DibEncoding::kUncompressed && file.CanReadAt()) {
     result.counts = CountUncompressedRows(file, pixels);
     return result;
   }

@@ -26,6 +26,7 @@ struct PngSession {
   explicit PngSession(FileStream& file) : input(file) {}
   InputBuffer input;
   bool truncated = false;
+  bool tooWide = false;        // IHDR claims more than kMaxWidth
   std::exception_ptr failure;  // of the file stream
   char message[200] = {};
 };
@@ -38,7 +39,11 @@ PngSession& SessionOf(png_structp png) { return *static_cast<PngSession*>(png_ge
   png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+// libpng refuses a width past the user limit as "Invalid IHDR data", after
+// this warning, which alone says why.
+void OnWarning(png_structp png, png_const_charp message) {
+  if (std::strncmp(message, "Image width exceeds user limit", 30) == 0) SessionOf(png).tooWide = true;
+}
 
 void ReadData(png_structp png, png_bytep target, png_size_t count) {
   PngSession& session = SessionOf(png);
@@ -112,6 +117,7 @@ bool ReadEnd(png_structp png) {
 [[noreturn]] void Fail(const PngSession& session) {
   if (session.failure) std::rethrow_exception(session.failure);
   if (session.truncated) throw EInvalidGraphic(photo_messages::kPngTruncated);
+  if (session.tooWide) throw EInvalidGraphic(photo_messages::kPngTooWide);
   throw EInvalidGraphic(std::string(photo_messages::kPngInvalid) + ": " + session.message);
 }
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
-       libjpeg62-turbo-dev fonts-liberation fonts-dejavu-core)
+       libjpeg62-turbo-dev libwebp-dev libtiff-dev libgif-dev fonts-liberation fonts-dejavu-core)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
 # the AppStream metadata and the manual pages; clang-format: the format check.

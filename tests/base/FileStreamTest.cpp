@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/FileStream.h"
@@ -159,6 +160,33 @@ TEST(FileStream, ANameThatIsNoRegularFileFailsAtOnce) {
   }
   ::close(listener);
   std::filesystem::remove_all(dir);
+}
+
+// A pipe read as it comes: the bytes taken before first, a Seek ahead reads
+// up to its offset, a Seek behind fails, and nothing is read past the need.
+TEST(FileStream, OfAStreamGivesItsStartThenTheRestAndSeeksOnlyAhead) {
+  const NumberedFile file(200'000);
+  const std::vector<std::uint8_t>& bytes = file.Bytes();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::thread writer([&] {
+    EXPECT_EQ(::write(fds[1], bytes.data() + 5, bytes.size() - 5), static_cast<ssize_t>(bytes.size() - 5));
+    ::close(fds[1]);
+  });
+  {
+    FileStream stream = FileStream::OfStream(fds[0], {bytes.data(), 5});
+    std::vector<std::uint8_t> got(3);
+    stream.ReadExact(got.data(), 3);
+    EXPECT_EQ(got, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 3));
+    stream.Seek(150'000);
+    EXPECT_THROW(stream.Seek(10), EReadError);
+    std::vector<std::uint8_t> rest = stream.ReadRest(1'000'000);
+    EXPECT_EQ(rest, std::vector<std::uint8_t>(bytes.begin() + 150'000, bytes.end()));
+    EXPECT_THROW(stream.Seek(200'001), EReadError);
+  }
+  writer.join();
+  // The descriptor is the caller's.
+  EXPECT_EQ(::close(fds[0]), 0);
 }
 
 }  // namespace

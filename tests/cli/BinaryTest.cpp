@@ -1,13 +1,19 @@
 // The installed program itself: the same report as RunRgbhist, through its
 // own buffered standard output, and a write failure on a full device.
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "cli/RunHelpers.h"
 #include "support/TempDir.h"
@@ -41,7 +47,117 @@ TEST(Binary, PrintsWhatRunRgbhistGives) {
   EXPECT_EQ(ReadAll(err), expected.err);
 
   EXPECT_EQ(Shell(command + " >/dev/full 2>'" + err + "'"), 1);
-  EXPECT_NE(ReadAll(err).find("rgbhist: cannot write the output\n"), std::string::npos);
+  EXPECT_NE(ReadAll(err).find("rgbhist: cannot write the output: No space left on device\n"), std::string::npos);
+}
+
+// The program running with its standard input and output on pipes.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& args) {
+    int in[2];
+    int out[2];
+    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    std::vector<char*> argv = {const_cast<char*>(RGBHIST_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(in[0], STDIN_FILENO);
+      ::dup2(out[1], STDOUT_FILENO);
+      ::execv(RGBHIST_BINARY, argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+  }
+  ~Child() {
+    CloseInput();
+    ::close(output_);
+    if (pid_ > 0) Wait();
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  void Send(const std::string& text) const {
+    EXPECT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  void CloseInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+  // One line of its output, waiting at most `seconds`; empty when none came.
+  std::string Line(int seconds) {
+    for (;;) {
+      if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
+        std::string line = pending_.substr(0, end + 1);
+        pending_.erase(0, end + 1);
+        return line;
+      }
+      pollfd ready{output_, POLLIN, 0};
+      if (::poll(&ready, 1, seconds * 1000) <= 0) return {};
+      char block[4096];
+      const ssize_t got = ::read(output_, block, sizeof block);
+      if (got <= 0) return {};
+      pending_.append(block, static_cast<std::size_t>(got));
+    }
+  }
+  void Kill(int signal) const { ::kill(pid_, signal); }
+  // The wait status.
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string pending_;
+};
+
+// A list on a pipe is counted as it comes: the first file's line is out
+// before the second name is given.
+TEST(Binary, CountsAListAsItComes) {
+  TempDir dir;
+  const std::string first = dir.Write("first.bmp", StatsBmp());
+  const std::string second = dir.Write("second.bmp", OneByOneBmp());
+  Child child({"--format=jsonl", "--files-from=-"});
+  child.Send(first + "\n");
+  EXPECT_EQ(child.Line(30), RunTool({"--format=jsonl", first}).out);
+  child.Send(second + "\n");
+  EXPECT_EQ(child.Line(30), RunTool({"--format=jsonl", second}).out);
+  child.CloseInput();
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Interrupted, a run leaves the output file as it was, and nothing beside it.
+TEST(Binary, AnInterruptedRunLeavesTheOutputFileAsItWas) {
+  TempDir dir;
+  const std::string picture = dir.Write("p.bmp", StatsBmp());
+  const std::string target = dir.Write("report.csv", {'o', 'l', 'd'});
+  Child child({"-o", target, "--files-from=-"});
+  child.Send(picture + "\n");
+  // The temporary file is there once the run has begun.
+  const auto temporaries = [&] {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      found += entry.path().filename().string().starts_with(".rgbhist-") ? 1 : 0;
+    }
+    return found;
+  };
+  for (int i = 0; i < 3000 && temporaries() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(temporaries(), 1);
+  child.Kill(SIGTERM);
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(temporaries(), 0);
 }
 
 }  // namespace

@@ -56,14 +56,21 @@ TEST_P(Completion, OffersWhatFits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Completion,
-    testing::Values(
-        CompletionCase{"Options", {"rgbhist", "--"}, {"--", "--format=", "--help", "--jobs=", "--stats", "--version"}},
-        CompletionCase{"OptionsByPrefix", {"rgbhist", "--s"}, {"--stats"}},
-        CompletionCase{"FormatAfterEquals", {"rgbhist", "--format", "=", "j"}, {"json"}},
-        CompletionCase{"FormatAsNextWord", {"rgbhist", "--format", ""}, {"csv", "json"}},
-        CompletionCase{"Jobs", {"rgbhist", "-j", "1"}, {"1"}},
-        CompletionCase{"PicturesAndFolders", {"rgbhist", ""}, {"a.PNG", "b.jpeg", "c.bmp", "d.wmf", "shots"}},
-        CompletionCase{"FilesAfterEndOfOptions", {"rgbhist", "--", "-"}, {}}),
+    testing::Values(CompletionCase{"Options",
+                                   {"rgbhist", "--"},
+                                   {"--", "--each", "--files-from=", "--files0-from=", "--format=", "--help",
+                                    "--jobs=", "--no-progress", "--output=", "--progress", "--quiet", "--stats",
+                                    "--total", "--version"}},
+                    CompletionCase{"OptionsByPrefix", {"rgbhist", "--s"}, {"--stats"}},
+                    CompletionCase{"FormatAfterEquals", {"rgbhist", "--format", "=", "j"}, {"json", "jsonl"}},
+                    CompletionCase{"FormatAsNextWord", {"rgbhist", "--format", ""}, {"csv", "json", "jsonl"}},
+                    // A list or the output may be any file.
+                    CompletionCase{"ListIsAnyFile", {"rgbhist", "--files0-from", "=", "n"}, {"notes.txt"}},
+                    CompletionCase{"OutputIsAnyFile", {"rgbhist", "-o", "n"}, {"notes.txt"}},
+                    CompletionCase{"Jobs", {"rgbhist", "-j", "1"}, {"1"}},
+                    CompletionCase{
+                        "PicturesAndFolders", {"rgbhist", ""}, {"a.PNG", "b.jpeg", "c.bmp", "d.wmf", "shots"}},
+                    CompletionCase{"FilesAfterEndOfOptions", {"rgbhist", "--", "-"}, {}}),
     [](const testing::TestParamInfo<CompletionCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // be written, and arguments that make no sense.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,10 @@ TEST_P(BadFile, IsReportedAndTheOthersStillCounted) {
 
   const RunResult r = RunTool({bad, good});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "rgbhist: " + bad + ": " + message + "\n");
+  // A file that cannot be opened is named once, with the system's reason;
+  // what fails later says what the window says.
+  EXPECT_EQ(r.err,
+            "rgbhist: " + bad + ": " + (c.bytes.empty() ? "cannot open: No such file or directory" : message) + "\n");
   EXPECT_EQ(RunTool({good}).out, r.out);  // nothing at all for the bad file
 
   const RunResult json = RunTool({"--format=json", good, bad});
@@ -63,7 +67,7 @@ std::vector<std::uint8_t> TruncatedBmp() {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFile,
                          testing::Values(BadFileCase{"Missing", "missing.bmp", {}},
-                                         BadFileCase{"UnknownExtension", "picture.tif", {1}},
+                                         BadFileCase{"UnknownExtension", "picture.xcf", {1}},
                                          BadFileCase{"NoExtension", "picture", {1}},
                                          BadFileCase{"NotABitmap", "text.bmp", {'h', 'e', 'l', 'l', 'o'}},
                                          BadFileCase{"Truncated", "short.bmp", TruncatedBmp()},
@@ -72,9 +76,32 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFile,
                            return std::string(param.param.name);
                          });
 
-TEST(BadFile, MissingFileGivesTheOpenMessage) {
-  const RunResult r = RunTool({"/nonexistent/x.bmp"});
-  EXPECT_EQ(r.err, "rgbhist: /nonexistent/x.bmp: Cannot open file /nonexistent/x.bmp\n");
+// A file that cannot be opened is named once, with the system's reason.
+TEST(BadFile, OpenFailureGivesTheSystemsReason) {
+  TempDir dir;
+  const std::string fifo = (dir.Path() / "pipe.bmp").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = (dir.Path() / "folder.png").string();
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string file = dir.Write("x.bmp", OneByOneBmp());
+  const std::string inside = file + "/y.bmp";
+  EXPECT_EQ(RunTool({"/nonexistent/x.bmp"}).err,
+            "rgbhist: /nonexistent/x.bmp: cannot open: No such file or directory\n");
+  EXPECT_EQ(RunTool({inside}).err, "rgbhist: " + inside + ": cannot open: Not a directory\n");
+  EXPECT_EQ(RunTool({""}).err, "rgbhist: '': cannot open: No such file or directory\n");
+  // In a folder a FIFO is never opened; the folder itself is walked.
+  const RunResult walked = RunTool({dir.Path().string()});
+  EXPECT_EQ(walked.err, "rgbhist: " + fifo + ": cannot open: Is a FIFO\n");
+  EXPECT_EQ(walked.status, 1);
+}
+
+TEST(BadFile, ClosedStandardInputGivesTheSystemsReason) {
+  const int closed = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(closed, 0);
+  ::close(closed);
+  const RunResult r = RunTool({"-"}, closed);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "rgbhist: -: cannot read: Bad file descriptor\n");
 }
 
 // Icons and metafiles count what they show, as in the window: no notice,
@@ -135,7 +162,9 @@ TEST(OutputFailure, GivesAMessageAndStatus1) {
     std::ostream out(buffer);
     std::ostringstream err;
     EXPECT_EQ(RunRgbhist(std::vector<std::string>{file, file}, out, err), 1);
-    EXPECT_EQ(err.str(), "rgbhist: cannot write the output\n");
+    // The system's reason, where there is one.
+    EXPECT_EQ(err.str(), buffer == &full ? "rgbhist: cannot write the output: No space left on device\n"
+                                         : "rgbhist: cannot write the output\n");
   }
   ::close(devFull);
 }
@@ -182,13 +211,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{}, 2, "", "rgbhist: no FILE given\n"}, UsageCase{{"--stats"}, 2, "", "rgbhist: no FILE given\n"},
         UsageCase{{"--bogus", "a.bmp"}, 2, "", "rgbhist: unknown option '--bogus'\n"},
         UsageCase{{"-x", "a.bmp"}, 2, "", "rgbhist: unknown option '-x'\n"},
-        UsageCase{{"--format=xml", "a.bmp"}, 2, "", "rgbhist: unknown format 'xml' (csv or json)\n"},
+        UsageCase{{"--format=xml", "a.bmp"}, 2, "", "rgbhist: unknown format 'xml' (csv, json or jsonl)\n"},
         UsageCase{{"a.bmp", "--format"}, 2, "", "rgbhist: option '--format' needs a value"},
         UsageCase{{"--help"}, 0, RgbhistUsage(), ""}, UsageCase{{"-h", "--bogus"}, 0, "Usage: rgbhist", ""},
         UsageCase{{"--version"}, 0, "rgbhist " RGBHIST_VERSION "\n", ""},
         // After "--" everything is a file name, here a missing one.
-        UsageCase{{"--", "--help"}, 1, kCsvHeader, "rgbhist: --help: Cannot open file --help\n"},
-        UsageCase{{"-"}, 1, kCsvHeader, "rgbhist: -: Standard input holds no bitmap, PNG or JPEG picture\n"},
+        UsageCase{{"--", "--help"}, 1, kCsvHeader, "rgbhist: --help: cannot open: No such file or directory\n"},
+        UsageCase{{"-"}, 1, kCsvHeader, "rgbhist: -: Standard input holds no picture of a kind rgbhist reads\n"},
         UsageCase{{"-", "a.bmp", "-"}, 2, "", "rgbhist: standard input '-' given more than once\n"},
         UsageCase{{"-j", "0", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs '0' (1 to 1024)\n"},
         UsageCase{{"--jobs=two", "a.bmp"}, 2, "", "rgbhist: invalid number of jobs 'two' (1 to 1024)\n"},

@@ -11,7 +11,7 @@
 #include <vector>
 
 struct JsonValue {
-  enum class Kind { Null, Number, String, Array, Object };
+  enum class Kind { Null, Bool, Number, String, Array, Object };
   Kind kind = Kind::Null;
   double number = 0;
   std::string text;
@@ -91,6 +91,10 @@ class JsonParser {
       value.text = String();
     } else if (text_.substr(pos_, 4) == "null") {
       pos_ += 4;
+    } else if (text_.substr(pos_, 4) == "true" || text_.substr(pos_, 5) == "false") {
+      value.kind = JsonValue::Kind::Bool;
+      value.number = text_[pos_] == 't' ? 1 : 0;
+      pos_ += text_[pos_] == 't' ? 4 : 5;
     } else {
       value.kind = JsonValue::Kind::Number;
       const std::size_t start = pos_;

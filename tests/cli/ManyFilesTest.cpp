@@ -106,7 +106,7 @@ TEST_F(Tree, IsWalkedInOrderOfNameForPictures) {
                        {Path("dangling.png"), Input::Kind::Unreadable, false},
                        {"-", Input::Kind::StandardInput, false},
                        {Path("b.bmp"), Input::Kind::File, false}}));
-  EXPECT_EQ(inputs[5].problem, "Cannot open file " + Path("dangling.png"));
+  EXPECT_EQ(inputs[5].problem, "cannot open: No such file or directory");
   EXPECT_TRUE(ListInputs({"given.emf"}).at(0).onCallingThread);
 }
 
@@ -132,8 +132,7 @@ TEST_F(Tree, AFolderThatCannotBeOpenedIsReportedInItsPlace) {
   // after "a/ddd..." folders come "a/m", then "a/notes.txt" (skipped), "a/z.PNG".
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(inputs[0].kind, Input::Kind::Unreadable);
-  EXPECT_TRUE(inputs[0].problem.starts_with("Cannot open folder " + inputs[0].name + " (")) << inputs[0].problem;
-  EXPECT_TRUE(inputs[0].problem.ends_with("File name too long)")) << inputs[0].problem;
+  EXPECT_EQ(inputs[0].problem, "cannot open folder: File name too long");
   EXPECT_EQ(names[1], Path("a/m/k.jpg"));
   EXPECT_EQ(names[2], Path("a/z.PNG"));
   // Removed with a tool that walks by descriptor, which such depth needs.
@@ -149,8 +148,8 @@ TEST_F(Tree, AnyNumberOfJobsGivesTheOutputOfOne) {
     EXPECT_EQ(one.status, 1);
     // The dangling link and the missing file, in order.
     EXPECT_EQ(Lines(one.err), (std::vector<std::string>{
-                                  "rgbhist: " + Path("dangling.png") + ": Cannot open file " + Path("dangling.png"),
-                                  "rgbhist: " + Path("missing.png") + ": Cannot open file " + Path("missing.png")}));
+                                  "rgbhist: " + Path("dangling.png") + ": cannot open: No such file or directory",
+                                  "rgbhist: " + Path("missing.png") + ": cannot open: No such file or directory"}));
     for (const char* jobs : {"2", "3", "16"}) {
       args[2] = jobs;
       const RunResult many = RunTool(args);

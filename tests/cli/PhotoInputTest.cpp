@@ -10,9 +10,13 @@
 #include "cli/CountInput.h"
 #include "cli/JsonParser.h"
 #include "cli/RunHelpers.h"
+#include "photo/PhotoFormat.h"
+#include "support/GifBuilder.h"
 #include "support/GraphicsTestSupport.h"
 #include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
+#include "support/TiffBuilder.h"
+#include "support/WebpBuilder.h"
 
 namespace {
 
@@ -89,6 +93,61 @@ TEST(PhotoInput, JpegIsCountedByItsContentAndSize) {
   }
 }
 
+// SixPixelPng's pixels in the other formats rgbhist reads without loss.
+Bytes SixPixelWebp() {
+  WebpFixture webp;
+  webp.width = 3;
+  webp.height = 2;
+  webp.lossless = true;
+  webp.samples = {200, 7, 10, 200, 7, 20, 200, 7, 30, 100, 7, 40, 100, 7, 50, 100, 7, 60};
+  return WebpFile(webp);
+}
+
+Bytes SixPixelTiff() {
+  TiffFixture tiff;
+  tiff.width = 3;
+  tiff.height = 2;
+  tiff.values = {10, 7, 200, 20, 7, 200, 30, 7, 200, 40, 7, 100, 50, 7, 100, 60, 7, 100};
+  return TiffFile(tiff);
+}
+
+Bytes SixPixelGif() {
+  GifFixture gif;
+  gif.screenWidth = gif.width = 3;
+  gif.screenHeight = gif.height = 2;
+  gif.globalColours = {10, 7, 200, 20, 7, 200, 30, 7, 200, 40, 7, 100, 50, 7, 100, 60, 7, 100};
+  gif.indices = {0, 1, 2, 3, 4, 5};
+  return GifFile(gif);
+}
+
+// A GIF screen of that size with a frame of one pixel.
+Bytes GifOfScreen(int width, int height) {
+  GifFixture gif;
+  gif.screenWidth = width;
+  gif.screenHeight = height;
+  gif.width = gif.height = 1;
+  gif.indices = {0};
+  return GifFile(gif);
+}
+
+TEST(PhotoInput, WebpTiffAndGifAreCountedByContentAndInFoldersByExtension) {
+  TempDir dir;
+  const std::string webp = dir.Write("a.webp", SixPixelWebp());
+  const std::string tif = dir.Write("b.TIF", SixPixelTiff());
+  const std::string tiff = dir.Write("c.tiff", SixPixelTiff());
+  const std::string gif = dir.Write("d.gif", SixPixelGif());
+  dir.Write("e.txt", SixPixelGif());  // not a picture's name: passed over in a folder
+  const std::string unnamed = dir.Write("gif.data", SixPixelGif());
+  const RunResult r = RunTool({dir.Path().string(), unnamed});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> expected{"file,value,red,green,blue"};
+  for (const std::string& file : {webp, tif, tiff, gif, unnamed}) {
+    const std::vector<std::string> lines = SixPixelLines(file);
+    expected.insert(expected.end(), lines.begin() + 1, lines.end());
+  }
+  EXPECT_EQ(Lines(r.out), expected);
+}
+
 struct RefusedCase {
   const char* name;
   const char* fileName;
@@ -103,10 +162,10 @@ Bytes Shortened(Bytes bytes, std::size_t dropped) {
   return bytes;
 }
 
-// A header that claims 50,000 x 50,000 pixels, with an IDAT of a few bytes.
-Bytes HugePng() {
+// A header that claims `width` x `height` pixels, with an IDAT of a few bytes.
+Bytes HugePng(std::uint32_t width = 50000, std::uint32_t height = 50000) {
   Bytes file = PngSignature();
-  Append(file, PngChunk("IHDR", PngHeader(50000, 50000, 1, 0)));
+  Append(file, PngChunk("IHDR", PngHeader(width, height, 1, 0)));
   Append(file, PngChunk("IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01}));
   Append(file, PngChunk("IEND", {}));
   return file;
@@ -138,10 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 "PNG image is not valid: Not a PNG file"},
                     RefusedCase{"JpegNameWithoutJpeg",
                                 "fake.JPEG",
-                                {'G', 'I', 'F', '8', '9', 'a'},
+                                {'G', 'I', 'F', '8', '9'},
                                 "JPEG image is not valid: Not a JPEG file: starts with 0x47 0x49"},
+                    // Known by its signature, whatever its name says.
+                    RefusedCase{"GifNamedJpeg", "gif.jpg", {'G', 'I', 'F', '8', '9', 'a'}, "GIF file is truncated"},
                     // Refused on the header: more than 2,147,483,647 pixels.
-                    RefusedCase{"TooManyPixels", "huge.png", HugePng(), "Picture has too many pixels to count"}),
+                    RefusedCase{"TooManyPixels", "huge.png", HugePng(), "Picture has too many pixels to count"},
+                    RefusedCase{"GifOfTooManyPixels", "huge.gif", GifOfScreen(65535, 65535),
+                                "Picture has too many pixels to count"},
+                    RefusedCase{"TooWide", "wide.png", HugePng(1000001, 1),
+                                "PNG image is wider than 1,000,000 pixels, the most it may be"}),
     CaseName());
 
 // A pipe whose far end a thread fills with `bytes`.
@@ -207,20 +272,47 @@ INSTANTIATE_TEST_SUITE_P(Pictures, StandardInput,
                                          StdinCase{"Bitmap", StatsBmp()}),
                          CaseName());
 
-TEST(StandardInput, HoldsNoMoreThanItsLimit) {
-  const Bytes png = SixPixelPng();
+// Only a bitmap, whose reader seeks, is held, up to the limit; a PNG or JPEG
+// is decoded as it comes, whatever the limit.
+TEST(StandardInput, HoldsOnlyABitmapAndNoMoreThanItsLimit) {
+  const Bytes bmp = StatsBmp();
   {
-    FilledPipe pipe(png);
-    EXPECT_EQ(CountStandardInput(pipe.ReadEnd(), png.size()).width, 3);
+    FilledPipe pipe(bmp);
+    EXPECT_EQ(CountStandardInput(pipe.ReadEnd(), bmp.size()).width, 4);
   }
-  FilledPipe pipe(png);
+  {
+    FilledPipe pipe(bmp);
+    try {
+      CountStandardInput(pipe.ReadEnd(), bmp.size() - 1);
+      ADD_FAILURE() << "a picture past the limit was read";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(),
+                "Standard input holds more than " + std::to_string(bmp.size() - 1) + " bytes, the most it may hold");
+    }
+  }
+  for (const Bytes& streamed : {SixPixelPng(), GreyJpeg(9, 5, 200)}) {
+    FilledPipe pipe(streamed);
+    EXPECT_GT(CountStandardInput(pipe.ReadEnd(), 1).width, 0);
+  }
+}
+
+// What is no picture fails on its first bytes, before the rest is read.
+TEST(StandardInput, FailsAtOnceOnWhatIsNoPicture) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const Bytes zeros(64, 0);
+  ASSERT_EQ(::write(fds[1], zeros.data(), zeros.size()), 64);
+  // The writing end stays open: reading to the end would wait for ever.
   try {
-    CountStandardInput(pipe.ReadEnd(), png.size() - 1);
-    ADD_FAILURE() << "a picture past the limit was read";
+    CountStandardInput(fds[0]);
+    ADD_FAILURE() << "zeros were counted";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(),
-              "Standard input holds more than " + std::to_string(png.size() - 1) + " bytes, the most it may hold");
+    EXPECT_EQ(e.Message(), "Standard input holds no picture of a kind rgbhist reads");
   }
+  ::close(fds[1]);
+  std::vector<char> rest(128);
+  EXPECT_EQ(::read(fds[0], rest.data(), rest.size()), 64 - static_cast<ssize_t>(kPhotoSignatureSize));
+  ::close(fds[0]);
 }
 
 }  // namespace

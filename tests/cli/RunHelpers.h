@@ -34,13 +34,13 @@ class CornerRasterizer : public MetafileRasterizer {
 
 // Runs the tool with standard input on `input`; by default an empty one, so
 // that no test waits on the terminal. Metafiles are played by a
-// CornerRasterizer.
-inline RunResult RunTool(const std::vector<std::string>& args, int input = -1) {
+// CornerRasterizer. `errIsTerminal` tells the tool its standard error is one.
+inline RunResult RunTool(const std::vector<std::string>& args, int input = -1, bool errIsTerminal = false) {
   std::ostringstream out;
   std::ostringstream err;
   const int none = input < 0 ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
   const CornerRasterizer rasterizer;
-  const int status = RunRgbhist(args, out, err, rasterizer, input < 0 ? none : input);
+  const int status = RunRgbhist(args, out, err, rasterizer, input < 0 ? none : input, errIsTerminal);
   if (none >= 0) ::close(none);
   return {status, out.str(), err.str()};
 }

@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadPngCase{"BadHeaderCrc", WithByte(SmallPng(), 29, 0x55), "PNG image is not valid: IHDR: CRC error", false},
         BadPngCase{"BadPixelData", WithByte(SmallPng(), kIdatData + 1, 0xFF),
                    "PNG image is not valid: IDAT: incorrect header check", true},
-        BadPngCase{"TooWide", ClaimingPng(1000001, 1, 8, 0), "PNG image is not valid: Invalid IHDR data", false},
+        BadPngCase{"TooWide", ClaimingPng(1000001, 1, 8, 0),
+                   "PNG image is wider than 1,000,000 pixels, the most it may be", false},
         // 2,000,000,000 pixels from a file of 70 bytes: no deflate stream is that dense.
         BadPngCase{"Bomb", ClaimingPng(1000000, 2000, 1, 0), "PNG file is truncated", true}),
     CaseName());

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include <pybind11/numpy.h>
+
+#include "histogram/ChannelCounts.h"
+#include "histogram/CountTotals.h"
+
+// Counts as Python is given them: a new (3, 256) uint64 array the caller
+// owns, rows red, green and blue.
+pybind11::array_t<std::uint64_t> CountsArray(const TChannelTotals& totals);
+pybind11::array_t<std::uint64_t> CountsArray(const TChannelCounts& counts);
