@@ -1,6 +1,7 @@
 // Names of pictures that are no regular file: a FIFO, a socket, a device.
-// Each fails at once in the tool and in the window's load, and the other
-// files are still counted; nothing waits for a writer that never comes.
+// Each fails at once in the tool (with the reason) and in the window's load
+// ("Cannot open file NAME"), and the other files are still counted; nothing
+// waits for a writer that never comes.
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -89,7 +90,7 @@ TEST_F(OddFileKinds, FailAtOnceInTheToolAndTheOthersAreCounted) {
     SCOPED_TRACE(odd);
     const RunResult r = WithoutWaiting<RunResult>([&] { return RunTool({odd, good}); }, fifos_);
     EXPECT_EQ(r.status, 1);
-    EXPECT_THAT(r.err, testing::StartsWith("rgbhist: " + odd + ": Cannot open file"));
+    EXPECT_THAT(r.err, testing::StartsWith("rgbhist: " + odd + ": cannot open: "));
     EXPECT_EQ(r.out, RunTool({good}).out);
   }
   const RunResult all = WithoutWaiting<RunResult>(
