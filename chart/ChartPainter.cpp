@@ -5,6 +5,7 @@
 #include <QPen>
 
 #include "chart/ChartScene.h"
+#include "chart/ReadableColour.h"
 
 namespace {
 
@@ -42,15 +43,16 @@ void PaintWalls(QPainter& p, const PlotBox& plot) {
   p.drawPolygon(plot.Floor());
 }
 
-void PaintLine(QPainter& p, const ChartScene& scene) {
+void PaintLine(QPainter& p, const ChartScene& scene, const QPalette& palette) {
   const int depth = scene.plot.depth;
   for (const LineRun& run : scene.line) {
+    const QColor ink = ChartInkColour(run.color, palette);
     p.setPen(Qt::NoPen);
-    p.setBrush(run.color);
+    p.setBrush(ink);
     for (const QPolygonF& quad : BandQuads(run.points, depth)) {
       p.drawConvexPolygon(quad);
     }
-    p.setPen(QPen(run.color, 1));
+    p.setPen(QPen(ink, 1));
     p.drawPolyline(run.points);
     if (depth > 0) {
       p.drawPolyline(run.points.translated(depth, -depth));
@@ -99,11 +101,11 @@ void PaintChartScene(QPainter& painter, const ChartScene& scene, const ChartLook
   PaintBackground(painter, scene, look.palette);
   PaintBackWall(painter, scene);
   PaintWalls(painter, scene.plot);
-  PaintLine(painter, scene);
+  PaintLine(painter, scene, look.palette);
   PaintAxes(painter, scene, look.labelFont);
   if (scene.title) {
     painter.setFont(look.titleFont);
-    painter.setPen(look.titleColor);
+    painter.setPen(ChartInkColour(look.titleColor, look.palette));
     painter.drawText(scene.title->rect, scene.title->flags, scene.title->text);
   }
   if (scene.legend) {

@@ -207,8 +207,8 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
     // Short options, which may be bundled: "-qj4", "-j 4", "-ofile".
     for (std::size_t at = 1; at < arg.size(); ++at) {
       const auto option = std::ranges::find(kShortOptions, arg[at], &ShortOption::letter);
-      if (option == kShortOptions.end()) return UsageError("unknown option '-" + std::string(1, arg[at]) + "'");
-      const std::string shownAs = "-" + std::string(1, option->letter);
+      const std::string shownAs = {'-', arg[at]};
+      if (option == kShortOptions.end()) return UsageError("unknown option '" + shownAs + "'");
       std::string value;
       if (option->takesValue) {
         if (at + 1 < arg.size()) {

@@ -35,8 +35,9 @@ constexpr const char* kUsage =
   or:  rgbhist [OPTION]... --files-from=LIST
   or:  rgbhist [OPTION]... --files0-from=LIST
 Counts, for every picture FILE, how many pixels carry each byte value 0..255
-in red, green and blue. A PNG or JPEG file is known by its first bytes,
-whatever its name, or else by its extension (.png; .jpg, .jpeg, .jpe, .jfif);
+in red, green and blue. A PNG, JPEG, WebP, TIFF or GIF file is known by its
+first bytes, whatever its name, or else by its extension (.png; .jpg, .jpeg,
+.jpe, .jfif; .webp; .tif, .tiff; .gif);
 any other file by its extension as the window knows it: .bmp, .ico, .emf,
 .wmf. They are counted as the window counts what it shows: a bitmap's,
 PNG's or JPEG's every pixel; the pixels an icon paints in its shown image
@@ -108,6 +109,12 @@ PNG does, where Pillow clips the sample to 255. A PNG or JPEG is refused when
 it is truncated, claims more than 2,147,483,647 pixels or more pixels than
 its file can hold, is wider than 1,000,000 pixels (PNG), or needs more than
 1 GiB for its coefficients or has more than 500 scans (progressive JPEG).
+A progressive JPEG may also keep coefficients of at most 32 times its file's
+size (or 16 MiB), and its scans pass over them at most 16 times.
+WebP (of an animation the first frame), TIFF (the first page) and GIF (the
+first frame) count as Pillow counts them too, alpha and transparency ignored;
+16-bit TIFF samples count by their high byte, grey ones too (Pillow clips
+those). Past 16,777,216 pixels they need a byte of file per 1,024 pixels.
 
 Mean and stddev have 4 decimals. In CSV a file name is quoted when it holds a
 comma, quote, CR or LF; in JSON every byte that is not valid UTF-8 becomes
@@ -289,7 +296,9 @@ class Run {
       if (!line_.total || line_.each) report_->File(text, name, counts);
     }
     Write(text);
-    if (line_.format == OutputFormat::JsonLines) out_.flush();
+    // The first file's lines go out at once, as a JSON line does; the rest
+    // in large blocks.
+    if (line_.format == OutputFormat::JsonLines || counted_ + failed_ == 1) out_.flush();
     if (progress_) {
       std::optional<std::uint64_t> of;
       if (listEnded_.load(std::memory_order_acquire)) of = listed_.load(std::memory_order_relaxed);

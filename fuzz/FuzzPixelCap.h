@@ -13,8 +13,18 @@
 #include "base/Exception.h"
 #include "dib/BmpFormat.h"
 #include "dib/DibInfo.h"
+#include "photo/PhotoLimits.h"
 
 inline constexpr std::int64_t kFuzzMaxPixels = 1048576;
+
+// The photo readers' limits with the cap as the pixels any file may have,
+// and 16 pixels a byte past it: a 64 KiB input stays at the cap.
+inline PhotoLimits FuzzPhotoLimits() {
+  PhotoLimits limits;
+  limits.pixelsOfAnyFile = kFuzzMaxPixels;
+  limits.pixelsPerByte = 16;
+  return limits;
+}
 
 // True when the DIB header at the start of `dib` reads and describes more
 // pixels than the cap; a header that does not read is left to the reader.

@@ -44,9 +44,15 @@ if [ "$seconds" -gt 0 ] && [ -n "$(find "$work/artifacts" -type f -print -quit)"
 fi
 
 # The same limits as every earlier run, so that the table's rows compare:
-# inputs up to 64 KiB, one second per input, 256 MB for any one allocation.
-options=(-max_len=65536 -timeout=1 -malloc_limit_mb=256 -rss_limit_mb=2048
+# inputs up to 64 KiB, 256 MB for any one allocation. libFuzzer's timeout
+# counts wall time, which a loaded machine stretches: one second fired on
+# inputs that replay in 9 to 78 ms while other fuzzers and builds shared the
+# processors. So the fuzzers stop an input after ten seconds, and such an
+# input is a finding only when it also takes more than a second of processor
+# time alone (checked below).
+options=(-max_len=65536 -timeout=10 -malloc_limit_mb=256 -rss_limit_mb=2048
          -print_final_stats=1 -artifact_prefix="$work/artifacts/")
+cpu_seconds_per_input=1
 # Qt keeps caches until exit, which LeakSanitizer would call leaks.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export QT_QPA_PLATFORM=offscreen
@@ -72,6 +78,24 @@ if [ "$seconds" -gt 0 ]; then
 fi
 # What the fuzzers ran for, which a finding cuts short.
 ran=$((SECONDS - started))
+
+# A timeout stands when the input, run alone, takes more processor time than
+# allowed (start-up of the program not counted); otherwise the machine was
+# only busy, and the input goes to slow/ for a look, not into the findings.
+empty=$work/empty-input
+: >"$empty"
+for artifact in "$work"/artifacts/timeout-*; do
+  [ -f "$artifact" ] || continue
+  cpu=$( { /usr/bin/time -f '%U %S' "$binary" -runs=1 "$artifact" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+  base=$( { /usr/bin/time -f '%U %S' "$binary" -runs=1 "$empty" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+  if awk -v c="$cpu" -v b="$base" -v limit="$cpu_seconds_per_input" \
+       'BEGIN { split(c, x, " "); split(b, y, " "); exit !((x[1] + x[2]) - (y[1] + y[2]) <= limit) }'; then
+    mkdir -p "$work/slow"
+    mv "$artifact" "$work/slow/"
+    echo "fuzz/run.sh: $(basename "$artifact") took $cpu s of processor time alone: slow under load, no finding" >&2
+    [ "$status" -ne 0 ] && [ -z "$(find "$work/artifacts" -type f -print -quit)" ] && status=0
+  fi
+done
 
 # The row sums the fuzzers' runs; its coverage is the best one reached.
 runs=0

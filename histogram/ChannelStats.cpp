@@ -43,6 +43,10 @@ ChannelStats ComputeStats(const TCountTotal& table) {
       minFound = true;
     }
     values.max = v;
+    if (count > values.modeCount) {
+      values.mode = v;
+      values.modeCount = count;
+    }
     seen += count;
     if (!medianFound && seen >= medianRank) {
       values.median = v;
@@ -54,3 +58,12 @@ ChannelStats ComputeStats(const TCountTotal& table) {
 }
 
 ChannelStats ComputeStats(const TCountTable& table) { return ComputeStats(Widen(table)); }
+
+double Percent(std::uint64_t part, std::uint64_t whole) {
+  if (whole == 0) return 0;
+  return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+ClippingFigures Clipping(const ChannelStats& stats) {
+  return {stats.at0, Percent(stats.at0, stats.pixels), stats.at255, Percent(stats.at255, stats.pixels)};
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Exception.h"
+#include "icon/PngReadStruct.h"
 
 namespace {
 
@@ -31,26 +32,6 @@ void ReadFromMemory(png_structp png, png_bytep target, png_size_t count) {
 // libpng's default handler prints; this one only jumps back to the setjmp.
 [[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
-
-// Owns libpng's read and info structures.
-class PngReadStruct {
- public:
-  PngReadStruct() {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-    if (png_ != nullptr) info_ = png_create_info_struct(png_);
-  }
-  ~PngReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
-  PngReadStruct(const PngReadStruct&) = delete;
-  PngReadStruct& operator=(const PngReadStruct&) = delete;
-
-  bool Ok() const { return png_ != nullptr && info_ != nullptr; }
-  png_structp Png() const { return png_; }
-  png_infop Info() const { return info_; }
-
- private:
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-};
 
 // libpng reports errors by a longjmp back to the setjmp below. The two
 // functions that call into it hold no object with a destructor, so the jump
@@ -82,7 +63,7 @@ bool ReadRows(png_structp png, png_bytepp rows) {
 }  // namespace
 
 std::optional<IconImage> DecodePng(std::span<const std::uint8_t> data, std::uint32_t maxDimension) {
-  PngReadStruct reader;
+  PngReadStruct reader(nullptr, OnError, OnWarning);
   if (!reader.Ok()) throw EOutOfMemory();
   PngInput input{data.data(), data.size(), 0};
   png_set_read_fn(reader.Png(), &input, ReadFromMemory);

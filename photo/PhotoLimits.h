@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // What a picture file may make a reader spend, whatever its header says.
@@ -36,9 +37,18 @@ struct PhotoLimits {
   std::uint64_t pixelsPerByte = 1024;
 };
 
-// Whether `amount` is within `ofAnyFile`, or within `perByte` for every byte
-// of a file of `fileSize` bytes.
+// a x b, or the largest value where that does not fit.
+inline std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+// What a file of `fileSize` bytes may cost: `ofAnyFile`, or `perByte` for
+// every byte of it, whichever is more.
+inline std::uint64_t AllowanceForFile(std::uint64_t ofAnyFile, std::uint64_t perByte, std::uint64_t fileSize) {
+  return std::max(ofAnyFile, SaturatingProduct(perByte, fileSize));
+}
+
 inline bool AllowedForFile(std::uint64_t amount, std::uint64_t ofAnyFile, std::uint64_t perByte,
                            std::uint64_t fileSize) {
-  return amount <= ofAnyFile || (perByte > 0 && amount / perByte <= fileSize);
+  return amount <= AllowanceForFile(ofAnyFile, perByte, fileSize);
 }

@@ -54,6 +54,12 @@ struct JpegSession {
   PhotoLimits limits;
   bool truncated = false;
   bool tooManyScans = false;
+  // For a picture kept whole: the blocks its scans may pass over, and what
+  // they have passed over so far.
+  bool countScans = false;
+  std::uint64_t scanBlocksAllowed = 0;
+  std::uint64_t scanBlocks = 0;
+  int scanSeen = 0;
   int errorCode = 0;
   std::exception_ptr failure;  // of the file stream
   char message[JMSG_LENGTH_MAX] = {};
@@ -122,9 +128,22 @@ void SkipInput(j_decompress_ptr cinfo, long count) {
   if (!skipped) EndOfFile(cinfo);
 }
 
-void OnProgress(j_common_ptr cinfo) {
-  JpegSession& session = SessionOf(cinfo);
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > session.limits.jpegScans) {
+// Called before each row of blocks and each marker is taken in; a new scan's
+// header has been read when its number first shows, before its data.
+void OnProgress(j_common_ptr common) {
+  JpegSession& session = SessionOf(common);
+  const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+  if (cinfo->input_scan_number > session.limits.jpegScans) {
+    session.tooManyScans = true;
+    std::longjmp(session.jump, 1);
+  }
+  if (!session.countScans || cinfo->input_scan_number == session.scanSeen) return;
+  session.scanSeen = cinfo->input_scan_number;
+  for (int c = 0; c < cinfo->comps_in_scan; ++c) {
+    const jpeg_component_info* component = cinfo->cur_comp_info[c];
+    session.scanBlocks += std::uint64_t{component->width_in_blocks} * component->height_in_blocks;
+  }
+  if (session.scanBlocks > session.scanBlocksAllowed) {
     session.tooManyScans = true;
     std::longjmp(session.jump, 1);
   }
@@ -195,15 +214,18 @@ class Decompressor {
   bool created_ = false;
 };
 
-// The coefficient buffer a progressive or multi-scan picture keeps whole.
-std::uint64_t CoefficientBytes(const jpeg_decompress_struct& cinfo) {
+// The blocks of all components, whose coefficients a progressive or
+// multi-scan picture keeps whole.
+std::uint64_t Blocks(const jpeg_decompress_struct& cinfo) {
   std::uint64_t blocks = 0;
   for (int c = 0; c < cinfo.num_components; ++c) {
     const jpeg_component_info& component = cinfo.comp_info[c];
     blocks += std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
   }
-  return blocks * DCTSIZE2 * sizeof(JCOEF);
+  return blocks;
 }
+
+constexpr std::uint64_t kCoefficientBytesPerBlock = DCTSIZE2 * sizeof(JCOEF);
 
 std::uint8_t MulDiv255(unsigned a, unsigned b) {
   const unsigned product = a * b + 128;
@@ -220,13 +242,7 @@ void CmykToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, JDIMENSION width) {
   }
 }
 
-}  // namespace
-
-void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
-  const std::uint64_t fileSize = file.Remaining();
-  JpegSession session(file, limits);
-  Decompressor decompressor(session);
-  j_decompress_ptr cinfo = decompressor.Get();
+void ConnectSource(j_decompress_ptr cinfo, JpegSession& session) {
   session.source.init_source = InitSource;
   session.source.fill_input_buffer = FillInput;
   session.source.skip_input_data = SkipInput;
@@ -235,20 +251,38 @@ void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
   cinfo->src = &session.source;
   session.progress.progress_monitor = OnProgress;
   cinfo->progress = &session.progress;
-  cinfo->mem->max_memory_to_use = static_cast<long>(limits.jpegMemory);
-  if (!ReadHeader(cinfo, session)) Fail(session);
+  cinfo->mem->max_memory_to_use = static_cast<long>(session.limits.jpegMemory);
+}
 
-  sink.Begin(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
-  const std::uint64_t pixels = std::uint64_t{cinfo->image_width} * cinfo->image_height;
-  if (!CanHold(fileSize, pixels, cinfo->arith_code != 0)) throw EInvalidGraphic(photo_messages::kJpegTruncated);
-  const bool wholePicture = cinfo->progressive_mode || cinfo->comps_in_scan < cinfo->num_components;
-  if (wholePicture && CoefficientBytes(*cinfo) > limits.jpegMemory)
+// Refuses, before the decoder allocates anything that grows with the
+// picture, what the file cannot hold or may not cost (PhotoLimits), and
+// sets the scans' budget of a picture kept whole.
+void CheckCost(const jpeg_decompress_struct& cinfo, JpegSession& session, std::uint64_t fileSize) {
+  const PhotoLimits& limits = session.limits;
+  const std::uint64_t pixels = std::uint64_t{cinfo.image_width} * cinfo.image_height;
+  if (!CanHold(fileSize, pixels, cinfo.arith_code != 0)) throw EInvalidGraphic(photo_messages::kJpegTruncated);
+  const bool wholePicture = cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components;
+  if (!wholePicture) return;
+  const std::uint64_t blocks = Blocks(cinfo);
+  const std::uint64_t blocksAllowed = AllowanceForFile(limits.jpegBlocksOfAnyFile, limits.jpegBlocksPerByte, fileSize);
+  if (blocks * kCoefficientBytesPerBlock > limits.jpegMemory || blocks > blocksAllowed)
     throw EInvalidGraphic(photo_messages::kJpegTooLarge);
+  session.countScans = true;
+  session.scanBlocksAllowed = SaturatingProduct(blocksAllowed, limits.jpegScanPasses);
+}
 
+// What libjpeg is to hand, and how the sink reads it. CMYK and YCCK come
+// as inverted CMYK, which ConvertCmyk turns into blue, green, red.
+struct Output {
   DibLayout layout;
+  bool cmyk = false;
+};
+
+Output ChooseOutput(j_decompress_ptr cinfo) {
+  Output output;
+  DibLayout& layout = output.layout;
   layout.width = static_cast<int>(cinfo->image_width);
   layout.height = static_cast<int>(cinfo->image_height);
-  bool cmyk = false;
   switch (cinfo->jpeg_color_space) {
     case JCS_GRAYSCALE:
       cinfo->out_color_space = JCS_GRAYSCALE;
@@ -262,34 +296,37 @@ void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
     case JCS_CMYK:
     case JCS_YCCK:
       cinfo->out_color_space = JCS_CMYK;
-      cmyk = true;
+      output.cmyk = true;
       layout.bitCount = 24;
       break;
     default:
-      // YCbCr and RGB; anything libjpeg cannot turn into RGB fails below.
+      // YCbCr and RGB; anything libjpeg cannot turn into RGB fails at start.
       cinfo->out_color_space = JCS_EXT_BGR;
       layout.bitCount = 24;
       break;
   }
   layout.stride = DibStride(layout.width, layout.bitCount).value_or(0);
-  if (!Start(cinfo, session)) Fail(session);
+  return output;
+}
 
+// Hands the decoded rows to the sink, a batch at a time.
+void HandRows(j_decompress_ptr cinfo, JpegSession& session, const Output& output, PhotoRowSink& sink) {
   const JDIMENSION width = cinfo->output_width;
   const auto samples = static_cast<std::size_t>(width) * static_cast<std::size_t>(cinfo->output_components);
-  const std::size_t rowBytes = std::max(samples, layout.stride);
+  const std::size_t rowBytes = std::max(samples, output.layout.stride);
   // Room for a whole row of blocks, so that each call hands all rows it has.
   const JDIMENSION batch = std::max<JDIMENSION>(16, static_cast<JDIMENSION>(cinfo->rec_outbuf_height));
   std::vector<std::uint8_t> rows(rowBytes * batch);
   std::vector<JSAMPROW> pointers(batch);
   for (JDIMENSION i = 0; i < batch; ++i) pointers[i] = rows.data() + i * rowBytes;
-  std::vector<std::uint8_t> converted(cmyk ? layout.stride : 0);
+  std::vector<std::uint8_t> converted(output.cmyk ? output.layout.stride : 0);
 
-  sink.BeginPart(layout);
+  sink.BeginPart(output.layout);
   while (cinfo->output_scanline < cinfo->output_height) {
     JDIMENSION read = 0;
     if (!ReadRows(cinfo, session, pointers.data(), batch, read)) Fail(session);
     for (JDIMENSION i = 0; i < read; ++i) {
-      if (cmyk) {
+      if (output.cmyk) {
         CmykToBgr(pointers[i], converted.data(), width);
         sink.AddRow(converted.data());
       } else {
@@ -297,5 +334,21 @@ void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
       }
     }
   }
+}
+
+}  // namespace
+
+void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
+  const std::uint64_t fileSize = file.Remaining();
+  JpegSession session(file, limits);
+  Decompressor decompressor(session);
+  j_decompress_ptr cinfo = decompressor.Get();
+  ConnectSource(cinfo, session);
+  if (!ReadHeader(cinfo, session)) Fail(session);
+  sink.Begin(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
+  CheckCost(*cinfo, session, fileSize);
+  const Output output = ChooseOutput(cinfo);
+  if (!Start(cinfo, session)) Fail(session);
+  HandRows(cinfo, session, output, sink);
   if (!Finish(cinfo, session)) Fail(session);
 }

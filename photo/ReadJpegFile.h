@@ -14,9 +14,12 @@ class FileStream;
 //
 // Fails with EInvalidGraphic: "JPEG file is truncated" when the file ends
 // before its end marker, or (Huffman-coded) is shorter than its picture's
-// blocks could be coded in; "JPEG image has too many scans" past `limits.jpegScans`; "JPEG
-// image needs more memory to decode than allowed" when a progressive or
-// multi-scan picture's coefficients pass `limits.jpegMemory`; "JPEG image is
-// not valid: " and libjpeg's description for anything else it refuses. A
-// failure of the sink or of the file passes through unchanged.
+// blocks could be coded in; "JPEG image needs more memory to decode than
+// allowed" when a progressive or multi-scan picture's coefficients pass
+// `limits.jpegMemory` or the blocks its file's size allows (PhotoLimits),
+// before they are allocated; "JPEG image has too many scans" past
+// `limits.jpegScans`, or as soon as a scan would pass over more blocks than
+// the file's size allows all its scans together; "JPEG image is not valid:
+// " and libjpeg's description for anything else it refuses. A failure of
+// the sink or of the file passes through unchanged.
 void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});

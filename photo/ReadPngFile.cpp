@@ -9,6 +9,7 @@
 
 #include "base/FileStream.h"
 #include "base/GraphicsErrors.h"
+#include "icon/PngReadStruct.h"
 #include "photo/InputBuffer.h"
 #include "photo/PhotoMessages.h"
 
@@ -60,25 +61,6 @@ void ReadData(png_structp png, png_bytep target, png_size_t count) {
     png_error(png, "unexpected end of file");
   }
 }
-
-class PngReadStruct {
- public:
-  explicit PngReadStruct(PngSession& session) {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
-    if (png_ != nullptr) info_ = png_create_info_struct(png_);
-  }
-  ~PngReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
-  PngReadStruct(const PngReadStruct&) = delete;
-  PngReadStruct& operator=(const PngReadStruct&) = delete;
-
-  bool Ok() const { return png_ != nullptr && info_ != nullptr; }
-  png_structp Png() const { return png_; }
-  png_infop Info() const { return info_; }
-
- private:
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-};
 
 // libpng reports errors by a longjmp back to the setjmp in these functions.
 // They hold no object with a destructor, so the jump skips none.
@@ -159,7 +141,7 @@ DibLayout RowLayout(png_structp png, png_infop info, int width, int height) {
 void ReadPngFile(FileStream& file, PhotoRowSink& sink) {
   const std::uint64_t fileSize = file.Remaining();
   PngSession session(file);
-  PngReadStruct reader(session);
+  PngReadStruct reader(&session, OnError, OnWarning);
   if (!reader.Ok()) throw EOutOfMemory();
   png_structp png = reader.Png();
   png_infop info = reader.Info();

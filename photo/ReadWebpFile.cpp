@@ -90,7 +90,8 @@ class FrameIterator {
 
 class IncrementalDecoder {
  public:
-  explicit IncrementalDecoder(WebPDecBuffer& output) : decoder_(WebPINewDecoder(&output)) {
+  // No data yet: they come with WebPIUpdate.
+  explicit IncrementalDecoder(WebPDecoderConfig& config) : decoder_(WebPIDecode(nullptr, 0, &config)) {
     if (decoder_ == nullptr) throw EOutOfMemory();
   }
   ~IncrementalDecoder() { WebPIDelete(decoder_); }
@@ -155,14 +156,18 @@ void DecodeFrame(const WebPIterator& frame, CanvasRows& canvas) {
   const auto width = static_cast<std::size_t>(frame.width);
   const auto height = static_cast<std::size_t>(frame.height);
   FrameRows rows(3 * width, height);
-  WebPDecBuffer output;
-  if (!WebPInitDecBuffer(&output)) throw EOutOfMemory();
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) throw EOutOfMemory();
+  // A lossy picture's filtering runs on a thread of its own, beside the
+  // decoding; the pixels are the same.
+  config.options.use_threads = 1;
+  WebPDecBuffer& output = config.output;
   output.colorspace = MODE_BGR;
   output.is_external_memory = 1;
   output.u.RGBA.rgba = rows.Data();
   output.u.RGBA.stride = static_cast<int>(3 * width);
   output.u.RGBA.size = rows.Size();
-  IncrementalDecoder decoder(output);
+  IncrementalDecoder decoder(config);
 
   const std::uint8_t* bytes = frame.fragment.bytes;
   const std::size_t size = frame.fragment.size;

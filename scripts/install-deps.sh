@@ -3,13 +3,17 @@
 # Usage: scripts/install-deps.sh build|test|run|bench|tidy|package|soak
 set -euo pipefail
 
-build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libpng-dev zlib1g-dev
-       libjpeg62-turbo-dev libwebp-dev libtiff-dev libgif-dev fonts-liberation fonts-dejavu-core)
+# python3-dev, python3-numpy, pybind11-dev: the Python module rgbhist.
+build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libpng-dev zlib1g-dev
+       libjpeg62-turbo-dev libwebp-dev libtiff-dev libgif-dev fonts-liberation fonts-dejavu-core
+       python3-dev python3-numpy pybind11-dev)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
-# the AppStream metadata and the manual pages; clang-format: the format check.
+# the AppStream metadata and the manual pages; clang-format: the format check;
+# python3-pytest, python3-pil, python3-distributed: the Python module's tests,
+# against Pillow's counts and on a Dask cluster.
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
-      desktop-file-utils appstream groff-base clang-format)
+      desktop-file-utils appstream groff-base clang-format python3-pytest python3-pil python3-distributed)
 # xvfb: `xvfb-run -a ./run` on a machine without a display.
 run=(libqt6gui6 xauth xvfb)
 bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm libisal-dev

@@ -1,7 +1,7 @@
 #include "ui/HistogramCharts.h"
 
 #include <QClipboard>
-#include <QFileDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMenu>
@@ -12,6 +12,7 @@
 #include "base/EventGuard.h"
 #include "chart/Chart.h"
 #include "ui/HistogramTexts.h"
+#include "ui/SaveDialog.h"
 #include "ui/SaveFile.h"
 #include "ui/StatisticsBox.h"
 
@@ -26,6 +27,8 @@ THistogramCharts::THistogramCharts(TChart& red, TChart& green, TChart& blue, QWi
     : QObject(&window), charts_{&red, &green, &blue}, window_(window) {
   menu_ = new QMenu(&window);
   menu_->setObjectName("chartMenu");
+  AddAction(tr("Explore\u2026"), [this] { emit exploreRequested(); });
+  menu_->addSeparator();
   needRuns_.push_back(AddAction(tr("Copy Counts"), [this] { CopyCounts(); }));
   needRuns_.push_back(AddAction(tr("Save Counts As\u2026"), [this] { AskAndSaveCounts(); }));
   needRuns_.push_back(AddAction(tr("Save Charts As\u2026"), [this] { AskAndSaveCharts(); }));
@@ -42,9 +45,12 @@ THistogramCharts::THistogramCharts(TChart& red, TChart& green, TChart& blue, QWi
     const TLineSeries& series = chart->Series();
     chart->SetPointReadout([this, chart, &series](int index) {
       const auto at = static_cast<std::size_t>(index);
-      return PointReadoutText(series.Labels()[at], series.YValues()[at], index / kPointsPerRun + 1,
-                              static_cast<int>(runs_.size()), chart->locale());
+      const int run = index / kPointsPerRun;
+      const QString file = run < static_cast<int>(runs_.size()) ? runs_[static_cast<std::size_t>(run)].file : QString();
+      return PointReadoutText(series.Labels()[at], series.YValues()[at], run + 1, static_cast<int>(runs_.size()), file,
+                              chart->locale());
     });
+    chart->installEventFilter(this);
     chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(chart, &QWidget::customContextMenuRequested, menu_,
             [this, chart](QPoint at) { menu_->popup(chart->mapToGlobal(at)); });
@@ -57,9 +63,15 @@ QAction* THistogramCharts::AddAction(const QString& text, std::function<void()> 
   return action;
 }
 
-void THistogramCharts::RunAdded(const TChannelCounts& counts) {
-  runs_.push_back(counts);
+bool THistogramCharts::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) emit exploreRequested();
+  return QObject::eventFilter(watched, event);
+}
+
+void THistogramCharts::RunAdded(THistogramRun run) {
+  runs_.push_back(std::move(run));
   UpdateActions();
+  emit runsChanged();
 }
 
 QImage THistogramCharts::ChartsImage() const {
@@ -101,7 +113,7 @@ void THistogramCharts::SaveCharts(const QString& path) const {
 void THistogramCharts::ShowStatistics() {
   if (runs_.empty()) return;
   const int runs = static_cast<int>(runs_.size());
-  TStatisticsBox box(runs_.back(), runs, runs, &window_);
+  TStatisticsBox box(runs_.back().counts, runs, runs, &window_);
   box.exec();
 }
 
@@ -114,21 +126,19 @@ void THistogramCharts::Clear() {
   for (TChart* chart : charts_) chart->Series().Clear();
   runs_.clear();
   UpdateActions();
+  emit runsChanged();
 }
 
 void THistogramCharts::AskAndSaveCounts() {
-  const QString path = AskForFile(tr("Save Counts As"), QStringLiteral("counts.csv"), tr("CSV files (*.csv)"));
+  const QString path = AskSaveFile(&window_, tr("Save Counts As"), pictureFile_, QStringLiteral("counts"),
+                                   {{tr("CSV files"), QStringLiteral("csv")}});
   if (!path.isEmpty()) SaveCounts(path);
 }
 
 void THistogramCharts::AskAndSaveCharts() {
-  const QString path = AskForFile(tr("Save Charts As"), QStringLiteral("histograms.png"), tr("PNG images (*.png)"));
+  const QString path = AskSaveFile(&window_, tr("Save Charts As"), pictureFile_, QStringLiteral("histograms"),
+                                   {{tr("PNG images"), QStringLiteral("png")}});
   if (!path.isEmpty()) SaveCharts(path);
-}
-
-QString THistogramCharts::AskForFile(const QString& caption, const QString& name, const QString& filter) const {
-  // Qt's own dialog, as the picture dialog uses.
-  return QFileDialog::getSaveFileName(&window_, caption, name, filter, nullptr, QFileDialog::DontUseNativeDialog);
 }
 
 void THistogramCharts::UpdateActions() {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "histogram/ChannelCounts.h"
+#include "ui/HistogramRun.h"
 
 class QAction;
 class QMenu;
@@ -30,12 +30,15 @@ class THistogramCharts : public QObject {
   THistogramCharts(TChart& red, TChart& green, TChart& blue, QWidget& window);
 
   // A run whose points are about to be added, 256 to each series.
-  void RunAdded(const TChannelCounts& counts);
-  const std::vector<TChannelCounts>& Runs() const { return runs_; }
+  void RunAdded(THistogramRun run);
+  const std::vector<THistogramRun>& Runs() const { return runs_; }
 
-  // The context menu: "Copy Counts", "Save Counts As…", "Save Charts As…",
-  // "Statistics", "Logarithmic Scale" and "Clear Charts". Without a run only
-  // the scale can be chosen.
+  // The shown picture's file, where the save dialogs start; empty for none.
+  void SetPictureFile(const QString& path) { pictureFile_ = path; }
+
+  // The context menu: "Explore…", "Copy Counts", "Save Counts As…", "Save
+  // Charts As…", "Statistics", "Logarithmic Scale" and "Clear Charts".
+  // Without a run only the Explorer and the scale can be chosen.
   QMenu& Menu() const { return *menu_; }
 
   // The three charts side by side, red, green, blue, as drawn, at twice
@@ -43,6 +46,8 @@ class THistogramCharts : public QObject {
   QImage ChartsImage() const;
 
   void CopyCounts() const;
+  // Asks for a file and saves the counts there.
+  void AskAndSaveCounts();
   void SaveCounts(const QString& path) const;
   void SaveCharts(const QString& path) const;
   void ShowStatistics();
@@ -51,16 +56,24 @@ class THistogramCharts : public QObject {
   // again at X = 0.
   void Clear();
 
+ signals:
+  // "Explore…" was chosen, or a chart double-clicked.
+  void exploreRequested();
+  // A run was added, or the charts cleared.
+  void runsChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QAction* AddAction(const QString& text, std::function<void()> handler);
-  void AskAndSaveCounts();
   void AskAndSaveCharts();
-  QString AskForFile(const QString& caption, const QString& name, const QString& filter) const;
   void UpdateActions();
 
   std::array<TChart*, 3> charts_;
   QWidget& window_;
-  std::vector<TChannelCounts> runs_;
+  std::vector<THistogramRun> runs_;
+  QString pictureFile_;
   QMenu* menu_ = nullptr;
   std::vector<QAction*> needRuns_;
   QAction* logarithmic_ = nullptr;

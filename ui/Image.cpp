@@ -28,6 +28,7 @@ void TImage::PictureChanged() {
   renderer_.Reset();
   paintFailureShown_ = false;
   update();
+  emit pictureChanged();
 }
 
 QRect TImage::Placement(const TGraphic& graphic) const {

@@ -23,6 +23,10 @@ class TImage : public QWidget {
 
   QSize sizeHint() const override;
 
+ signals:
+  // The picture's graphic was replaced.
+  void pictureChanged();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

@@ -4,19 +4,25 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QTimer>
 
 #include "base/EventGuard.h"
 #include "chart/Chart.h"
 #include "chart/LineSeries.h"
+#include "histogram/Channels.h"
 #include "histogram/CountChannels.h"
+#include "histogram/GraphicCounting.h"
 #include "picture/Picture.h"
 #include "ui/BusyCursor.h"
 #include "ui/DroppedFile.h"
+#include "ui/Explorer.h"
+#include "ui/HelpWindow.h"
 #include "ui/HistogramCharts.h"
 #include "ui/Image.h"
 #include "ui/OpenPictureDialog.h"
@@ -26,12 +32,19 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr QRgb kBlue = 0x0000FF;  // as QRgb: 0xRRGGBB
-constexpr QRgb kGreen = 0x008000;
-constexpr QRgb kRed = 0xFF0000;
-
 void AddTable(TLineSeries& series, const TCountTable& table, QColor colour) {
   for (int i = 0; i < 256; ++i) series.AddY(table[static_cast<std::size_t>(i)], QString::number(i), colour);
+}
+
+// The pixels a run counts the graphic on: its own size, or for a metafile
+// the raster it is rendered to.
+QSize CountedSize(const TGraphic* graphic) {
+  if (graphic == nullptr) return {};
+  if (graphic->Kind() == TGraphicKind::Metafile) {
+    const RasterSize size = MetafileRasterSize(graphic->Width(), graphic->Height());
+    return {size.width, size.height};
+  }
+  return {graphic->Width(), graphic->Height()};
 }
 
 }  // namespace
@@ -49,6 +62,14 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1
   Series2 = &Chart2->Series();
   Series3 = &Chart3->Series();
   histograms_ = new THistogramCharts(*Chart1, *Chart2, *Chart3, *this);
+  connect(histograms_, &THistogramCharts::exploreRequested, this, [this] { RunGuarded([this] { ShowExplorer(); }); });
+  // The file a picture came from, known once it has been read completely.
+  connect(Image1, &TImage::pictureChanged, this, [this] {
+    pictureFile_ = loading_;
+    histograms_->SetPictureFile(pictureFile_);
+    if (explorer_ != nullptr) explorer_->SetPictureFile(pictureFile_);
+  });
+  AddShortcuts();
 
   // The form's geometry is the outer frame; the client area is what the
   // window manager leaves inside it, known once the window is shown.
@@ -67,12 +88,61 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1
 // no longer be touched.
 TForm1::~TForm1() { disconnect(focusWatch_); }
 
+void TForm1::AddShortcuts() {
+  // Additions a user asks for by key; the designed keys (Tab, Enter, Space)
+  // are the buttons' own, and Escape still does nothing.
+  const auto add = [this](const QKeySequence& keys, std::function<void()> action) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] { RunGuarded(action); });
+  };
+  add(QKeySequence::Open, [this] { Button1Click(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ShowExplorer(); });
+  add(QKeySequence::Copy, [this] {
+    if (!histograms_->Runs().empty()) histograms_->CopyCounts();
+  });
+  add(QKeySequence::Save, [this] {
+    if (!histograms_->Runs().empty()) histograms_->AskAndSaveCounts();
+  });
+  add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+  add(QKeySequence(Qt::Key_F1), [this] { ShowHelp(); });
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+    add(keys,
+        [this] { histograms_->Menu().popup(Chart1->mapToGlobal(QPoint(Chart1->width() / 2, Chart1->height() / 2))); });
+  }
+}
+
+TExplorer& TForm1::ShowExplorer() {
+  if (explorer_ == nullptr) {
+    explorer_ = new TExplorer(*Image1, *histograms_, this);
+    explorer_->SetPictureFile(pictureFile_);
+  }
+  explorer_->show();
+  explorer_->raise();
+  explorer_->activateWindow();
+  return *explorer_;
+}
+
+void TForm1::ShowHelp() {
+  if (help_ == nullptr) help_ = new THelpWindow(this);
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
+
+void TForm1::LoadPicture(const QString& path) {
+  const TBusyCursor busy;
+  loading_ = path;
+  // A failed load leaves the picture, and so its file, as they were.
+  const std::unique_ptr<QString, void (*)(QString*)> done(&loading_, [](QString* loading) { loading->clear(); });
+  Image1->Picture().LoadFromFile(path.toStdString());
+}
+
 void TForm1::Button1Click() {
   RunGuarded([this] {
     if (!OpenPictureDialog1->Execute()) return;
     Image1->SetStretch(true);
-    const TBusyCursor busy;
-    Image1->Picture().LoadFromFile(OpenPictureDialog1->FileName().toStdString());
+    LoadPicture(OpenPictureDialog1->FileName());
   });
 }
 
@@ -89,16 +159,17 @@ void TForm1::OpenPictureFile(const QString& path) {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     OpenPictureDialog1->SetFileName(fullPath);
     Image1->SetStretch(true);
-    const TBusyCursor busy;
-    Image1->Picture().LoadFromFile(fullPath.toStdString());
+    LoadPicture(fullPath);
   });
 }
 
 void TForm1::PlotChannelCounts(const TChannelCounts& counts) {
-  histograms_->RunAdded(counts);
-  AddTable(*Series3, counts.Blue, QColor::fromRgb(kBlue));
-  AddTable(*Series2, counts.Green, QColor::fromRgb(kGreen));
-  AddTable(*Series1, counts.Red, QColor::fromRgb(kRed));
+  histograms_->RunAdded({counts, QFileInfo(pictureFile_).fileName(), CountedSize(Image1->Picture().Graphic())});
+  // Blue first, then green, then red: kChannels backwards.
+  const std::array<TLineSeries*, kChannels.size()> series{Series1, Series2, Series3};
+  for (std::size_t c = kChannels.size(); c-- > 0;) {
+    AddTable(*series[c], counts.*kChannels[c].table, QColor::fromRgb(kChannels[c].rgb));
+  }
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
@@ -112,14 +183,25 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+// A dropped file is read, never taken: the drop is always a copy, so that
+// the file manager never deletes what it offered as a move.
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedFile(*event->mimeData())) event->acceptProposedAction();
+  if (!DroppedFile(*event->mimeData())) return;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DroppedFile(*event->mimeData())) return;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
   const auto file = DroppedFile(*event->mimeData());
   if (!file) return;
-  event->acceptProposedAction();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
   // Opened after the drop has ended, so that an error box does not hold up
   // the program the file came from.
   QTimer::singleShot(0, this, [this, path = *file] { OpenPictureFile(path); });

@@ -9,6 +9,7 @@
 
 class QPushButton;
 class TChart;
+class TExplorer;
 class THistogramCharts;
 class TImage;
 class TLineSeries;
@@ -50,6 +51,13 @@ class TForm1 : public QWidget {
   // the dialog proposes the file next time, a failure goes to the error box.
   void OpenPictureFile(const QString& path);
 
+  // The Explorer window, made on first use and shown, raised and activated.
+  TExplorer& ShowExplorer();
+  // The short help window of F1.
+  void ShowHelp();
+  // The file the shown picture was read from; empty when it came from none.
+  const QString& PictureFile() const { return pictureFile_; }
+
  public slots:
   // Bound to the buttons by the form; each runs inside the event loop's guard.
   void Button1Click();
@@ -61,15 +69,22 @@ class TForm1 : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void FitOuterFrame();
+  void AddShortcuts();
+  void LoadPicture(const QString& path);
 
   std::unique_ptr<Ui::TForm1> ui_;
   // How a histogram run turns a metafile into pixels: as the box plays it.
   QtMetafileRasterizer metafileRasterizer_;
   THistogramCharts* histograms_ = nullptr;
+  TExplorer* explorer_ = nullptr;
+  QWidget* help_ = nullptr;
+  QString pictureFile_;
+  QString loading_;  // the file being read into the picture
   QMetaObject::Connection focusWatch_;
   QRect designedFrame_;
   bool frameFitted_ = false;

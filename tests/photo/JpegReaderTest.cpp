@@ -225,6 +225,83 @@ TEST(JpegReader, ArithmeticCodingMayTakeLessThanABitPerBlock) {
   EXPECT_EQ(sink.parts[0].rows, 2048);
 }
 
+// A flat grey progressive picture: its first scan codes the DC of each block
+// in one bit, the others cost next to nothing. Coefficients for 128 bytes a
+// block from an eighth of a byte: a thousand times the file's size.
+Bytes FlatProgressiveGrey(int width, int height, std::vector<std::array<int, 4>> scans) {
+  JpegFixture jpeg;
+  jpeg.width = width;
+  jpeg.height = height;
+  jpeg.components = 1;
+  jpeg.progressive = true;
+  jpeg.scans = std::move(scans);
+  jpeg.samples.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 128);
+  return JpegFile(jpeg);
+}
+
+// The DC scan, then the AC coefficients one scan each up to `bands`, then
+// the rest in one.
+std::vector<std::array<int, 4>> ScansOfBands(int bands) {
+  std::vector<std::array<int, 4>> scans{{0, 0, 0, 0}};
+  for (int k = 1; k <= bands; ++k) scans.push_back({k, k, 0, 0});
+  scans.push_back({bands + 1, 63, 0, 0});
+  return scans;
+}
+
+TEST(JpegReader, ProgressiveCoefficientsAreHeldToTheFileSize) {
+  // 22000 x 22000 at a bit per block passes every other limit in 945 KB, and
+  // would take 968 MB of coefficients.
+  const Bytes bomb = FlatProgressiveGrey(4096, 4096, ScansOfBands(0));
+  ASSERT_LT(bomb.size() * 4, std::uint64_t{512} * 512) << "the picture's blocks exceed four per byte";
+  TempDir dir;
+  FileStream file(dir.Write("bomb.jpg", bomb));
+  RecordingPhotoSink sink;
+  ExpectFailure<EInvalidGraphic>([&] { ReadJpegFile(file, sink); },
+                                 "JPEG image needs more memory to decode than allowed");
+  EXPECT_TRUE(sink.parts.empty());
+}
+
+TEST(JpegReader, ProgressiveScansAreHeldToTheFileSize) {
+  // 22 scans, each over all 16,384 blocks of a picture allowed to keep
+  // them: more than the 16 passes over them its size allows.
+  const Bytes bytes = FlatProgressiveGrey(1024, 1024, ScansOfBands(20));
+  PhotoLimits limits;
+  limits.jpegBlocksOfAnyFile = 16384;
+  ASSERT_LT(bytes.size() * limits.jpegBlocksPerByte, 16384u) << "the file's size alone allows 16 passes or more";
+  TempDir dir;
+  const std::string path = dir.Write("scans.jpg", bytes);
+  {
+    FileStream file(path);
+    RecordingPhotoSink sink;
+    ExpectFailure<EInvalidGraphic>([&] { ReadJpegFile(file, sink, limits); }, "JPEG image has too many scans");
+    EXPECT_TRUE(sink.parts.empty());
+  }
+  // Within a budget of 32 passes over the blocks, the same file counts.
+  limits.jpegScanPasses = 32;
+  FileStream file(path);
+  RecordingPhotoSink sink;
+  ReadJpegFile(file, sink, limits);
+  EXPECT_EQ(sink.parts.at(0).rows, 1024);
+}
+
+TEST(JpegReader, ProgressivePhotoAtQuality90Counts) {
+  // Made as Pillow makes it (libjpeg's progression, 4:2:0), and read with
+  // no allowance for any file whatever its size, so that only its own size
+  // lets it through.
+  JpegFixture jpeg;
+  jpeg.width = 640;
+  jpeg.height = 480;
+  jpeg.progressive = true;
+  jpeg.samples = PhotoSamples(jpeg.width, jpeg.height, 3, 11);
+  PhotoLimits limits;
+  limits.jpegBlocksOfAnyFile = 0;
+  TempDir dir;
+  FileStream file(dir.Write("photo.jpg", JpegFile(jpeg)));
+  RecordingPhotoSink sink;
+  ReadJpegFile(file, sink, limits);
+  EXPECT_EQ(sink.parts.at(0).rows, 480);
+}
+
 TEST(JpegReader, BaselineNeedsNoWholePictureMemory) {
   // A limit far below the coefficients of the whole picture does not matter
   // to a baseline file, which is decoded a row of blocks at a time.

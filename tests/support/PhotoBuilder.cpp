@@ -145,6 +145,12 @@ Bytes JpegFile(const JpegFixture& jpeg) {
     cinfo.comp_info[0].v_samp_factor = jpeg.chromaFactor;
   }
   if (jpeg.progressive) jpeg_simple_progression(&cinfo);
+  std::vector<jpeg_scan_info> script;
+  for (const auto& [first, last, high, low] : jpeg.scans) script.push_back({1, {0, 0, 0, 0}, first, last, high, low});
+  if (!script.empty()) {
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = static_cast<int>(script.size());
+  }
   cinfo.arith_code = jpeg.arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   const std::size_t stride = static_cast<std::size_t>(jpeg.width) * static_cast<std::size_t>(jpeg.components);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,7 +40,11 @@ struct JpegFixture {
   int chromaFactor = 2;  // horizontal and vertical sampling of luma against chroma: 1 or 2
   bool progressive = false;
   bool arithmetic = false;  // arithmetic coding instead of Huffman's
-  Bytes samples;            // width * height * components, rows from the top
+  // A progressive scan script of its own for a grey picture: each scan's
+  // first and last coefficient and its successive approximation bits (Ss,
+  // Se, Ah, Al). libjpeg's own script when empty.
+  std::vector<std::array<int, 4>> scans;
+  Bytes samples;  // width * height * components, rows from the top
 };
 
 Bytes JpegFile(const JpegFixture& jpeg);

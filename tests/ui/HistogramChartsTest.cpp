@@ -194,10 +194,10 @@ TEST_F(HistogramCharts, TheReadoutNamesValueCountAndRunOnceThereAreSeveral) {
 
 // The CSV the counts of these runs make, written out from the tables.
 QString ExpectedCsv(const std::vector<TChannelCounts>& runs) {
-  QString csv = "run,value,red,green,blue\n";
+  QString csv = "run,value,red,green,blue,file\n";
   for (std::size_t run = 0; run < runs.size(); ++run) {
     for (std::size_t v = 0; v < 256; ++v) {
-      csv += QStringLiteral("%1,%2,%3,%4,%5\n")
+      csv += QStringLiteral("%1,%2,%3,%4,%5,\n")
                  .arg(run + 1)
                  .arg(v)
                  .arg(runs[run].Red[v])
@@ -216,14 +216,14 @@ TEST_F(HistogramCharts, CopyCountsPutsEveryRunsCountsOnTheClipboardAsCsv) {
   Action("Copy Counts")->trigger();
   const QString copied = QGuiApplication::clipboard()->text();
   EXPECT_EQ(copied.count('\n'), 1 + 2 * 256);
-  EXPECT_TRUE(copied.startsWith("run,value,red,green,blue\n1,0,1000,0,300\n"));
+  EXPECT_TRUE(copied.startsWith("run,value,red,green,blue,file\n1,0,1000,0,300,\n"));
   EXPECT_EQ(copied, ExpectedCsv({StripesCounts(), ThreePixelsCounts()}));
   EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(HistogramCharts, TheMenuOffersOnlyTheScaleBeforeTheFirstRunAndAfterClearing) {
-  const QStringList items{"Copy Counts", "Save Counts As\u2026", "Save Charts As\u2026",
-                          "Statistics",  "Logarithmic Scale",    "Clear Charts"};
+  const QStringList items{"Explore\u2026", "Copy Counts",       "Save Counts As\u2026", "Save Charts As\u2026",
+                          "Statistics",    "Logarithmic Scale", "Clear Charts"};
   QStringList texts;
   for (const QAction* action : Histograms().Menu().actions()) {
     if (!action->isSeparator()) texts << action->text();
@@ -236,11 +236,11 @@ TEST_F(HistogramCharts, TheMenuOffersOnlyTheScaleBeforeTheFirstRunAndAfterCleari
     }
     return on;
   };
-  EXPECT_EQ(enabled(), QStringList{"Logarithmic Scale"});
+  EXPECT_EQ(enabled(), (QStringList{"Explore\u2026", "Logarithmic Scale"}));
   Run(Stripes());
   EXPECT_EQ(enabled(), items);
   Action("Clear Charts")->trigger();
-  EXPECT_EQ(enabled(), QStringList{"Logarithmic Scale"});
+  EXPECT_EQ(enabled(), (QStringList{"Explore\u2026", "Logarithmic Scale"}));
   EXPECT_FALSE(Action("Logarithmic Scale")->isChecked());  // the designed linear scale
 }
 
@@ -295,13 +295,15 @@ TEST_F(HistogramCharts, AFailedSaveIsShownInTheErrorBoxAndLeavesTheChartsAsTheyW
   Run(Stripes());
   Action("Logarithmic Scale")->trigger();
   const std::vector<Shape> before = Shapes();
-  for (const char* item : {"Save Counts As\u2026", "Save Charts As\u2026"}) {
+  // A name typed without a suffix gets the one of its kind.
+  for (const auto& [item, suffix] :
+       {std::pair{"Save Counts As\u2026", ".csv"}, std::pair{"Save Charts As\u2026", ".png"}}) {
     SCOPED_TRACE(item);
     const QString path = QString::fromStdString((dir.Path() / "missing" / "file").string());
     shown.clear();
     AnswerFileDialog(path);
     Action(item)->trigger();
-    EXPECT_EQ(shown, QStringList{"Cannot create file " + path + "."});
+    EXPECT_EQ(shown, QStringList{"Cannot create file " + path + suffix + "."});
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing"));
     const std::vector<Shape> after = Shapes();
     for (std::size_t c = 0; c < 3; ++c) {

@@ -1,0 +1,139 @@
+// The Explorer on photo-sized bitmaps: opening it (counting all five
+// channels and drawing picture and chart), and a region drag step, from the
+// mouse moving on the picture to the chart repainted. Beside them, the
+// counting alone: the designed charts' kernel and the Explorer's five-channel
+// one on the same pixels.
+//
+//   bench_explorer [benchmark options]
+//
+// With RGBHIST_QT_THREADS=N in the environment, Qt's global thread pool,
+// which the raster paint engine spreads large fills over, is held to N
+// threads: on a loaded machine waking its workers costs more than it saves.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QThreadPool>
+#include <random>
+
+#include "chart/HistogramChart.h"
+#include "histogram/ChannelCounter.h"
+#include "histogram/PictureRaster.h"
+#include "histogram/PixelCounting.h"
+#include "picture/Bitmap.h"
+#include "picture/Picture.h"
+#include "player/QtMetafileRasterizer.h"
+#include "ui/Explorer.h"
+#include "ui/ExplorerPicturePane.h"
+#include "ui/HistogramCharts.h"
+#include "ui/Image.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// Gradients with noise, so that every channel spreads over many values.
+std::unique_ptr<TBitmap> Photo(int width, int height) {
+  DibImage image;
+  image.layout.width = width;
+  image.layout.height = height;
+  image.layout.bitCount = 24;
+  image.layout.stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  image.pixels.resize(image.layout.stride * static_cast<std::size_t>(height));
+  std::minstd_rand noise(7);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = image.pixels.data() + image.layout.stride * static_cast<std::size_t>(y);
+    for (int x = 0; x < width; ++x) {
+      const auto jitter = static_cast<int>(noise() % 16);
+      row[3 * x] = static_cast<std::uint8_t>((x * 255 / width + jitter) & 0xFF);
+      row[3 * x + 1] = static_cast<std::uint8_t>((y * 255 / height + jitter) & 0xFF);
+      row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) * 127 / width + jitter) & 0xFF);
+    }
+  }
+  return std::make_unique<TBitmap>(std::move(image));
+}
+
+int Width(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+int Height(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
+
+void BM_DesignedKernel(benchmark::State& state) {
+  const std::unique_ptr<TBitmap> photo = Photo(Width(state), Height(state));
+  for (auto _ : state) {
+    ChannelCounter counter(photo->Layout());
+    for (int y = 0; y < photo->Height(); ++y) counter.AddRow(photo->ConstScanLine(y));
+    benchmark::DoNotOptimize(counter.Result());
+  }
+  state.SetItemsProcessed(state.iterations() * Width(state) * Height(state));
+}
+
+void BM_ExplorerKernel(benchmark::State& state) {
+  const std::unique_ptr<TBitmap> photo = Photo(Width(state), Height(state));
+  const TPictureRaster raster = TPictureRaster::FromGraphic(*photo, QtMetafileRasterizer());
+  for (auto _ : state) benchmark::DoNotOptimize(CountPixels(raster.Raster(), WholeRaster(raster.Raster())));
+  state.SetItemsProcessed(state.iterations() * Width(state) * Height(state));
+}
+
+// From "Explore…" to the window shown with its picture and chart painted.
+void BM_OpenExplorer(benchmark::State& state) {
+  TForm1 form;
+  form.show();
+  form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
+  QApplication::processEvents();
+  for (auto _ : state) {
+    auto* explorer = new TExplorer(*form.Image1, form.Histograms(), &form);
+    explorer->show();
+    explorer->repaint();
+    QApplication::processEvents();
+    state.PauseTiming();
+    delete explorer;
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+
+// One step of a drag on the picture: the mouse moves a few screen pixels,
+// the region follows, and the chart and the picture are repainted.
+void BM_RegionDragStep(benchmark::State& state) {
+  TForm1 form;
+  form.show();
+  form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
+  TExplorer& explorer = form.ShowExplorer();
+  explorer.repaint();
+  QApplication::processEvents();
+  TExplorerPicturePane& pane = explorer.PicturePane();
+  const QRect shown = pane.PictureRect();
+  QTest::mousePress(&pane, Qt::LeftButton, Qt::NoModifier, shown.topLeft() + QPoint(10, 10));
+  const QPoint far = shown.bottomRight() - QPoint(20, 20);
+  QTest::mouseMove(&pane, far);
+  int step = 0;
+  for (auto _ : state) {
+    QTest::mouseMove(&pane, far + QPoint(step % 2 == 0 ? 4 : 0, step % 2 == 0 ? 3 : 0));
+    ++step;
+    explorer.Chart().repaint();
+    pane.repaint();
+  }
+  QTest::mouseRelease(&pane, Qt::LeftButton);
+  state.counters["region_pixels"] = static_cast<double>(pane.Region() ? pane.Region()->Area() : 0);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({1000, 1000})->Args({8000, 6000})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_DesignedKernel)->Apply(Sizes);
+BENCHMARK(BM_ExplorerKernel)->Apply(Sizes);
+BENCHMARK(BM_OpenExplorer)->Apply(Sizes)->Iterations(10);
+BENCHMARK(BM_RegionDragStep)->Apply(Sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (const int threads = qEnvironmentVariableIntValue("RGBHIST_QT_THREADS"); threads > 0) {
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,278 @@
+#!/usr/bin/python3
+"""The Python module against Pillow, OpenCV and numpy, and on a Dask cluster.
+
+    PYTHONPATH=build/release/python bench/python_count.py [SECTION]... \\
+        [--data bench/data/python] [--cli build/release/cli/rgbhist]
+
+Sections (all by default):
+  calls   rgbhist.count(path) over 1,000 BMP, 1,000 PNG and 1,000 JPEG files
+          (320 x 240) against Image.open(p).convert("RGB").histogram() and
+          cv2.imread + three cv2.calcHist; the CLI's per-file cost beside it
+  arrays  count_array on a 48 MP array against np.bincount per channel and
+          cv2.calcHist x3
+  totals  total(paths, jobs=8) against Pillow in a Pool(8), and the CLI -j 8
+  dask    10,000 files on 1, 2 and 4 Dask workers of two threads each, against
+          the CLI -j 8; then 4 workers with one killed in the middle of a run
+
+Every timing is one run; counts are checked equal first. The machine's load
+is printed before and after: read the ratios, not the times.
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from multiprocessing import Pool
+
+import numpy as np
+from PIL import Image
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+import make_pictures  # noqa: E402
+import rgbhist  # noqa: E402
+
+KINDS = ("bmp", "png", "jpg")
+PER_KIND = 1000
+DASK_FILES = 10000
+
+
+def load():
+    return os.getloadavg()[0]
+
+
+def clock(function, *args, **kwargs):
+    start = time.perf_counter()
+    result = function(*args, **kwargs)
+    return time.perf_counter() - start, result
+
+
+def pillow_counts(path):
+    with Image.open(path) as image:
+        return np.array(image.convert("RGB").histogram(), np.uint64).reshape(3, 256)
+
+
+def opencv_counts(path):
+    import cv2
+
+    image = cv2.imread(str(path), cv2.IMREAD_COLOR)
+    # OpenCV's channels are blue, green, red.
+    return np.stack([cv2.calcHist([image], [c], None, [256], [0, 256])[:, 0] for c in (2, 1, 0)]).astype(np.uint64)
+
+
+def make_files(folder):
+    """1,000 pictures of each kind, each a photo of its own; made once."""
+    rng = np.random.default_rng(1)
+    paths = {kind: [folder / kind / f"{i:04}.{kind}" for i in range(PER_KIND)] for kind in KINDS}
+    if all(p.exists() for kind in KINDS for p in paths[kind]):
+        return paths
+    for kind in KINDS:
+        (folder / kind).mkdir(parents=True, exist_ok=True)
+    for i in range(PER_KIND):
+        image = Image.fromarray(make_pictures.photo(320, 240, rng))
+        for kind in KINDS:
+            image.save(paths[kind][i], quality=90) if kind == "jpg" else image.save(paths[kind][i])
+    return paths
+
+
+def cli_seconds(cli, paths, jobs):
+    seconds, _ = clock(subprocess.run, [cli, f"-j{jobs}", "--format=json", "--", *map(str, paths)],
+                       stdout=subprocess.DEVNULL, check=True)
+    return seconds
+
+
+def section_calls(paths, cli):
+    print("\n## Per call: count(path) in a loop, against Pillow and OpenCV")
+    print("| kind | files | rgbhist.count | Pillow | OpenCV | Pillow / rgbhist | OpenCV / rgbhist |"
+          " CLI per file (-j1) | count - CLI per file |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for kind in KINDS:
+        files = paths[kind]
+        for path in files[:50]:
+            ours = rgbhist.count(path)
+            assert np.array_equal(ours, pillow_counts(path)), path
+            assert np.array_equal(ours, opencv_counts(path)), path
+        ours, _ = clock(lambda: [rgbhist.count(p) for p in files])
+        pillow, _ = clock(lambda: [pillow_counts(p) for p in files])
+        opencv, _ = clock(lambda: [opencv_counts(p) for p in files])
+        # The CLI's cost per file, its start-up taken away.
+        per_file = (cli_seconds(cli, files, 1) - cli_seconds(cli, files[:1], 1)) / (len(files) - 1)
+        per_call = ours / len(files)
+        print(f"| {kind} | {len(files)} | {per_call * 1e6:.0f} µs | {pillow / len(files) * 1e6:.0f} µs |"
+              f" {opencv / len(files) * 1e6:.0f} µs | {pillow / ours:.1f} | {opencv / ours:.1f} |"
+              f" {per_file * 1e6:.0f} µs | {(per_call - per_file) * 1e6:+.0f} µs |")
+
+
+def section_arrays():
+    import cv2
+
+    print("\n## count_array on 48 MP (8000 x 6000 x 3), against np.bincount per channel and cv2.calcHist x3")
+    pixels = make_pictures.photo(8000, 6000, np.random.default_rng(2))
+    rgba = np.dstack([pixels, np.full(pixels.shape[:2], 255, np.uint8)])
+    bgr = np.ascontiguousarray(pixels[..., ::-1])
+
+    def bincount(a):
+        return np.stack([np.bincount(a[..., c].ravel(), minlength=256) for c in range(3)]).astype(np.uint64)
+
+    def calchist(a):
+        return np.stack([cv2.calcHist([a], [c], None, [256], [0, 256])[:, 0] for c in range(3)]).astype(np.uint64)
+
+    ours, counts = clock(rgbhist.count_array, pixels)
+    numpy, expected = clock(bincount, pixels)
+    opencv, theirs = clock(calchist, pixels)
+    assert np.array_equal(counts, expected) and np.array_equal(counts, theirs)
+    print("| array | count_array | np.bincount x3 | cv2.calcHist x3 | bincount / count_array | calcHist / count_array |")
+    print("|---|---|---|---|---|---|")
+    print(f"| RGB, packed | {ours * 1e3:.0f} ms | {numpy * 1e3:.0f} ms | {opencv * 1e3:.0f} ms |"
+          f" {numpy / ours:.1f} | {opencv / ours:.1f} |")
+    for name, view in (("RGBA, packed", rgba), ("BGR seen as RGB, bgr[..., ::-1]", bgr[..., ::-1]),
+                       ("every other column, a[:, ::2]", pixels[:, ::2]), ("transposed", pixels.transpose(1, 0, 2))):
+        seconds, counts = clock(rgbhist.count_array, view)
+        assert np.array_equal(counts, bincount(np.asarray(view)))
+        print(f"| {name} | {seconds * 1e3:.0f} ms | | | | |")
+
+
+def _pillow_total(paths):
+    return sum(pillow_counts(p) for p in paths)
+
+
+def section_totals(paths, cli):
+    print("\n## total(paths, jobs=8) against Pillow in Pool(8) and the CLI -j 8")
+    files = [p for kind in KINDS for p in paths[kind]]
+    ours, total = clock(rgbhist.total, files, 8)
+    chunks = [files[i::64] for i in range(64)]
+    with Pool(8) as pool:
+        pillow, parts = clock(lambda: sum(pool.map(_pillow_total, chunks)))
+    assert total.counted == len(files) and np.array_equal(total.counts, parts)
+    cli_time = cli_seconds(cli, files, 8)
+    print("| files | total(jobs=8) | Pillow Pool(8) | CLI -j 8 | Pillow / total | Pillow / CLI | total / CLI |")
+    print("|---|---|---|---|---|---|---|")
+    print(f"| {len(files)} | {ours:.2f} s | {pillow:.2f} s | {cli_time:.2f} s | {pillow / ours:.1f} |"
+          f" {pillow / cli_time:.1f} | {ours / cli_time:.2f} |")
+
+
+class Cluster:
+    """A scheduler and workers, each a process on the loopback; stopped whatever happens."""
+
+    def __init__(self, folder, workers, threads):
+        self.processes = []
+        scheduler_file = folder / f"scheduler-{workers}.json"
+        scheduler_file.unlink(missing_ok=True)
+        self.log = open(folder / "cluster.log", "ab")
+        self._start("scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
+                    "--scheduler-file", scheduler_file)
+        self.workers = {}
+        for i in range(workers):
+            self.workers[f"w{i}"] = self._start("worker", "--scheduler-file", scheduler_file, "--host", "127.0.0.1",
+                                                "--nthreads", str(threads), "--no-nanny", "--no-dashboard",
+                                                "--name", f"w{i}")
+        while not scheduler_file.exists():
+            time.sleep(0.05)
+        import distributed
+
+        self.client = distributed.Client(scheduler_file=str(scheduler_file), timeout=60)
+        self.client.wait_for_workers(workers, timeout=120)
+
+    def _start(self, *args):
+        process = subprocess.Popen([sys.executable, "-m", "dask", *map(str, args)], stdout=self.log,
+                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.client.close()
+        for process in self.processes:
+            if process.poll() is None:
+                process.terminate()
+        for process in self.processes:
+            try:
+                process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self.log.close()
+
+
+def cli_total(cli, paths):
+    run = subprocess.run([cli, "-j8", "--format=json", "--", *map(str, paths)], capture_output=True, check=True)
+    return sum(np.array([f["red"], f["green"], f["blue"]], np.uint64) for f in json.loads(run.stdout))
+
+
+def section_dask(paths, cli, folder):
+    import rgbhist.dask
+
+    print(f"\n## Dask: {DASK_FILES:,} files on workers of two threads each, against the CLI -j 8")
+    # Names of their own for the same contents: hard links to the 3,000 files.
+    links = folder / "dask"
+    links.mkdir(exist_ok=True)
+    sources = [p for kind in KINDS for p in paths[kind]]
+    files = []
+    for i in range(DASK_FILES):
+        source = sources[i % len(sources)]
+        link = links / f"{i:05}{source.suffix}"
+        if not link.exists():
+            os.link(source, link)
+        files.append(link)
+    cli_time = cli_seconds(cli, files, 8)
+    expected = cli_total(cli, files)
+    print("| workers x threads | wall | speed-up over 1 worker | efficiency | Dask / CLI -j 8 |")
+    print("|---|---|---|---|---|")
+    base = None
+    for workers in (1, 2, 4):
+        with Cluster(folder, workers, 2) as cluster:
+            rgbhist.dask.total(files[:200], cluster.client)  # the workers import the module first
+            seconds, total = clock(rgbhist.dask.total, files, cluster.client)
+        assert total.counted == DASK_FILES and np.array_equal(total.counts, expected)
+        base = base or seconds
+        print(f"| {workers} x 2 | {seconds:.2f} s | {base / seconds:.2f} | {base / seconds / workers * 100:.0f} % |"
+              f" {seconds / cli_time:.2f} |")
+    print(f"| CLI -j 8 | {cli_time:.2f} s | | | 1 |")
+
+    with Cluster(folder, 4, 2) as cluster:
+        rgbhist.dask.total(files[:200], cluster.client)
+        outcome = {}
+        run = threading.Thread(target=lambda: outcome.update(total=rgbhist.dask.total(files, cluster.client)))
+        start = time.perf_counter()
+        run.start()
+        time.sleep(0.3)
+        killed_alive = run.is_alive()
+        cluster.workers["w1"].send_signal(signal.SIGKILL)
+        run.join()
+        seconds = time.perf_counter() - start
+    total = outcome["total"]
+    same = total.counted == DASK_FILES and np.array_equal(total.counts, expected)
+    print(f"\nOne of 4 workers killed 0.3 s into the run (run still going then: {killed_alive}):"
+          f" {seconds:.2f} s, total {'equal to' if same else 'DIFFERENT from'} the CLI's")
+    assert same
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("sections", nargs="*", default=["calls", "arrays", "totals", "dask"])
+    parser.add_argument("--data", type=pathlib.Path, default=pathlib.Path(__file__).parent / "data" / "python")
+    parser.add_argument("--cli", default="build/release/cli/rgbhist")
+    args = parser.parse_args()
+    print(f"{os.cpu_count()} processors, {len(os.sched_getaffinity(0))} usable; load {load():.1f} at the start")
+    paths = make_files(args.data) if set(args.sections) - {"arrays"} else None
+    for section in args.sections:
+        if section == "calls":
+            section_calls(paths, args.cli)
+        elif section == "arrays":
+            section_arrays()
+        elif section == "totals":
+            section_totals(paths, args.cli)
+        elif section == "dask":
+            section_dask(paths, args.cli, args.data)
+    print(f"\nload {load():.1f} at the end")
+
+
+if __name__ == "__main__":
+    main()

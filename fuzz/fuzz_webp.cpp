@@ -1,0 +1,26 @@
+// Feeds arbitrary bytes to the WebP reader and counts what it hands over, as
+// rgbhist does with a WebP file (an in-memory file: nothing touches the disk).
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "base/Exception.h"
+#include "base/FileStream.h"
+#include "cli/PhotoCounting.h"
+#include "fuzz/FuzzPixelCap.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const int fd = memfd_create("fuzz.webp", MFD_CLOEXEC);
+  if (fd < 0) return 0;
+  if (size == 0 || write(fd, data, size) == static_cast<ssize_t>(size)) {
+    try {
+      FileStream file("/proc/self/fd/" + std::to_string(fd));
+      CountPhoto(file, PhotoFormat::Webp, FuzzPhotoLimits());
+    } catch (const Exception&) {
+    }
+  }
+  close(fd);
+  return 0;
+}

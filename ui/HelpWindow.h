@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+// What F1 shows: the charts' menu, the Explorer and the keys, in a few lines.
+// Not modal: the main window goes on working beside it.
+class THelpWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit THelpWindow(QWidget* parent = nullptr);
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include "histogram/ChannelCounts.h"
+
+// One run appended to the designed charts: its counts, and what they were
+// counted from.
+struct THistogramRun {
+  TChannelCounts counts;
+  QString file;  // the picture's file name without its folder; empty when it came from no file
+  QSize size;    // the raster counted, in pixels
+};
