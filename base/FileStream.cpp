@@ -18,11 +18,17 @@ constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
 // A read of a page or more skips the buffer: one read(2) then costs about
 // what copying the bytes a second time would.
 constexpr std::size_t kDirectReadBytes = std::size_t{4} << 10;
+// Near the start of the file the buffer is filled one page at a time: a
+// reader that wants only the headers there, then reads the pixel data its
+// own way (ReadAt), so reads little twice.
+constexpr std::size_t kHeadBytes = std::size_t{4} << 10;
 
 }  // namespace
 
 FileStream::FileStream(const std::string& fileName) {
-  fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Without blocking: a FIFO's open waits for a writer, maybe forever. Only
+  // a regular file is kept, and its reads never wait, whatever the flag.
+  fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd_ < 0) throw EFOpenError(fileName);
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
@@ -63,6 +69,25 @@ std::size_t FileStream::ReadFromFile(void* buffer, std::size_t count) {
   return done;
 }
 
+std::size_t FileStream::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const {
+  if (stream_) throw EReadError();
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const std::uint64_t at = offset + done;
+    if (at >= size_ || at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) break;
+    const std::size_t chunk = std::min<std::size_t>(count - done, std::size_t{1} << 30);
+    const ssize_t got = ::pread(fd_, out + done, chunk, static_cast<off_t>(at));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EReadError();
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
 std::size_t FileStream::TakeBuffered(unsigned char* out, std::size_t count) {
   const std::size_t taken = std::min(count, Buffered());
   if (taken > 0) std::memcpy(out, buffer_.data() + bufferBegin_, taken);
@@ -82,7 +107,8 @@ std::size_t FileStream::ReadSome(void* buffer, std::size_t count) {
     } else {
       // Never more buffer than the file has bytes.
       if (buffer_.empty()) buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kBufferBytes, size_)));
-      bufferEnd_ = ReadFromFile(buffer_.data(), buffer_.size());
+      const std::size_t fill = position_ + done < kHeadBytes ? std::min(kHeadBytes, buffer_.size()) : buffer_.size();
+      bufferEnd_ = ReadFromFile(buffer_.data(), fill);
       done += TakeBuffered(out + done, rest);
     }
   }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// A picture file opened for reading: an existing regular file only, closed
+// A picture file opened for reading: an existing regular file only, opened
+// once and without waiting (a FIFO, socket or device fails at once), closed
 // when the stream goes. Small reads are served from a buffer, so that a
 // picture of many short rows costs one read(2) per buffer, not per row;
 // large reads go straight into the caller's buffer, so that long rows land in
@@ -36,6 +37,11 @@ class FileStream {
   // Reads the rest of the file, at most `limit` bytes (EReadError past it is
   // not raised: the caller decides what a longer file means).
   std::vector<std::uint8_t> ReadRest(std::uint64_t limit);
+  // Reads up to `count` bytes at `offset`, fewer only at the end of the file,
+  // without moving the stream or touching its buffer: several threads may
+  // read their own parts of the file at once. A regular file only (CanReadAt).
+  std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const;
+  bool CanReadAt() const { return !stream_; }
   // Moves to an absolute offset within the file; EReadError past its end.
   void Seek(std::uint64_t offset);
 

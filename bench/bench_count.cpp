@@ -24,6 +24,7 @@
 #include "dib/Dib.h"
 #include "histogram/ChannelCounter.h"
 #include "histogram/CountChannels.h"
+#include "histogram/RowBands.h"
 #include "histogram/StreamCounting.h"
 #include "picture/MetafileRasterizer.h"
 #include "picture/Picture.h"
@@ -134,6 +135,34 @@ void RegisterKernels(const char* size, int width, int height) {
   }
 }
 
+// The same picture counted in row bands: on one thread, then on as many as
+// the processors the process may use, for the ratio between them.
+void CountBands(benchmark::State& state, int bitCount, int width, int height, BandPlan plan) {
+  const DibImage& image = Picture(bitCount, width, height);
+  for (auto _ : state) {
+    TChannelCounts counts = CountRowsInBands(
+        image.layout, ChannelCounter::Pixels::kAll, plan, [&image](ChannelCounter& counter, int firstRow, int rows) {
+          for (int y = firstRow; y < firstRow + rows; ++y) {
+            counter.AddRow(image.pixels.data() + image.layout.stride * static_cast<std::size_t>(y));
+          }
+        });
+    benchmark::DoNotOptimize(counts);
+  }
+  Report(state, image.layout);
+}
+
+void RegisterBands(int width, int height) {
+  const std::uint64_t bytes = std::uint64_t{*DibStride(width, 24)} * static_cast<std::uint64_t>(height);
+  for (const BandPlan plan : {BandPlan{}, PlanBands(bytes)}) {
+    benchmark::RegisterBenchmark(("Bands/Bgr24/" + std::to_string(width) + "x" + std::to_string(height) +
+                                  "/threads:" + std::to_string(plan.threads))
+                                     .c_str(),
+                                 CountBands, 24, width, height, plan)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+}
+
 // The pictures here are bitmaps; a metafile would be a mistake of the
 // benchmark's own.
 class BitmapsOnly : public MetafileRasterizer {
@@ -185,6 +214,7 @@ int main(int argc, char** argv) {
   }
   RegisterKernels("8000x6000", 8000, 6000);
   RegisterKernels("Tiny", 64, 48);
+  RegisterBands(8000, 6000);
   int restCount = static_cast<int>(rest.size());
   benchmark::Initialize(&restCount, rest.data());
   if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;

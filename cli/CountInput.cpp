@@ -40,21 +40,6 @@ class Descriptor {
   int fd_;
 };
 
-// The format a named file's first bytes tell, read with a single call and no
-// buffer: most files are bitmaps, which their reader opens anew. EFOpenError
-// when there is no such file to open, whatever its name.
-PhotoFormat FormatOfContent(const std::string& name) {
-  // Without blocking, should the name be a pipe's.
-  const Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.Get() < 0) throw EFOpenError(name);
-  std::array<std::uint8_t, kPhotoSignatureSize> start{};
-  ssize_t read = -1;
-  do {
-    read = ::pread(fd.Get(), start.data(), start.size(), 0);
-  } while (read < 0 && errno == EINTR);
-  return PhotoFormatOfContent({start.data(), read < 0 ? 0 : static_cast<std::size_t>(read)});
-}
-
 // Standard input is named "-" in the notice, so only the reason is told.
 Exception CannotRead(int error) { return Exception(std::string("cannot read: ") + std::strerror(error)); }
 
@@ -138,17 +123,19 @@ RasterCounts CountStream(FileStream& file, const std::string& what) {
   std::array<std::uint8_t, 2> start{};
   const std::size_t read = file.ReadSome(start.data(), start.size());
   file.Seek(0);
-  if (IsBmpStart({start.data(), read})) return CountBmpStream(file);
+  if (IsBmpStart({start.data(), read})) return CountBitmapStream(file);
   throw EInvalidGraphic(NoPicture(what));
 }
 
 }  // namespace
 
 RasterCounts CountNamedFile(const std::string& name, const MetafileRasterizer& rasterizer) {
-  PhotoFormat format = FormatOfContent(name);
-  if (format == PhotoFormat::None) format = PhotoFormatOfExtension(FileExtension(name));
-  if (format == PhotoFormat::None) return CountFile(name, rasterizer);
+  // Opened once: the first bytes come from the stream's buffer, which the
+  // reader then goes on with.
   FileStream file(name);
+  PhotoFormat format = FormatOfContent(file);
+  if (format == PhotoFormat::None) format = PhotoFormatOfExtension(FileExtension(name));
+  if (format == PhotoFormat::None) return CountFile(file, name, rasterizer);
   return CountPhoto(file, format);
 }
 

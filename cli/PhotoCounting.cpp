@@ -2,11 +2,8 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 
 #include "base/GraphicsErrors.h"
-#include "dib/DibRowSink.h"
-#include "dib/ReadBmpFile.h"
 #include "histogram/ChannelCounter.h"
 #include "photo/PhotoRowSink.h"
 #include "photo/ReadGifFile.h"
@@ -59,24 +56,6 @@ class CountingSink : public PhotoRowSink {
   std::array<std::array<std::uint64_t, 256>, 3> totals_{};
 };
 
-// The bitmap reader's rows, handed on as one part through a scratch row.
-class DibRowsAsPart : public DibRowSink {
- public:
-  explicit DibRowsAsPart(PhotoRowSink& sink) : sink_(sink) {}
-  void Begin(const DibLayout& layout) override {
-    sink_.Begin(layout.width, layout.height);
-    sink_.BeginPart(layout);
-    row_.assign(layout.stride, 0);
-  }
-  std::uint8_t* Row(int) override { return row_.data(); }
-  void RowDone(int) override { sink_.AddRow(row_.data()); }
-  void End() override {}
-
- private:
-  PhotoRowSink& sink_;
-  std::vector<std::uint8_t> row_;
-};
-
 }  // namespace
 
 RasterCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits) {
@@ -102,11 +81,4 @@ RasterCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits&
       break;
   }
   throw EInvalidGraphic("Not a photo format");
-}
-
-RasterCounts CountBmpStream(FileStream& file) {
-  CountingSink sink;
-  DibRowsAsPart rows(sink);
-  ReadBmpFile(file, rows);
-  return sink.Result();
 }

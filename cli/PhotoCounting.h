@@ -11,6 +11,3 @@ class FileStream;
 // reader's, and "Picture has too many pixels to count" when the header
 // claims more than a counter holds.
 RasterCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits = {});
-
-// Counts a .bmp file from its current position, as CountFile counts one.
-RasterCounts CountBmpStream(FileStream& file);

@@ -16,18 +16,6 @@ namespace {
 // takes more than this multiple of its size.
 constexpr std::uint64_t kRleMaxPictureBytesPerHeldByte = 128;
 
-// The bytes of a row that hold pixels; the rest of its stride is padding.
-std::size_t RowPixelBytes(const DibLayout& layout) {
-  const std::uint64_t bits = static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.bitCount);
-  return static_cast<std::size_t>((bits + 7) / 8);
-}
-
-// Writers pad every row to a multiple of 4 bytes, but some leave the padding
-// of the last row out of the file; anything shorter is cut short.
-std::uint64_t NeededBytes(const DibInfo& info) {
-  return info.imageBytes - (info.layout.stride - RowPixelBytes(info.layout));
-}
-
 void DecodeUncompressed(const DibInfo& info, DibPixelSource& source, DibRowSink& sink) {
   const DibLayout& layout = info.layout;
   const std::size_t lastRowBytes = RowPixelBytes(layout);
@@ -46,9 +34,18 @@ void DecodeUncompressed(const DibInfo& info, DibPixelSource& source, DibRowSink&
 
 }  // namespace
 
+std::size_t RowPixelBytes(const DibLayout& layout) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.bitCount);
+  return static_cast<std::size_t>((bits + 7) / 8);
+}
+
+std::uint64_t UncompressedBytesNeeded(const DibInfo& info) {
+  return info.imageBytes - (info.layout.stride - RowPixelBytes(info.layout));
+}
+
 void DecodeDibPixels(const DibInfo& info, std::uint64_t heldBytes, DibPixelSource& source, DibRowSink& sink) {
   if (info.encoding == DibEncoding::kUncompressed) {
-    if (source.Remaining() < NeededBytes(info)) throw EReadError();
+    if (source.Remaining() < UncompressedBytesNeeded(info)) throw EReadError();
     sink.Begin(info.layout);
     DecodeUncompressed(info, source, sink);
   } else {

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dib/DibInfo.h"
 #include "dib/DibPixelSource.h"
 #include "dib/DibRowSink.h"
+
+// The bytes of a row that hold pixels; the rest of its stride is padding.
+std::size_t RowPixelBytes(const DibLayout& layout);
+
+// The bytes uncompressed pixel data must hold: writers pad every row to a
+// multiple of 4 bytes, but some leave the padding of the last row out.
+std::uint64_t UncompressedBytesNeeded(const DibInfo& info);
 
 // Decodes the pixel data into the sink's rows. `heldBytes` is everything the
 // bitmap holds (headers, table and pixel data, to the end of the file or of

@@ -47,7 +47,7 @@ BITMAPFILEHEADER ReadFileHeader(ByteReader& reader) {
 
 }  // namespace
 
-void ReadBmpFile(FileStream& file, DibRowSink& sink) {
+BmpFilePixels ReadBmpHeaders(FileStream& file) {
   const std::uint64_t base = file.Position();
   const std::uint64_t size = file.Remaining();
   std::array<std::uint8_t, kMaxHeadersBytes> headers{};
@@ -55,17 +55,24 @@ void ReadBmpFile(FileStream& file, DibRowSink& sink) {
   ByteReader reader(std::span<const std::uint8_t>(headers.data(), got));
 
   const BITMAPFILEHEADER fileHeader = ReadFileHeader(reader);
-  const DibInfo info = ReadDibInfo(reader, fileHeader.bfOffBits);
+  BmpFilePixels pixels{ReadDibInfo(reader, fileHeader.bfOffBits), 0, size};
 
   std::uint64_t pixelsStart = reader.Position();
-  if (info.skippedTableBytes > size - pixelsStart) throw EReadError();
-  pixelsStart += info.skippedTableBytes;
+  if (pixels.info.skippedTableBytes > size - pixelsStart) throw EReadError();
+  pixelsStart += pixels.info.skippedTableBytes;
   // An offset inside the headers is taken as unset: some writers leave it 0.
   if (fileHeader.bfOffBits >= pixelsStart) {
     if (fileHeader.bfOffBits > size) throw EInvalidGraphic(graphics_messages::kBitmapInvalid);
     pixelsStart = fileHeader.bfOffBits;
   }
-  file.Seek(base + pixelsStart);
-  FilePixelSource source(file);
-  DecodeDibPixels(info, size, source, sink);
+  pixels.offset = base + pixelsStart;
+  file.Seek(pixels.offset);
+  return pixels;
 }
+
+void ReadBmpPixels(FileStream& file, const BmpFilePixels& pixels, DibRowSink& sink) {
+  FilePixelSource source(file);
+  DecodeDibPixels(pixels.info, pixels.heldBytes, source, sink);
+}
+
+void ReadBmpFile(FileStream& file, DibRowSink& sink) { ReadBmpPixels(file, ReadBmpHeaders(file), sink); }

@@ -1,5 +1,6 @@
 #include "histogram/ChannelCounter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,22 @@ bool IsPlainBgrx(const DibLayout& layout) {
                            layout.masks->blue == kPlainBgrxBlue);
 }
 
+constexpr std::size_t kBlueGreenEntries = 65536;
+
+// Zeroed blue-green tables that the thread's counters gave back. A table of
+// its own per picture would be allocated and zeroed for every picture, which
+// for a small one costs a good part of its counting; a counter's result
+// zeroes the table as it folds it, so that giving it back costs nothing.
+constexpr std::size_t kMostSpareTables = 2;
+thread_local std::vector<std::vector<std::uint32_t>> spareTables;
+
+std::vector<std::uint32_t> BorrowZeroedTable() {
+  if (spareTables.empty()) return std::vector<std::uint32_t>(kBlueGreenEntries, 0);
+  std::vector<std::uint32_t> table = std::move(spareTables.back());
+  spareTables.pop_back();
+  return table;
+}
+
 [[noreturn]] void TooManyPixels() { throw EInvalidGraphicOperation("Picture has too many pixels to count"); }
 
 }  // namespace
@@ -32,7 +49,7 @@ ChannelCounter::ChannelCounter(const DibLayout& layout, Pixels pixels) : layout_
   CheckPixelCount(layout.width, layout.height);
   if (pixels == Pixels::kPainted) {
     road_ = Road::PaintedBgra32;
-    blueGreen_.assign(65536, 0);
+    blueGreen_ = BorrowZeroedTable();
     return;
   }
   switch (layout.bitCount) {
@@ -56,8 +73,15 @@ ChannelCounter::ChannelCounter(const DibLayout& layout, Pixels pixels) : layout_
       road_ = Road::Convert;
       break;
   }
-  if (road_ == Road::Bgr24 || road_ == Road::Bgrx32 || road_ == Road::Convert) blueGreen_.assign(65536, 0);
+  if (road_ == Road::Bgr24 || road_ == Road::Bgrx32 || road_ == Road::Convert) blueGreen_ = BorrowZeroedTable();
   if (road_ == Road::Convert) scratch_.resize(static_cast<std::size_t>(layout.width) * 3);
+}
+
+ChannelCounter::~ChannelCounter() {
+  if (blueGreen_.size() != kBlueGreenEntries) return;
+  // A count that ended without its result left the table as it was.
+  if (rowsSeen_ > 0) std::fill(blueGreen_.begin(), blueGreen_.end(), 0);
+  if (spareTables.size() < kMostSpareTables) spareTables.push_back(std::move(blueGreen_));
 }
 
 void ChannelCounter::AddRow(const std::uint8_t* row) {
@@ -184,66 +208,91 @@ void ChannelCounter::AddValues16(const std::uint8_t* row) {
   for (std::size_t x = 0; x < width; ++x) ++values[row[2 * x] | (row[2 * x + 1] << 8)];
 }
 
-TChannelCounts ChannelCounter::Result() const {
-  std::array<std::array<std::uint64_t, 256>, 3> totals{};
-  auto addColour = [&totals](const RgbQuad& colour, std::uint64_t count) {
-    totals[0][colour.blue] += count;
-    totals[1][colour.green] += count;
-    totals[2][colour.red] += count;
-  };
+void ChannelCounter::AddColour(Totals& totals, const RgbQuad& colour, std::uint64_t count) {
+  totals[0][colour.blue] += count;
+  totals[1][colour.green] += count;
+  totals[2][colour.red] += count;
+}
 
-  if (road_ == Road::PaletteIndices) {
-    std::array<std::uint64_t, 256> indices = tailIndices_;
-    const int perByte = 8 / layout_.bitCount;
-    const unsigned mask = (1u << layout_.bitCount) - 1;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-      std::uint64_t count = 0;
-      for (const auto& lane : lanes_) count += lane[byte];
-      if (count == 0) continue;
-      for (int k = 0; k < perByte; ++k) indices[(byte >> (8 - layout_.bitCount * (k + 1))) & mask] += count;
-    }
-    for (std::size_t index = 0; index < indices.size(); ++index) {
-      if (indices[index] == 0) continue;
-      // An index past the colour table reads as black, as in the conversion.
-      addColour(index < layout_.colorTable.size() ? layout_.colorTable[index] : RgbQuad{}, indices[index]);
-    }
-  } else if (road_ == Road::Values16) {
-    // Each value seen is converted once, by the same conversion as a row.
-    std::vector<std::uint8_t> seen;
-    std::vector<std::uint32_t> counts;
-    for (std::size_t v = 0; v < values16_.size(); ++v) {
-      if (values16_[v] == 0) continue;
-      seen.push_back(static_cast<std::uint8_t>(v));
-      seen.push_back(static_cast<std::uint8_t>(v >> 8));
-      counts.push_back(values16_[v]);
-    }
-    DibLayout row = layout_;
-    row.width = static_cast<int>(counts.size());
-    std::vector<std::uint8_t> bgr(counts.size() * 3);
-    ConvertRowToBgr24(row, seen.data(), bgr.data());
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-      addColour({bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2], 0}, counts[i]);
-    }
-  } else {
-    // No sum of counters passes the pixel count, which fits 32 bits, so the
-    // rows add up in 32-bit lanes that the compiler vectorises; for small
-    // pictures this loop would otherwise cost as much as the counting.
-    std::array<std::uint32_t, 256> blues{};
-    for (std::size_t green = 0; green < 256; ++green) {
-      const std::uint32_t* row = blueGreen_.data() + (green << 8);
-      std::uint32_t greens = 0;
-      for (std::size_t blue = 0; blue < 256; ++blue) {
-        blues[blue] += row[blue];
-        greens += row[blue];
-      }
-      totals[1][green] = greens;
-    }
-    for (std::size_t blue = 0; blue < 256; ++blue) totals[0][blue] = blues[blue];
-    for (const auto& lane : lanes_) {
-      for (std::size_t v = 0; v < 256; ++v) totals[2][v] += lane[v];
-    }
+void ChannelCounter::AddPaletteTotals(Totals& totals) const {
+  std::array<std::uint64_t, 256> indices = tailIndices_;
+  const int perByte = 8 / layout_.bitCount;
+  const unsigned mask = (1u << layout_.bitCount) - 1;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    std::uint64_t count = 0;
+    for (const auto& lane : lanes_) count += lane[byte];
+    if (count == 0) continue;
+    for (int k = 0; k < perByte; ++k) indices[(byte >> (8 - layout_.bitCount * (k + 1))) & mask] += count;
   }
+  for (std::size_t index = 0; index < indices.size(); ++index) {
+    if (indices[index] == 0) continue;
+    // An index past the colour table reads as black, as in the conversion.
+    AddColour(totals, index < layout_.colorTable.size() ? layout_.colorTable[index] : RgbQuad{}, indices[index]);
+  }
+}
 
+void ChannelCounter::AddValues16Totals(Totals& totals) const {
+  // Each value seen is converted once, by the same conversion as a row.
+  std::vector<std::uint8_t> seen;
+  std::vector<std::uint32_t> counts;
+  for (std::size_t v = 0; v < values16_.size(); ++v) {
+    if (values16_[v] == 0) continue;
+    seen.push_back(static_cast<std::uint8_t>(v));
+    seen.push_back(static_cast<std::uint8_t>(v >> 8));
+    counts.push_back(values16_[v]);
+  }
+  DibLayout row = layout_;
+  row.width = static_cast<int>(counts.size());
+  std::vector<std::uint8_t> bgr(counts.size() * 3);
+  ConvertRowToBgr24(row, seen.data(), bgr.data());
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    AddColour(totals, {bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2], 0}, counts[i]);
+}
+
+void ChannelCounter::AddDirectTotals(Totals& totals) {
+  // No sum of counters passes the pixel count, which fits 32 bits, so the
+  // rows add up in 32-bit lanes that the compiler vectorises; for small
+  // pictures this loop would otherwise cost as much as the counting. The
+  // table is zeroed in the same pass, for the thread's next counter.
+  std::array<std::uint32_t, 256> blues{};
+  for (std::size_t green = 0; green < 256; ++green) {
+    std::uint32_t* row = blueGreen_.data() + (green << 8);
+    std::uint32_t greens = 0;
+    for (std::size_t blue = 0; blue < 256; ++blue) {
+      blues[blue] += row[blue];
+      greens += row[blue];
+      row[blue] = 0;
+    }
+    totals[1][green] = greens;
+  }
+  for (std::size_t blue = 0; blue < 256; ++blue) totals[0][blue] = blues[blue];
+  for (const auto& lane : lanes_) {
+    for (std::size_t v = 0; v < 256; ++v) totals[2][v] += lane[v];
+  }
+}
+
+TChannelCounts ChannelCounter::Result() {
+  Totals totals{};
+  switch (road_) {
+    case Road::PaletteIndices:
+      AddPaletteTotals(totals);
+      break;
+    case Road::Values16:
+      AddValues16Totals(totals);
+      break;
+    default:
+      AddDirectTotals(totals);
+      break;
+  }
+  // Everything else starts again from zero, as the table did.
+  lanes_ = {};
+  tailIndices_ = {};
+  std::fill(values16_.begin(), values16_.end(), 0);
+  rowsSeen_ = 0;
+  return Narrowed(totals);
+}
+
+TChannelCounts ChannelCounter::Narrowed(const Totals& totals) {
   TChannelCounts counts;
   TCountTable* tables[3] = {&counts.Blue, &counts.Green, &counts.Red};
   for (std::size_t channel = 0; channel < 3; ++channel) {

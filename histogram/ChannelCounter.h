@@ -24,6 +24,9 @@ class ChannelCounter {
   };
 
   explicit ChannelCounter(const DibLayout& layout, Pixels pixels = Pixels::kAll);
+  ~ChannelCounter();
+  ChannelCounter(const ChannelCounter&) = delete;
+  ChannelCounter& operator=(const ChannelCounter&) = delete;
 
   // Refuses, as the constructor does, a picture of more pixels than a
   // counter can hold: for readers that learn the size before the layout.
@@ -31,7 +34,9 @@ class ChannelCounter {
 
   // One row of the layout's width, laid out as the layout says.
   void AddRow(const std::uint8_t* row);
-  TChannelCounts Result() const;
+  // The counts of the rows added so far. The counter then starts again from
+  // zero, as if just made.
+  TChannelCounts Result();
 
  private:
   enum class Road { Bgr24, Bgrx32, PaintedBgra32, PaletteIndices, Values16, Convert };
@@ -42,11 +47,21 @@ class ChannelCounter {
   void AddPaletteRow(const std::uint8_t* row);
   void AddValues16(const std::uint8_t* row);
 
+  // Result's stages: each road's counters folded into 64-bit channel totals
+  // (blue, green, red), then checked and narrowed to the count tables.
+  using Totals = std::array<std::array<std::uint64_t, 256>, 3>;
+  static void AddColour(Totals& totals, const RgbQuad& colour, std::uint64_t count);
+  void AddPaletteTotals(Totals& totals) const;
+  void AddValues16Totals(Totals& totals) const;
+  void AddDirectTotals(Totals& totals);
+  static TChannelCounts Narrowed(const Totals& totals);
+
   DibLayout layout_;
   Road road_;
   // For the direct-colour roads: blue and green of a pixel counted as one
   // 16-bit value (blue in the low byte), so that a pixel costs two counter
-  // updates instead of three; updates, not reads, bound the counting.
+  // updates instead of three; updates, not reads, bound the counting. Lent
+  // by the thread, and given back zeroed.
   std::vector<std::uint32_t> blueGreen_;
   // Red on the direct-colour roads, whole palette bytes on the palette road.
   // Neighbouring pixels go to different lanes so that equal values do not

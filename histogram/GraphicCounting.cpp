@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "dib/PixelBuffer.h"
 #include "histogram/ChannelCounter.h"
+#include "histogram/RowBands.h"
 #include "picture/MetafileRasterizer.h"
 #include "picture/VisitGraphic.h"
 
@@ -23,13 +25,23 @@ DibLayout BgraLayout(int width, int height) {
   return layout;
 }
 
+// Rows held in memory, counted in bands on as many threads as the picture
+// is worth (RowBands.h); the count is complete when this returns.
+TChannelCounts CountRowsInMemory(const DibLayout& layout, ChannelCounter::Pixels pixels,
+                                 const std::function<const std::uint8_t*(int y)>& rowAt) {
+  const std::uint64_t bytes = static_cast<std::uint64_t>(layout.stride) * static_cast<std::uint64_t>(layout.height);
+  return CountRowsInBands(layout, pixels, PlanBands(bytes),
+                          [&rowAt](ChannelCounter& counter, int firstRow, int rowCount) {
+                            for (int y = firstRow; y < firstRow + rowCount; ++y) counter.AddRow(rowAt(y));
+                          });
+}
+
 RasterCounts CountPaintedBgra(int width, int height, const std::uint8_t* pixels) {
   RasterCounts result{{}, width, height};
   if (width == 0 || height == 0) return result;
   const DibLayout layout = BgraLayout(width, height);
-  ChannelCounter counter(layout, ChannelCounter::Pixels::kPainted);
-  for (int y = 0; y < height; ++y) counter.AddRow(pixels + static_cast<std::size_t>(y) * layout.stride);
-  result.counts = counter.Result();
+  result.counts = CountRowsInMemory(layout, ChannelCounter::Pixels::kPainted,
+                                    [&](int y) { return pixels + static_cast<std::size_t>(y) * layout.stride; });
   return result;
 }
 
@@ -41,9 +53,8 @@ RasterCounts CountBitmap(const TBitmap& bitmap) {
   working.Assign(bitmap);
   RasterCounts result{{}, working.Width(), working.Height()};
   if (working.Empty()) return result;
-  ChannelCounter counter(working.Layout());
-  for (int y = 0; y < working.Height(); ++y) counter.AddRow(working.ConstScanLine(y));
-  result.counts = counter.Result();
+  result.counts = CountRowsInMemory(working.Layout(), ChannelCounter::Pixels::kAll,
+                                    [&working](int y) { return working.ConstScanLine(y); });
   return result;
 }
 

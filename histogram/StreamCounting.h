@@ -4,6 +4,7 @@
 
 #include "histogram/ChannelCounts.h"
 
+class FileStream;
 class MetafileRasterizer;
 
 // Loads the file by its extension, as the window does, and counts it as the
@@ -12,3 +13,12 @@ class MetafileRasterizer;
 // `rasterizer` is asked only for a metafile. Failures are the loader's, with
 // its messages.
 RasterCounts CountFile(const std::string& fileName, const MetafileRasterizer& rasterizer);
+
+// The same for a file already open, from its current position; `fileName`
+// gives the extension.
+RasterCounts CountFile(FileStream& file, const std::string& fileName, const MetafileRasterizer& rasterizer);
+
+// Counts a .bmp file from its current position. Uncompressed rows are read
+// in bands, each on a thread of its own when the picture is large enough
+// (RowBands.h), and counted where they are read.
+RasterCounts CountBitmapStream(FileStream& file);

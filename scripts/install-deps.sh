@@ -23,7 +23,8 @@ test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
 # xvfb: `xvfb-run -a ./run` on a machine without a display; qt6-wayland:
 # the window on a Wayland desktop as a Wayland client.
 run=(libqt6gui6 xauth xvfb qt6-wayland)
-bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm)
+bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm libisal-dev
+       libdeflate-dev)
 # scripts/tidy: the clang-tidy that .clang-tidy is written for.
 tidy=(clang-tidy-14)
 # .ci/run's second compiler.

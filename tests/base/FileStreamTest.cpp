@@ -1,8 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +116,50 @@ TEST(FileStream, ShortReadsThenTheRestGiveTheWholeFile) {
   EXPECT_EQ(all, file.Bytes());
   std::uint8_t byte = 0;
   EXPECT_THROW(stream.ReadExact(&byte, 1), EReadError);
+}
+
+// A picture name that is no regular file: a FIFO nobody writes to, a socket,
+// a folder, devices. Each fails at once with "Cannot open file NAME"; a FIFO
+// would otherwise keep its reader waiting for a writer forever.
+TEST(FileStream, ANameThatIsNoRegularFileFailsAtOnce) {
+  char folder[] = "/tmp/rgbhist-kinds-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::filesystem::path dir = folder;
+  const std::string fifo = dir / "fifo.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socketName = dir / "socket.png";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketName.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketName.c_str(), socketName.size() + 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::string folderName = dir / "folder.bmp";
+  ASSERT_EQ(::mkdir(folderName.c_str(), 0700), 0);
+
+  for (const std::string& name : {fifo, socketName, folderName, std::string("/dev/null"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(name);
+    std::future<std::string> opened = std::async(std::launch::async, [name] {
+      try {
+        const FileStream stream(name);
+        return std::string("opened");
+      } catch (const EFOpenError& e) {
+        return e.Message();
+      }
+    });
+    if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      // A writer lets the waiting open go on, so that the test can end.
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      opened.wait();
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << "the open waited";
+      continue;
+    }
+    EXPECT_EQ(opened.get(), "Cannot open file " + name);
+  }
+  ::close(listener);
+  std::filesystem::remove_all(dir);
 }
 
 // A pipe read as it comes: the bytes taken before first, a Seek ahead reads

@@ -32,6 +32,16 @@ std::unique_ptr<TBitmap> TwoPixels() {
   return std::make_unique<TBitmap>(std::move(image));
 }
 
+std::unique_ptr<TBitmap> TwoPixels16() {
+  DibImage image;
+  image.layout.width = 2;
+  image.layout.height = 1;
+  image.layout.bitCount = 16;
+  image.layout.stride = 4;
+  image.pixels = {0x12, 0x34, 0x56, 0x78};
+  return std::make_unique<TBitmap>(std::move(image));
+}
+
 class HistogramRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -152,7 +162,9 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileCountingAppendsNothingAndTheNextRunW
     std::size_t failFrom;
   };
   const Case cases[] = {
-      {"bitmap", [this] { form->Image1->Picture().SetGraphic(TwoPixels()); }, std::size_t{128} << 10},
+      // 16 bits a pixel: the counter takes a table of pixel values (a 24-bit
+      // one borrows the thread's table after the first run, and takes none).
+      {"bitmap", [this] { form->Image1->Picture().SetGraphic(TwoPixels16()); }, std::size_t{128} << 10},
       {"metafile", [&] { form->Image1->Picture().LoadFromFile(metafile); }, std::size_t{2} << 20},
   };
   QStringList shown;
