@@ -1,5 +1,7 @@
 #include "python/Failures.h"
 
+#include <utility>
+
 #include "base/Exception.h"
 #include "base/GraphicsErrors.h"
 
@@ -15,7 +17,7 @@ PyObject* openError = nullptr;
 
 Failure FailureOf(std::exception_ptr failure) {
   try {
-    std::rethrow_exception(failure);
+    std::rethrow_exception(std::move(failure));
   } catch (const EFOpenError& e) {
     return {true, e.Message()};
   } catch (...) {
@@ -39,7 +41,7 @@ void RegisterFailures(py::module_& module) {
   // (std::bad_alloc to MemoryError and so on).
   py::register_exception_translator([](std::exception_ptr failure) {
     try {
-      std::rethrow_exception(failure);
+      std::rethrow_exception(std::move(failure));
     } catch (const Exception&) {
       const Failure f = FailureOf(std::current_exception());
       PyErr_SetString(f.cannotOpen ? openError : error, f.message.c_str());
