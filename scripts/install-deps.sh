@@ -16,10 +16,12 @@ build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev lib
 # desktop-file-utils, appstream, groff-base: the checks of the desktop entry,
 # the AppStream metadata and the manual pages; clang-format-14: the format
 # check, the version .clang-format is written for; python3-pytest,
-# python3-pil, python3-distributed: the Python module's tests, against
-# Pillow's counts and on a Dask cluster.
+# python3-pil, python3-distributed, python3-pandas: the Python module's
+# tests, against Pillow's counts and on a Dask cluster, per-file results as a
+# Dask DataFrame.
 test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
-      desktop-file-utils appstream groff-base clang-format-14 python3-pytest python3-pil python3-distributed)
+      desktop-file-utils appstream groff-base clang-format-14 python3-pytest python3-pil python3-distributed
+      python3-pandas)
 # xvfb: `xvfb-run -a ./run` on a machine without a display; qt6-wayland:
 # the window on a Wayland desktop as a Wayland client.
 run=(libqt6gui6 xauth xvfb qt6-wayland)
