@@ -13,6 +13,7 @@
 
 #include "base/FileStream.h"
 #include "base/GraphicsErrors.h"
+#include "cli/Descriptor.h"
 #include "cli/PhotoCounting.h"
 #include "picture/FileFormats.h"
 
@@ -24,21 +25,6 @@ PhotoFormat FormatOfContent(FileStream& file) {
   file.Seek(0);
   return PhotoFormatOfContent({start.data(), read});
 }
-
-// Closes a descriptor when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Standard input is named "-" in the notice, so only the reason is told.
 Exception CannotRead(int error) { return Exception(std::string("cannot read: ") + std::strerror(error)); }

@@ -20,6 +20,7 @@
 #include "base/GraphicsErrors.h"
 #include "cli/CommandLine.h"
 #include "cli/CountInput.h"
+#include "cli/Descriptor.h"
 #include "cli/FdStreamBuf.h"
 #include "cli/InputList.h"
 #include "cli/LoadedMetafileRasterizer.h"
@@ -198,21 +199,6 @@ Outcome Count(const Input& input, int stdinFd, const MetafileRasterizer& rasteri
   }
   return Failure{};
 }
-
-// Closes a descriptor when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // One counting run, from the parsed command line to the report's last byte.
 class Run {
