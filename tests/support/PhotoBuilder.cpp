@@ -11,6 +11,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "support/SamplePacking.h"
+
 namespace {
 
 void PutU32BigEndian(Bytes& out, std::uint32_t value) {
@@ -26,18 +28,7 @@ void PackRow(Bytes& out, const std::uint16_t* samples, std::size_t count, int de
     }
     return;
   }
-  unsigned bits = 0;
-  int filled = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    bits = (bits << depth) | samples[i];
-    filled += depth;
-    if (filled == 8) {
-      out.push_back(static_cast<std::uint8_t>(bits));
-      bits = 0;
-      filled = 0;
-    }
-  }
-  if (filled > 0) out.push_back(static_cast<std::uint8_t>(bits << (8 - filled)));
+  AppendSubByteSamples(out, samples, count, depth);
 }
 
 struct Pass {

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/SamplePacking.h"
+
 namespace {
 
 // Packs samples of `depth` bits, high bits first, rows padded to a byte.
@@ -18,18 +20,7 @@ Bytes Pack(const std::uint16_t* values, std::size_t count, int depth) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(values);
     return Bytes(bytes, bytes + 2 * count);  // libtiff takes the machine's order
   }
-  unsigned bits = 0;
-  int filled = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    bits = (bits << depth) | values[i];
-    filled += depth;
-    if (filled == 8) {
-      out.push_back(static_cast<std::uint8_t>(bits));
-      bits = 0;
-      filled = 0;
-    }
-  }
-  if (filled > 0) out.push_back(static_cast<std::uint8_t>(bits << (8 - filled)));
+  AppendSubByteSamples(out, values, count, depth);
   return out;
 }
 
