@@ -20,16 +20,6 @@
 
 namespace {
 
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(Binary, PrintsWhatRunRgbhistGives) {
   TempDir dir;
   // Large enough that the output takes several buffer loads.

@@ -66,16 +66,6 @@ TEST(CutShort, IsCountedWithANoticeAndFailsTheRun) {
   }
 }
 
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The program with its own player: a thousand gradient triangles over the
 // whole picture in 12 KB spend the budget of their size.
 TEST(CutShort, TheProgramSaysWhichMetafileItCutShort) {

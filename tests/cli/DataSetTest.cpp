@@ -18,11 +18,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A pipe holding `text`, closed for writing: a list on standard input.
 class PipeInput {
  public:

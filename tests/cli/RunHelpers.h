@@ -1,8 +1,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <span>
 #include <sstream>
 #include <string>
@@ -43,6 +45,12 @@ inline RunResult RunTool(const std::vector<std::string>& args, int input = -1, b
   const int status = RunRgbhist(args, out, err, rasterizer, input < 0 ? none : input, errIsTerminal);
   if (none >= 0) ::close(none);
   return {status, out.str(), err.str()};
+}
+
+// Runs `command` with the shell; its exit status, or -1 when a signal ended it.
+inline int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

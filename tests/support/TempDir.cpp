@@ -22,3 +22,8 @@ std::string TempDir::Write(const std::string& name, const std::vector<std::uint8
   if (!out) throw std::runtime_error("cannot write " + file.string());
   return file.string();
 }
+
+std::string ReadAll(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}

@@ -21,3 +21,6 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The whole of a file, as bytes in a string.
+std::string ReadAll(const std::string& file);

@@ -20,11 +20,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The counts rgbhist's CSV gives for its one file.
 TChannelCounts ParseCsv(const std::string& csv) {
   TChannelCounts counts;
