@@ -7,22 +7,30 @@
 #   total    `rgbhist --total --stats -j N` against two peers on the same N
 #            processors: a Python Pool(N) of Pillow open, histogram and sum,
 #            and a Pool(N) of numpy float64 sums for mean and standard
-#            deviation; on mixed photos (JPEG and PNG) and on bitmaps. The
-#            counts (against Pillow) and the statistics (against numpy) are
-#            checked equal before anything is timed.
+#            deviation; on FILES mixed photos of 640 x 480 to 1600 x 1200
+#            (JPEG, PNG, WebP lossy and lossless, TIFF uncompressed, LZW and
+#            Deflate) and on BITMAPS bitmaps of those sizes, for each N of
+#            JOBS. The counts (against Pillow) and the statistics (against
+#            numpy, to the 4 decimals printed) are checked equal before
+#            anything is timed.
+#   kinds    the same three on KIND_FILES files of each format of the mix
+#            alone, at the first N of JOBS, to show where the time goes.
 #   scaling  -j 1 against the default -j (the processor count) on 1,000 small
 #            BMPs, PNGs and JPEGs: speed-up and efficiency, and that the
 #            output of -j N is byte for byte that of -j 1.
 #
 #   bench/dataset.sh [SECTION]...   (BUILD=build/release DATA=bench/data/dataset
-#                                    FILES=10000 BITMAPS=2000)
+#                                    FILES=10000 BITMAPS=1000 KIND_FILES=500
+#                                    JOBS="$(nproc)")
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD:-$ROOT/build/release}
 DATA=${DATA:-$ROOT/bench/data/dataset}
 FILES=${FILES:-10000}
-BITMAPS=${BITMAPS:-2000}
+BITMAPS=${BITMAPS:-1000}
+KIND_FILES=${KIND_FILES:-500}
+JOBS=${JOBS:-$(nproc)}
 PY=/usr/bin/python3 # Debian's, which the python3-* packages serve
 PEERS="$PY $ROOT/bench/dataset_peers.py"
 RGBHIST=$BUILD/cli/rgbhist
@@ -73,21 +81,11 @@ section_first() {
   echo "  --files0-from=- from find: $(first_byte_ms sh -c "find '$folder' -name '*.bmp' -print0 | '$RGBHIST' --files0-from=-") ms"
 }
 
-# Times rgbhist's total and both peers, one run each, then checks that they
-# agree: the counts equal Pillow's, the statistics numpy's.
-total_on() {
-  local folder=$1 label=$2 start wall_rgbhist wall_pillow wall_numpy before
-  "$RGBHIST" --total --format=json "$folder" >"$TMP/counts.json"
-  before=$(load)
-  start=$(now_ms)
-  "$RGBHIST" --total --stats --format=json -j "$N" "$folder" >"$TMP/stats.json"
-  wall_rgbhist=$(($(now_ms) - start))
-  start=$(now_ms)
-  $PEERS pillow "$folder" "$N" >"$TMP/pillow.json"
-  wall_pillow=$(($(now_ms) - start))
-  start=$(now_ms)
-  $PEERS numpy "$folder" "$N" >"$TMP/numpy.json"
-  wall_numpy=$(($(now_ms) - start))
+# Checks that the outputs in $TMP agree: rgbhist's counts are Pillow's, and
+# its mean and standard deviation, as printed (4 decimals), are those of
+# float64 over Pillow's summed counts and those of the numpy peer rounded
+# alike.
+check_total() {
   $PY - "$TMP" <<'PY'
 import json, sys
 d = sys.argv[1]
@@ -95,36 +93,93 @@ counts = json.load(open(f"{d}/counts.json"))[0]
 stats = json.load(open(f"{d}/stats.json"))[0]
 pillow = json.load(open(f"{d}/pillow.json"))
 numpy = json.load(open(f"{d}/numpy.json"))
+assert counts["failed"] == 0, counts["failed"]
 assert counts["files"] == pillow["files"] == numpy["files"], (counts["files"], pillow["files"], numpy["files"])
 for c in ("red", "green", "blue"):
     assert counts[c] == pillow[c]["counts"], f"{c}: counts differ from Pillow's"
     for field in ("mean", "stddev"):
-        exact = pillow[c][field]  # float64 over the summed counts
-        assert abs(stats[c][field] - exact) <= 0.00005, (c, field, stats[c][field], exact)
-        assert abs(numpy[c][field] - exact) <= 0.001, (c, field, numpy[c][field], exact)
-print(f"  checked: {counts['files']} files, counts equal to Pillow's, mean and stddev to numpy's")
+        printed = f"{stats[c][field]:.4f}"
+        for peer, value in (("Pillow's counts", pillow[c][field]), ("numpy", numpy[c][field])):
+            assert f"{value:.4f}" == printed, (c, field, printed, peer, value)
 PY
-  echo "  $label, $N processors, load $before before and $(load) after:"
-  echo "    rgbhist --total --stats -j $N: $wall_rgbhist ms"
-  echo "    Pillow Pool($N):              $wall_pillow ms ($(ratio "$wall_pillow" "$wall_rgbhist")x rgbhist's time)"
-  echo "    numpy Pool($N):               $wall_numpy ms ($(ratio "$wall_numpy" "$wall_rgbhist")x rgbhist's time)"
+}
+
+# Runs rgbhist's total and both peers once on $1 with $2 jobs, into $TMP;
+# the wall times in milliseconds go to the variables wall_rgbhist,
+# wall_pillow and wall_numpy.
+run_total() {
+  local folder=$1 jobs=$2 start
+  "$RGBHIST" --total --format=json -j "$jobs" "$folder" >"$TMP/counts.json"
+  start=$(now_ms)
+  "$RGBHIST" --total --stats --format=json -j "$jobs" "$folder" >"$TMP/stats.json"
+  wall_rgbhist=$(($(now_ms) - start))
+  start=$(now_ms)
+  $PEERS pillow "$folder" "$jobs" >"$TMP/pillow.json"
+  wall_pillow=$(($(now_ms) - start))
+  start=$(now_ms)
+  $PEERS numpy "$folder" "$jobs" >"$TMP/numpy.json"
+  wall_numpy=$(($(now_ms) - start))
+}
+
+# The three on $1, checked first (a run that also fills the page cache for
+# all three alike), then timed once for each N of $3 (JOBS) and checked again.
+total_on() {
+  local folder=$1 label=$2 jobs before
+  run_total "$folder" "$N"
+  check_total
+  echo "  $label: $(find "$folder" -type f ! -name '.*' | wc -l) files, $(du -sh "$folder" | cut -f1)," \
+    "counts equal to Pillow's, mean and stddev to numpy's as printed"
+  for jobs in ${3:-$JOBS}; do
+    before=$(load)
+    run_total "$folder" "$jobs"
+    check_total
+    echo "    $N processors, N = $jobs, load $before before and $(load) after:"
+    echo "      rgbhist --total --stats -j $jobs: $wall_rgbhist ms"
+    echo "      Pillow Pool($jobs):              $wall_pillow ms ($(ratio "$wall_pillow" "$wall_rgbhist")x rgbhist's time)"
+    echo "      numpy Pool($jobs):               $wall_numpy ms ($(ratio "$wall_numpy" "$wall_rgbhist")x rgbhist's time)"
+  done
+}
+
+make_sets() {
+  [ -f "$DATA/mix/.complete" ] || { $PEERS make "$DATA/mix" 10000 mix && touch "$DATA/mix/.complete"; }
+  [ -f "$DATA/bitmaps/.complete" ] || { $PEERS make "$DATA/bitmaps" "$BITMAPS" bmp && touch "$DATA/bitmaps/.complete"; }
+}
+
+# The first $2 files of the mix whose names end in one of the suffixes $3...,
+# as hard links in the folder $1, made afresh.
+link_subset() {
+  local folder=$1 count=$2
+  shift 2
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  # awk reads the whole listing, so that ls is never cut off by a pipe.
+  ls "$DATA/mix" | awk -v n="$count" -v suffixes="$*" '
+    BEGIN { split(suffixes, list, " "); for (i in list) wanted[list[i]] = 1 }
+    { suffix = $0; sub(/.*\./, "", suffix) }
+    !/^\./ && ((suffixes == "") || (suffix in wanted)) && ++k <= n' |
+    while read -r f; do ln "$DATA/mix/$f" "$folder/$f"; done
 }
 
 section_total() {
-  [ -f "$DATA/mix/.complete" ] || { $PEERS make "$DATA/mix" 10000 mix && touch "$DATA/mix/.complete"; }
-  [ -f "$DATA/bitmaps/.complete" ] || { $PEERS make "$DATA/bitmaps" "$BITMAPS" bmp && touch "$DATA/bitmaps/.complete"; }
-  # FILES of the 10,000, by hard links, when fewer are asked for.
+  make_sets
   local mix=$DATA/mix
   if [ "$FILES" -lt 10000 ]; then
     mix=$DATA/mix-$FILES
-    rm -rf "$mix"
-    mkdir -p "$mix"
-    # awk reads the whole listing, so that ls is never cut off by a pipe.
-    ls "$DATA/mix" | awk -v n="$FILES" '!/^\./ && ++k <= n' | while read -r f; do ln "$DATA/mix/$f" "$mix/$f"; done
+    link_subset "$mix" "$FILES"
   fi
   echo "total and statistics of a data set:"
-  total_on "$mix" "$FILES mixed photos of 320 x 240 (JPEG q90 and PNG)"
-  total_on "$DATA/bitmaps" "$BITMAPS bitmaps of 320 x 240, 24 bits"
+  total_on "$mix" "mixed photos of 640 x 480 to 1600 x 1200 (JPEG, PNG, WebP, TIFF)"
+  total_on "$DATA/bitmaps" "24-bit bitmaps of 640 x 480 to 1600 x 1200"
+}
+
+section_kinds() {
+  make_sets
+  echo "total and statistics of each format of the mix alone:"
+  local kind
+  for kind in jpg png webp tif; do
+    link_subset "$DATA/kind-$kind" "$KIND_FILES" "$kind"
+    total_on "$DATA/kind-$kind" "$kind" "${JOBS%% *}"
+  done
 }
 
 scaling_on() {
@@ -153,7 +208,7 @@ section_scaling() {
       if [ "$kind" = bmp ]; then
         $PEERS make "$folder" 1000 bmp 512 384
       else
-        $PEERS make "$TMP/mix-$kind" 2000 mix 512 384
+        $PEERS make "$TMP/mix-$kind" 4000 mix 512 384
         mkdir -p "$folder"
         mv "$TMP/mix-$kind"/*."$kind" "$folder"/
       fi
@@ -168,5 +223,5 @@ section_scaling() {
 
 [ -x "$RGBHIST" ] || build
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(first total scaling)
+[ ${#sections[@]} -gt 0 ] || sections=(first total kinds scaling)
 for section in "${sections[@]}"; do "section_$section"; done

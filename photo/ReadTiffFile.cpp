@@ -261,49 +261,63 @@ class RowConverter {
   // samples in the machine's order) as the layout's row.
   const std::uint8_t* Convert(const std::uint8_t* samples, int width) {
     if (pixels_.kind == Kind::Indices) return samples;
-    const auto n = static_cast<std::size_t>(pixels_.samples);
-    std::uint8_t* out = out_.data();
-    const bool wide = pixels_.depth == 16;
-    const auto* words = reinterpret_cast<const std::uint16_t*>(samples);
-    const auto at = [&](std::size_t i) { return wide ? static_cast<std::uint8_t>(words[i] >> 8) : samples[i]; };
-    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-      const std::size_t i = x * n;
-      switch (pixels_.kind) {
-        case Kind::Grey16:
-        case Kind::GreyWithAlpha:
-          out[x] = at(i);
-          break;
-        case Kind::Rgb:
-          out[3 * x] = at(i + 2);
-          out[3 * x + 1] = at(i + 1);
-          out[3 * x + 2] = at(i);
-          break;
-        case Kind::RgbPremultiplied: {
-          // As Pillow's RGBa unpacker: each colour times 255 over alpha.
-          const unsigned alpha = samples[i + 3];
-          for (std::size_t c = 0; c < 3; ++c) {
-            const unsigned value = alpha == 0 ? 0 : std::min(255u, samples[i + 2 - c] * 255u / alpha);
-            out[3 * x + c] = static_cast<std::uint8_t>(alpha == 255 ? samples[i + 2 - c] : value);
-          }
-          break;
-        }
-        case Kind::Cmyk: {
-          const unsigned keep = 255u - at(i + 3);
-          out[3 * x] = MulDiv255(255u - at(i + 2), keep);
-          out[3 * x + 1] = MulDiv255(255u - at(i + 1), keep);
-          out[3 * x + 2] = MulDiv255(255u - at(i), keep);
-          break;
-        }
-        case Kind::Indices:
-          break;
-      }
+    const auto count = static_cast<std::size_t>(width);
+    if (pixels_.depth == 16) {
+      ConvertRow(reinterpret_cast<const std::uint16_t*>(samples), count);
+    } else {
+      ConvertRow(samples, count);
     }
-    return out;
+    return out_.data();
   }
 
   int Width() const { return width_; }
 
  private:
+  // A sample's high byte.
+  static std::uint8_t High(std::uint8_t sample) { return sample; }
+  static std::uint8_t High(std::uint16_t sample) { return static_cast<std::uint8_t>(sample >> 8); }
+
+  // One loop per kind, so that the loop that runs for every pixel asks
+  // nothing of the kind.
+  template <typename Sample>
+  void ConvertRow(const Sample* in, std::size_t width) {
+    const auto n = static_cast<std::size_t>(pixels_.samples);
+    std::uint8_t* out = out_.data();
+    switch (pixels_.kind) {
+      case Kind::Grey16:
+      case Kind::GreyWithAlpha:
+        for (std::size_t x = 0; x < width; ++x) out[x] = High(in[x * n]);
+        break;
+      case Kind::Rgb:
+        for (std::size_t x = 0; x < width; ++x, in += n, out += 3) {
+          out[0] = High(in[2]);
+          out[1] = High(in[1]);
+          out[2] = High(in[0]);
+        }
+        break;
+      case Kind::RgbPremultiplied:
+        // As Pillow's RGBa unpacker: each colour times 255 over alpha.
+        for (std::size_t x = 0; x < width; ++x, in += n, out += 3) {
+          const unsigned alpha = in[3];
+          for (std::size_t c = 0; c < 3; ++c) {
+            const unsigned value = alpha == 0 ? 0 : std::min(255u, in[2 - c] * 255u / alpha);
+            out[c] = static_cast<std::uint8_t>(alpha == 255 ? in[2 - c] : value);
+          }
+        }
+        break;
+      case Kind::Cmyk:
+        for (std::size_t x = 0; x < width; ++x, in += n, out += 3) {
+          const unsigned keep = 255u - High(in[3]);
+          out[0] = MulDiv255(255u - High(in[2]), keep);
+          out[1] = MulDiv255(255u - High(in[1]), keep);
+          out[2] = MulDiv255(255u - High(in[0]), keep);
+        }
+        break;
+      case Kind::Indices:
+        break;
+    }
+  }
+
   const PixelKind& pixels_;
   int width_;
   std::vector<RgbQuad> grey_;

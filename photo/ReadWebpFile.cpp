@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,17 +22,33 @@ namespace {
 // that rows come out while the rest is still to be decoded.
 constexpr std::size_t kStep = std::size_t{1} << 16;
 
-// The decoded frame, in memory that is only taken as rows are written and
-// is given back once they are counted: libwebp writes each row once and
-// never reads it again.
+// The decoded frame. A small one goes into the thread's frame buffer,
+// kept from one picture to the next. A large one is memory that is only
+// taken as rows are written and is given back once they are counted:
+// libwebp writes each row once and never reads it again. Fresh memory costs
+// a fault for each page written and giving pages back, while libwebp's
+// filter thread runs, a TLB shootdown on every step: for a picture of a
+// few megapixels, half the time of its decoding.
 class FrameRows {
  public:
   FrameRows(std::size_t stride, std::size_t height)
-      : stride_(stride), size_(std::max<std::size_t>(1, stride * height)) {
+      : stride_(stride), size_(std::max<std::size_t>(1, stride * height)), mapped_(size_ > kHeldBytes) {
+    if (!mapped_) {
+      if (heldSize < size_) {
+        held.reset();
+        held.reset(new (std::nothrow) std::uint8_t[size_]);
+        heldSize = held ? size_ : 0;
+        if (!held) throw EOutOfMemory();
+      }
+      data_ = held.get();
+      return;
+    }
     data_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (data_ == MAP_FAILED) throw EOutOfMemory();
   }
-  ~FrameRows() { ::munmap(data_, size_); }
+  ~FrameRows() {
+    if (mapped_) ::munmap(data_, size_);
+  }
   FrameRows(const FrameRows&) = delete;
   FrameRows& operator=(const FrameRows&) = delete;
 
@@ -38,8 +56,9 @@ class FrameRows {
   std::size_t Size() const { return size_; }
   const std::uint8_t* Row(int y) const { return Data() + static_cast<std::size_t>(y) * stride_; }
 
-  // Gives back the whole pages below row `y`.
+  // Gives back the whole pages below row `y` of a large frame.
   void Release(int y) {
+    if (!mapped_) return;
     static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t end = static_cast<std::size_t>(y) * stride_ / page * page;
     if (end > released_) {
@@ -49,11 +68,20 @@ class FrameRows {
   }
 
  private:
+  // Frames up to this size (1,936 x 1,444 pixels) go into the thread's buffer.
+  static constexpr std::size_t kHeldBytes = std::size_t{8} << 20;
+  static thread_local std::unique_ptr<std::uint8_t[]> held;
+  static thread_local std::size_t heldSize;
+
   std::size_t stride_;
   std::size_t size_;
+  bool mapped_;
   void* data_ = nullptr;
   std::size_t released_ = 0;
 };
+
+thread_local std::unique_ptr<std::uint8_t[]> FrameRows::held;
+thread_local std::size_t FrameRows::heldSize = 0;
 
 class Demuxer {
  public:

@@ -9,10 +9,11 @@ class FileStream;
 // libwebp and handed to `sink` row by row as 24-bit blue, green, red, as
 // Pillow's convert("RGB") gives it: alpha ignored; of an animation the first
 // frame on its canvas, the canvas black where the frame does not reach. One
-// part. The file's bytes are held while it is decoded; a lossy picture's
-// decoded rows are given back to the system as they are counted, while
-// libwebp keeps a lossless one whole (4 bytes a pixel), as its backward
-// references may reach far back.
+// part. The file's bytes are held while it is decoded. A frame of up to
+// 8 MiB decoded is decoded into a buffer that the thread keeps for its next
+// one; a larger lossy frame's rows are given back to the system as they are
+// counted, while libwebp keeps a lossless one whole (4 bytes a pixel), as
+// its backward references may reach far back.
 //
 // Fails with EInvalidGraphic: "WebP file is truncated" when the file ends
 // before its picture does, or holds too few bytes for its pixels by
