@@ -86,8 +86,8 @@ TEST(WebpReader, PicturesOfEverySizeInTurnOnOneThread) {
   // Frames of up to 8 MiB reuse the thread's buffer, growing it as needed;
   // larger ones are decoded into memory of their own. Each picture must come
   // out whole whatever came before it.
-  const std::vector<Bytes> files = {Still(45, 27, false, false), Still(700, 500, false, false),
-                                    Still(45, 27, true, false),  Still(1700, 1700, false, false, 5),
+  const std::vector<Bytes> files = {Still(45, 27, false, false),  Still(700, 500, false, false),
+                                    Still(45, 27, true, false),   Still(1700, 1700, false, false, 5),
                                     Still(300, 300, true, false), Still(700, 500, false, false, 7)};
   for (const Bytes& bytes : files) EXPECT_EQ(Read(bytes).Picture(), DecodeWebp(bytes));
 }
