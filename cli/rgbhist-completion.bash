@@ -56,7 +56,7 @@ _rgbhist_files() {
   COMPREPLY=()
   compopt -o filenames 2>/dev/null
   for name in $(compgen -f -- "$1"); do
-    if [[ -d $name || ${name,,} == *.@(bmp|ico|emf|wmf|png|jpg|jpeg|jpe|jfif) ]]; then
+    if [[ -d $name || ${name,,} == *.@(bmp|ico|emf|wmf|png|jpg|jpeg|jpe|jfif|webp|tif|tiff|gif) ]]; then
       COMPREPLY+=("$name")
     fi
   done

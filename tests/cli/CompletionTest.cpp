@@ -50,7 +50,8 @@ class Completion : public testing::TestWithParam<CompletionCase> {};
 TEST_P(Completion, OffersWhatFits) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path() / "shots");
-  for (const char* file : {"a.PNG", "b.jpeg", "c.bmp", "notes.txt", "d.wmf"}) dir.Write(file, {1});
+  for (const char* file : {"a.PNG", "b.jpeg", "c.bmp", "notes.txt", "d.wmf", "e.webp", "f.TIF", "g.tiff", "h.gif"})
+    dir.Write(file, {1});
   EXPECT_EQ(Lines(Offered(GetParam().words, dir.Path())), GetParam().offered);
 }
 
@@ -68,8 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CompletionCase{"ListIsAnyFile", {"rgbhist", "--files0-from", "=", "n"}, {"notes.txt"}},
                     CompletionCase{"OutputIsAnyFile", {"rgbhist", "-o", "n"}, {"notes.txt"}},
                     CompletionCase{"Jobs", {"rgbhist", "-j", "1"}, {"1"}},
-                    CompletionCase{
-                        "PicturesAndFolders", {"rgbhist", ""}, {"a.PNG", "b.jpeg", "c.bmp", "d.wmf", "shots"}},
+                    CompletionCase{"PicturesAndFolders",
+                                   {"rgbhist", ""},
+                                   {"a.PNG", "b.jpeg", "c.bmp", "d.wmf", "e.webp", "f.TIF", "g.tiff", "h.gif", "shots"}},
                     CompletionCase{"FilesAfterEndOfOptions", {"rgbhist", "--", "-"}, {}}),
     [](const testing::TestParamInfo<CompletionCase>& test) { return std::string(test.param.name); });
 
