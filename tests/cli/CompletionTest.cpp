@@ -69,9 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CompletionCase{"ListIsAnyFile", {"rgbhist", "--files0-from", "=", "n"}, {"notes.txt"}},
                     CompletionCase{"OutputIsAnyFile", {"rgbhist", "-o", "n"}, {"notes.txt"}},
                     CompletionCase{"Jobs", {"rgbhist", "-j", "1"}, {"1"}},
-                    CompletionCase{"PicturesAndFolders",
-                                   {"rgbhist", ""},
-                                   {"a.PNG", "b.jpeg", "c.bmp", "d.wmf", "e.webp", "f.TIF", "g.tiff", "h.gif", "shots"}},
+                    CompletionCase{
+                        "PicturesAndFolders",
+                        {"rgbhist", ""},
+                        {"a.PNG", "b.jpeg", "c.bmp", "d.wmf", "e.webp", "f.TIF", "g.tiff", "h.gif", "shots"}},
                     CompletionCase{"FilesAfterEndOfOptions", {"rgbhist", "--", "-"}, {}}),
     [](const testing::TestParamInfo<CompletionCase>& test) { return std::string(test.param.name); });
 
