@@ -341,9 +341,25 @@ void ReadStrips(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, cons
   const std::uint64_t lineBytes = TIFFScanlineSize64(tiff);
   const std::uint64_t least = (std::uint64_t{width} * pixels.samples * static_cast<unsigned>(pixels.depth) + 7) / 8;
   if (lineBytes < least) Fail(session);
-  std::vector<std::uint8_t> line(
-      static_cast<std::size_t>(std::max(lineBytes, rows.Layout(static_cast<int>(width), 1).stride)));
+  const std::uint64_t rowBytes = std::max(lineBytes, rows.Layout(static_cast<int>(width), 1).stride);
   sink.BeginPart(rows.Layout(static_cast<int>(width), static_cast<int>(height)));
+  // A strip of at most a band is decoded whole: libtiff then inflates it in
+  // one call to libdeflate, twice as fast as zlib's inflate row by row. A
+  // larger one comes a row at a time.
+  const std::uint32_t rowsPerStrip =
+      std::clamp<std::uint32_t>(Field<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height), 1, height);
+  if (lineBytes * rowsPerStrip <= kBandBytes && TIFFStripSize64(tiff) == lineBytes * rowsPerStrip) {
+    std::vector<std::uint8_t> strip(static_cast<std::size_t>(lineBytes * (rowsPerStrip - 1) + rowBytes));
+    for (std::uint32_t top = 0; top < height; top += rowsPerStrip) {
+      const std::uint32_t count = std::min(rowsPerStrip, height - top);
+      const auto bytes = static_cast<tmsize_t>(lineBytes * count);
+      if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, 0), strip.data(), bytes) != bytes) Fail(session);
+      for (std::uint32_t y = 0; y < count; ++y)
+        sink.AddRow(rows.Convert(strip.data() + y * lineBytes, static_cast<int>(width)));
+    }
+    return;
+  }
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(rowBytes));
   for (std::uint32_t y = 0; y < height; ++y) {
     if (TIFFReadScanline(tiff, line.data(), y, 0) < 0) Fail(session);
     sink.AddRow(rows.Convert(line.data(), static_cast<int>(width)));

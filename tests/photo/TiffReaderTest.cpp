@@ -178,6 +178,38 @@ TEST(TiffReader, WideTiledPictureComesInBandsOfBoundedSize) {
   EXPECT_EQ(Joined(sink), Expected(tiff));
 }
 
+struct StripCase {
+  const char* name;
+  TiffCase picture;
+  int rowsPerStrip;
+};
+
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+
+class TiffStrips : public testing::TestWithParam<StripCase> {};
+
+TEST_P(TiffStrips, ComeWholeOrRowByRow) {
+  // Strips of up to 16 MiB are decoded whole, larger ones a row at a time;
+  // the last strip may hold fewer rows than the others.
+  TiffFixture tiff = Fixture(GetParam().picture);
+  tiff.rowsPerStrip = GetParam().rowsPerStrip;
+  const RecordingPhotoSink sink = Read(TiffFile(tiff));
+  ASSERT_EQ(sink.parts.size(), 1u);
+  EXPECT_EQ(sink.parts[0].rows, tiff.height);
+  EXPECT_EQ(Joined(sink), Expected(tiff));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TiffStrips,
+    testing::Values(
+        StripCase{"DeflateLastStripShort", {"", PHOTOMETRIC_RGB, 3, 8, -1, COMPRESSION_ADOBE_DEFLATE}, 5},
+        StripCase{"Lzw16InStripsOfFour", {"", PHOTOMETRIC_RGB, 4, 16, EXTRASAMPLE_UNASSALPHA, COMPRESSION_LZW}, 4},
+        StripCase{"Grey4InOneStrip", {"", PHOTOMETRIC_MINISBLACK, 1, 4}, 23},
+        StripCase{"RowsPerStripPastTheHeight", {"", PHOTOMETRIC_SEPARATED, 4, 8}, 1000},
+        // 2,900 x 2,000 x 3 bytes: one strip of 16.6 MiB.
+        StripCase{"StripLargerThanABand", {"", PHOTOMETRIC_RGB, 3, 8, -1, COMPRESSION_NONE, 0, 2900, 2000}, 2000}),
+    CaseName());
+
 TEST(TiffReader, OfSeveralPagesCountsTheFirst) {
   TiffFixture tiff = Fixture({"Pages", PHOTOMETRIC_RGB, 3, 8});
   tiff.pages = 3;

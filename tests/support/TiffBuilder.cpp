@@ -50,7 +50,8 @@ void SetFields(TIFF* tif, const TiffFixture& t) {
     TIFFSetField(tif, TIFFTAG_TILEWIDTH, static_cast<std::uint32_t>(t.tile));
     TIFFSetField(tif, TIFFTAG_TILELENGTH, static_cast<std::uint32_t>(t.tile));
   } else {
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, t.compression == COMPRESSION_JPEG ? 16u : 1u);
+    const int rows = t.rowsPerStrip > 0 ? t.rowsPerStrip : t.compression == COMPRESSION_JPEG ? 16 : 1;
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(rows));
   }
 }
 

@@ -15,7 +15,8 @@ struct TiffFixture {
   int photometric = 2;                  // 0 min-is-white, 1 min-is-black, 2 RGB, 3 palette, 5 CMYK, 6 YCbCr
   int compression = 1;                  // 1 none, 5 LZW, 8 deflate, 32773 PackBits, 7 JPEG
   int extraSample = -1;                 // the kind of the one extra sample: 1 premultiplied alpha, 2 alpha
-  int tile = 0;                         // tiles of tile x tile pixels; strips of one row when 0
+  int tile = 0;                         // tiles of tile x tile pixels; strips when 0
+  int rowsPerStrip = 0;                 // rows of a strip; when 0, one (16 for JPEG)
   int sampleFormat = 1;                 // 1 unsigned, 3 floating point
   int pages = 1;                        // each page the same picture
   std::vector<std::uint16_t> colorMap;  // red, green, blue: 3 << depth entries
