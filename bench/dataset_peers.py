@@ -10,7 +10,8 @@
       and Deflate (1 each, in Pillow's strips). KIND "bmp" writes 24-bit
       bitmaps. The sizes cycle through 640 x 480, 800 x 600, 1024 x 768,
       1280 x 960 and 1600 x 1200, every seventh picture upright, unless
-      WIDTH and HEIGHT are given.
+      WIDTH and HEIGHT are given. Pictures already in FOLDER are kept, so
+      that a set cut short is completed by running make again.
   dataset_peers.py pillow FOLDER N
       Pool(N) of Pillow's Image.open(f) (converted to RGB when it is not),
       histogram() and their sum; prints JSON {"files", "red", "green",
@@ -85,7 +86,14 @@ def make_one(args):
     if size is None and i % 7 == 3:
         width, height = height, width
     suffix, options = ("bmp", {}) if kind == "bmp" else MIX[i % len(MIX)]
-    photo(width, height, i).save(os.path.join(folder, f"{i:06d}.{suffix}"), **options)
+    path = os.path.join(folder, f"{i:06d}.{suffix}")
+    if os.path.exists(path):
+        return
+    # Written whole under another name first, so that a set cut short can be
+    # completed by running make again.
+    part = path + ".part"
+    photo(width, height, i).save(part, format=Image.registered_extensions()[f".{suffix}"], **options)
+    os.replace(part, path)
 
 
 def histogram(path):
