@@ -20,8 +20,9 @@
   dataset_peers.py numpy FOLDER N
       Pool(N) of what normalising a training set takes in numpy: each file
       decoded by Pillow, np.asarray, float64 sums and sums of squares per
-      channel, summed over the files; prints JSON {"files", "red", "green",
-      "blue"}, each channel with "mean" and "stddev".
+      channel (from np.bincount of each channel), summed over the files;
+      prints JSON {"files", "red", "green", "blue"}, each channel with
+      "mean" and "stddev".
 """
 
 import json
@@ -101,11 +102,16 @@ def histogram(path):
         return (image if image.mode == "RGB" else image.convert("RGB")).histogram()
 
 
+VALUES = np.arange(256, dtype=np.float64)
+
+
 def moments(path):
     with Image.open(path) as image:
         pixels = np.asarray(image if image.mode == "RGB" else image.convert("RGB")).reshape(-1, 3)
-    values = pixels.astype(np.float64)
-    return len(values), values.sum(axis=0), np.einsum("ij,ij->j", values, values)
+    # A table of each channel's values sums them exactly, at a third of the
+    # cost of a float64 copy of the pixels and their squares.
+    counts = np.stack([np.bincount(pixels[:, c], minlength=256) for c in range(3)])
+    return len(pixels), counts @ VALUES, counts @ (VALUES * VALUES)
 
 
 def pillow_total(pool, files):
