@@ -11,7 +11,9 @@
 #          WMF by LibreOffice headless.
 #
 # The reference of an ink_, mpl_ or gp_ file is Inkscape's rendering of the
-# metafile itself; that of an lo_ file is LibreOffice's own PNG of the
+# metafile itself (of a gp_ file with its monochrome pattern brushes written
+# out in colour by src/colour_brushes.py, as Inkscape draws those wrong and
+# LibreOffice not at all); that of an lo_ file is LibreOffice's own PNG of the
 # drawing's page, which is the metafile's frame. versions.txt records the
 # tools that made them. The tests only read what this leaves; they never
 # run it.
@@ -49,7 +51,9 @@ PY
 # page up to whole pixels, so the export area names the frame's own.
 reference_by_inkscape() {
   set -- "$1" $(size "$1")
-  inkscape "$1" --export-type=png --export-area="0:0:$2:$3" --export-dpi=96 \
+  cp "$1" "$work/ref.${1##*.}"
+  case "$1" in gp_*) /usr/bin/python3 src/colour_brushes.py "$1" "$work/ref.${1##*.}" ;; esac
+  inkscape "$work/ref.${1##*.}" --export-type=png --export-area="0:0:$2:$3" --export-dpi=96 \
     --export-background=white --export-background-opacity=1 --export-filename="$work/ref.png" 2>/dev/null
   convert "$work/ref.png" -alpha off -define png:exclude-chunks=date,time "$1.png"
 }
