@@ -7,8 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "player/MetafileImageCompare.h"
 #include "player/MetafilePlayback.h"
 #include "player/QtMetafileRasterizer.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -38,10 +38,9 @@ void Print(const std::string& file, const char* what, const ImageDifference& d) 
 }
 
 TMetafile Load(const std::string& file) {
-  std::ifstream in(kDir + file, std::ios::binary);
-  const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = ReadAll(kDir + file);
   TMetafile metafile;
-  metafile.LoadFromMemory(bytes);
+  metafile.LoadFromMemory(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   return metafile;
 }
 
@@ -102,7 +101,8 @@ TEST_P(ProducerCorpusTest, CountedRenderingLooksLikeTheReference) {
   Print(GetParam(), "as counted", d);
   RecordProperty("mean", std::to_string(d.mean));
   RecordProperty("far_share", std::to_string(d.farShare));
-  EXPECT_TRUE(Similar(d)) << "near mean " << d.nearMean << ", far " << d.farShare << "; played: " << Save(played.image, GetParam());
+  EXPECT_TRUE(Similar(d)) << "near mean " << d.nearMean << ", far " << d.farShare
+                          << "; played: " << Save(played.image, GetParam());
 }
 
 std::int64_t BlackPixels(const QImage& image) {
@@ -125,8 +125,9 @@ TEST(ProducerCorpusJoinTest, FiguresJoinedAreTold) {
   const ImageDifference bad = CompareRenderings(joined.image, reference);
   Print(file, "apart", good);
   Print(file, "joined", bad);
-  std::printf("  black pixels: reference %lld, apart %lld, joined %lld\n", static_cast<long long>(BlackPixels(reference)),
-              static_cast<long long>(BlackPixels(apart.image)), static_cast<long long>(BlackPixels(joined.image)));
+  std::printf("  black pixels: reference %lld, apart %lld, joined %lld\n",
+              static_cast<long long>(BlackPixels(reference)), static_cast<long long>(BlackPixels(apart.image)),
+              static_cast<long long>(BlackPixels(joined.image)));
   EXPECT_TRUE(Similar(good)) << "played: " << Save(apart.image, file + ".apart");
   EXPECT_FALSE(Similar(bad)) << "played: " << Save(joined.image, file + ".joined");
 }

@@ -18,8 +18,8 @@
 # tools that made them. The tests only read what this leaves; they never
 # run it.
 #
-# Needs: inkscape, libreoffice-draw, gnuplot-nox (or gnuplot), python3-matplotlib,
-# imagemagick.
+# Needs what `scripts/install-deps.sh data` installs: inkscape,
+# libreoffice-draw, gnuplot, python3-matplotlib and imagemagick.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
