@@ -80,8 +80,8 @@ inline ImageDifference CompareRenderings(const QImage& first, const QImage& seco
   auto nearest = [&](const std::vector<std::array<float, 3>>& from, const std::vector<std::array<float, 3>>& to, int x,
                      int y) {
     double least = 255;
-    for (int py = std::max(0, y - kShift); py <= std::min(h - 1, y + kShift); ++py)
-      for (int px = std::max(0, x - kShift); px <= std::min(w - 1, x + kShift); ++px)
+    for (int py = std::max(0, y - kShift); py <= std::min(h - 1, y + kShift) && least > 0; ++py)
+      for (int px = std::max(0, x - kShift); px <= std::min(w - 1, x + kShift) && least > 0; ++px)
         least = std::min(least, Distance(at(from, x, y), at(to, px, py)));
     return least;
   };
@@ -98,7 +98,8 @@ inline ImageDifference CompareRenderings(const QImage& first, const QImage& seco
       const auto tile = static_cast<std::size_t>((y / kTile) * tilesX + x / kTile);
       tileSum[tile] += d;
       ++tileCount[tile];
-      const double near = std::max(nearest(blurredA, blurredB, x, y), nearest(blurredB, blurredA, x, y));
+      // Where the two agree in place, no neighbour can agree better.
+      const double near = d == 0 ? 0 : std::max(nearest(blurredA, blurredB, x, y), nearest(blurredB, blurredA, x, y));
       nearTotal += near;
       if (near > ImageDifference::kFarApart) ++far;
     }

@@ -99,7 +99,7 @@ TEST_P(ProducerCorpusTest, CountedRenderingLooksLikeTheReference) {
   EXPECT_FALSE(played.cutShort) << "a real drawing is counted whole";
   const ImageDifference d = CompareRenderings(played.image, reference);
   Print(GetParam(), "as counted", d);
-  RecordProperty("mean", std::to_string(d.mean));
+  RecordProperty("near_mean", std::to_string(d.nearMean));
   RecordProperty("far_share", std::to_string(d.farShare));
   EXPECT_TRUE(Similar(d)) << "near mean " << d.nearMean << ", far " << d.farShare
                           << "; played: " << Save(played.image, GetParam());
@@ -113,7 +113,8 @@ std::int64_t BlackPixels(const QImage& image) {
 }
 
 // Inkscape writes each figure of a path as MoveToEx and PolyBezierTo: joined,
-// the icon's light fills turn into a dark mountain.
+// the icon's light fills turn into a dark mountain (with as many black
+// pixels as the player that joined them counted, 1,687).
 TEST(ProducerCorpusJoinTest, FiguresJoinedAreTold) {
   const std::string file = "ink_icon.emf";
   const TMetafile metafile = Load(file);
