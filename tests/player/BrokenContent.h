@@ -6,6 +6,8 @@
 #include "metafile/GdiConstants.h"
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::player {
+
 // A metafile's content as a broken player would play it, for showing that a
 // comparison with a reference rendering tells such a player.
 
@@ -19,7 +21,7 @@ metafile::MetafileContent Without(metafile::MetafileContent content) {
 // Without any fill: brushes hollow, gradients and bitmaps gone.
 inline metafile::MetafileContent WithoutFills(metafile::MetafileContent content) {
   for (auto& object : content.objects)
-    if (auto* brush = std::get_if<metafile::LogBrush>(&object)) brush->style = gdi::BS_NULL;
+    if (auto* brush = std::get_if<metafile::LogBrush>(&object)) brush->style = metafile::gdi::BS_NULL;
   std::erase_if(content.records, [](const auto& r) {
     return std::holds_alternative<metafile::GradientFill>(r) || std::holds_alternative<metafile::StretchBlt>(r);
   });
@@ -64,3 +66,5 @@ inline metafile::MetafileContent WithFiguresJoined(metafile::MetafileContent con
   }
   return content;
 }
+
+}  // namespace rgbhist::player

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace rgbhist::player {
+
 // How far apart two renderings of one picture are, after a 3 x 3 box blur of
 // both (so that antialiasing counts little), by the absolute difference per
 // colour channel (0..255), averaged over the three channels:
@@ -113,3 +115,5 @@ inline ImageDifference CompareRenderings(const QImage& first, const QImage& seco
   for (std::size_t i = 0; i < tileSum.size(); ++i) out.worstTile = std::max(out.worstTile, tileSum[i] / tileCount[i]);
   return out;
 }
+
+}  // namespace rgbhist::player

@@ -18,6 +18,8 @@
 #include "player/MetafilePlayer.h"
 #include "player/MetafileText.h"
 
+namespace rgbhist::player {
+
 // Each fixture was made by Inkscape or LibreOffice from a drawing in
 // data/metafiles/src (make_fixtures.sh); its reference is the drawing
 // rendered by rsvg-convert or by LibreOffice itself, at the fixture's size.
@@ -43,7 +45,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 }
 
 metafile::MetafileContent Load(const std::string& name, int& width, int& height) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(ReadFile(kDir + name));
   width = metafile.Width();
   height = metafile.Height();
@@ -208,3 +210,5 @@ TEST(MetafileFixtureTextTest, LostTextIsTold) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::player

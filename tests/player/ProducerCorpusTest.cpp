@@ -18,6 +18,7 @@
 #include "player/QtMetafileRasterizer.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::player {
 namespace {
 
 const std::string kDir = std::string(RGBHIST_TEST_DATA) + "/producers/";
@@ -37,9 +38,9 @@ void Print(const std::string& file, const char* what, const ImageDifference& d) 
               d.nearMean, 100 * d.farShare, d.mean, d.worstTile);
 }
 
-TMetafile Load(const std::string& file) {
+picture::TMetafile Load(const std::string& file) {
   const std::string bytes = ReadAll(kDir + file);
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   return metafile;
 }
@@ -62,12 +63,12 @@ struct Played {
 
 // The counting road: the rasterizer a histogram run calls, at the picture's
 // own size.
-Played Rasterized(const TMetafile& metafile) {
+Played Rasterized(const picture::TMetafile& metafile) {
   QImage image(metafile.Width(), metafile.Height(), QImage::Format_ARGB32);
   const auto rendering = QtMetafileRasterizer().Rasterize(
       metafile, image.width(), image.height(),
       std::span<std::uint8_t>(image.bits(), static_cast<std::size_t>(image.sizeInBytes())));
-  return {OnWhite(image), rendering == MetafileRendering::kCutShort};
+  return {OnWhite(image), rendering == picture::MetafileRendering::kCutShort};
 }
 
 // The same, for content the test has changed.
@@ -91,7 +92,7 @@ std::string Save(const QImage& image, const std::string& file) {
 class ProducerCorpusTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ProducerCorpusTest, CountedRenderingLooksLikeTheReference) {
-  const TMetafile metafile = Load(GetParam());
+  const picture::TMetafile metafile = Load(GetParam());
   const QImage reference = Reference(GetParam());
   ASSERT_FALSE(reference.isNull()) << "no reference for " << GetParam();
   ASSERT_EQ(reference.size(), QSize(metafile.Width(), metafile.Height())) << "reference of another size";
@@ -117,7 +118,7 @@ std::int64_t BlackPixels(const QImage& image) {
 // pixels as the player that joined them counted, 1,687).
 TEST(ProducerCorpusJoinTest, FiguresJoinedAreTold) {
   const std::string file = "ink_icon.emf";
-  const TMetafile metafile = Load(file);
+  const picture::TMetafile metafile = Load(file);
   const QImage reference = Reference(file);
   const metafile::MetafileContent& content = *metafile.Content();
   const Played apart = PlayContent(content, metafile.Width(), metafile.Height());
@@ -138,7 +139,7 @@ TEST(ProducerCorpusJoinTest, FiguresJoinedAreTold) {
 class ProducerFillsTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ProducerFillsTest, FillsLostAreTold) {
-  const TMetafile metafile = Load(GetParam());
+  const picture::TMetafile metafile = Load(GetParam());
   const Played whole = PlayContent(*metafile.Content(), metafile.Width(), metafile.Height());
   const Played hollow = PlayContent(WithoutFills(*metafile.Content()), metafile.Width(), metafile.Height());
   ASSERT_NE(whole.image, hollow.image) << "nothing filled";
@@ -168,3 +169,5 @@ INSTANTIATE_TEST_SUITE_P(Producers, ProducerCorpusTest, ::testing::ValuesIn(All(
 INSTANTIATE_TEST_SUITE_P(Producers, ProducerFillsTest, ::testing::ValuesIn(kFilled), TestName);
 
 }  // namespace
+
+}  // namespace rgbhist::player
