@@ -11,6 +11,8 @@
 
 #include "support/SamplePacking.h"
 
+namespace rgbhist {
+
 namespace {
 
 // Packs samples of `depth` bits, high bits first, rows padded to a byte.
@@ -111,3 +113,5 @@ Bytes TiffFile(const TiffFixture& tiff) {
   ::unlink(name);
   return file;
 }
+
+}  // namespace rgbhist
