@@ -16,8 +16,8 @@ Sections (all by default):
           cluster's processes); then 4 workers with one killed in the middle
           of a run
 
-Every timing is one run, but for rgbhist.count against the CLI (the least of
-three, back to back); counts are checked equal first. The machine's load
+Every timing is one run, but for the per-call loops (the least of three,
+back to back); counts are checked equal first. The machine's load
 is printed before and after: read the ratios, not the times.
 """
 
@@ -118,14 +118,14 @@ def section_calls(paths, cli):
         # Every file in the page cache first, for each tool alike.
         for path in files:
             path.read_bytes()
-        pillow, _ = cpu_clock(lambda: [pillow_counts(p) for p in files])
-        opencv, _ = cpu_clock(lambda: [opencv_counts(p) for p in files])
-        # rgbhist.count and the CLI back to back, three times, the least of
-        # each, the machine being shared. The CLI's cost per file is that of
-        # one -j 1 run over the files divided by their number, and the same
-        # with its start-up (a run over one file) taken away.
-        ours = per_file = started = float("inf")
+        # Each tool and the CLI back to back, three times, the least of each,
+        # the machine being shared. The CLI's cost per file is that of one
+        # -j 1 run over the files divided by their number, and the same with
+        # its start-up (a run over one file) taken away.
+        ours = pillow = opencv = per_file = started = float("inf")
         for _ in range(3):
+            pillow = min(pillow, cpu_clock(lambda: [pillow_counts(p) for p in files])[0])
+            opencv = min(opencv, cpu_clock(lambda: [opencv_counts(p) for p in files])[0])
             ours = min(ours, cpu_clock(lambda: [rgbhist.count(p) for p in files])[0])
             whole = cli_seconds(cli, files, 1, cpu_clock)
             started = min(started, whole / len(files))
