@@ -181,18 +181,27 @@ def _pillow_total(paths):
 
 
 def section_totals(paths, cli):
-    print("\n## total(paths, jobs=8) against Pillow in Pool(8) and the CLI -j 8")
+    import psutil
+
+    print("\n## total(paths, jobs=8) against Pillow in Pool(8) and the CLI -j 8, by wall and processor time")
     files = [p for kind in KINDS for p in paths[kind]]
-    ours, total = clock(rgbhist.total, files, 8)
+    ours_cpu, (ours, total) = cpu_clock(clock, rgbhist.total, files, 8)
     chunks = [files[i::64] for i in range(64)]
     with Pool(8) as pool:
-        pillow, parts = clock(lambda: sum(pool.map(_pillow_total, chunks)))
+        workers = psutil.Process().children()
+
+        def busy():
+            return sum(sum(p.cpu_times()[:2]) for p in workers)
+
+        before = busy()
+        pillow_cpu, (pillow, parts) = cpu_clock(clock, lambda: sum(pool.map(_pillow_total, chunks)))
+        pillow_cpu += busy() - before
     assert total.counted == len(files) and np.array_equal(total.counts, parts)
-    cli_time = cli_seconds(cli, files, 8)
-    print("| files | total(jobs=8) | Pillow Pool(8) | CLI -j 8 | Pillow / total | Pillow / CLI | total / CLI |")
+    cli_cpu, cli_time = cpu_clock(cli_seconds, cli, files, 8)
+    print("| 3,000 files | total(jobs=8) | Pillow Pool(8) | CLI -j 8 | Pillow / total | Pillow / CLI | total / CLI |")
     print("|---|---|---|---|---|---|---|")
-    print(f"| {len(files)} | {ours:.2f} s | {pillow:.2f} s | {cli_time:.2f} s | {pillow / ours:.1f} |"
-          f" {pillow / cli_time:.1f} | {ours / cli_time:.2f} |")
+    for name, a, b, c in (("wall", ours, pillow, cli_time), ("processor time", ours_cpu, pillow_cpu, cli_cpu)):
+        print(f"| {name} | {a:.2f} s | {b:.2f} s | {c:.2f} s | {b / a:.1f} | {b / c:.1f} | {a / c:.2f} |")
 
 
 class Cluster:
