@@ -28,7 +28,6 @@ import pathlib
 import signal
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 from multiprocessing import Pool
@@ -107,8 +106,9 @@ def section_calls(paths, cli):
     cv2.setNumThreads(1)
     print("\n## Per call: count(path) in a loop, against Pillow and OpenCV (processor time per file)")
     print("| kind | files | rgbhist.count | Pillow | OpenCV | Pillow / rgbhist | OpenCV / rgbhist |"
-          " CLI -j1 run / files | the same, start-up out | count - CLI | count - CLI, start-up out |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|")
+          " CLI -j1 run / files | the same, start-up out | count - CLI | count - CLI, start-up out |"
+          " count - total(jobs=1) per file |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for kind in KINDS:
         files = paths[kind]
         for path in files[:50]:
@@ -122,11 +122,14 @@ def section_calls(paths, cli):
         # the machine being shared. The CLI's cost per file is that of one
         # -j 1 run over the files divided by their number, and the same with
         # its start-up (a run over one file) taken away.
-        ours = pillow = opencv = per_file = started = float("inf")
+        # total(files, jobs=1) counts them on the same road in one call: what
+        # a loop of count() costs beyond it is the calls' own.
+        ours = pillow = opencv = per_file = started = inside = float("inf")
         for _ in range(3):
             pillow = min(pillow, cpu_clock(lambda: [pillow_counts(p) for p in files])[0])
             opencv = min(opencv, cpu_clock(lambda: [opencv_counts(p) for p in files])[0])
             ours = min(ours, cpu_clock(lambda: [rgbhist.count(p) for p in files])[0])
+            inside = min(inside, cpu_clock(rgbhist.total, files, 1)[0])
             whole = cli_seconds(cli, files, 1, cpu_clock)
             started = min(started, whole / len(files))
             per_file = min(per_file, (whole - cli_seconds(cli, files[:1], 1, cpu_clock)) / (len(files) - 1))
@@ -134,7 +137,7 @@ def section_calls(paths, cli):
         print(f"| {kind} | {len(files)} | {per_call * 1e6:.0f} µs | {pillow / len(files) * 1e6:.0f} µs |"
               f" {opencv / len(files) * 1e6:.0f} µs | {pillow / ours:.1f} | {opencv / ours:.1f} |"
               f" {started * 1e6:.0f} µs | {per_file * 1e6:.0f} µs | {(per_call - started) * 1e6:+.0f} µs |"
-              f" {(per_call - per_file) * 1e6:+.0f} µs |")
+              f" {(per_call - per_file) * 1e6:+.0f} µs | {(ours - inside) / len(files) * 1e6:+.0f} µs |")
     # The cost of a call itself: a 1 x 1 bitmap 10,000 times, by wall clock.
     tiny = paths["bmp"][0].parent.parent / "tiny.bmp"
     Image.new("RGB", (1, 1), (1, 2, 3)).save(tiny)
@@ -144,7 +147,7 @@ def section_calls(paths, cli):
         ours = min(ours, clock(lambda: [rgbhist.count(p) for p in many])[0] / len(many))
         per_file = min(per_file, (cli_seconds(cli, many, 1) - cli_seconds(cli, many[:1], 1)) / (len(many) - 1))
     print(f"| 1 x 1 bmp | {len(many)} | {ours * 1e6:.1f} µs (wall) | | | | | | {per_file * 1e6:.1f} µs | |"
-          f" {(ours - per_file) * 1e6:+.1f} µs |")
+          f" {(ours - per_file) * 1e6:+.1f} µs | |")
 
 
 def section_arrays():
