@@ -15,6 +15,8 @@
 #include "python/ModuleRasterizer.h"
 #include "python/SourceCounting.h"
 
+namespace rgbhist::python {
+
 namespace py = pybind11;
 
 namespace {
@@ -34,7 +36,7 @@ constexpr auto kSignalCheck = std::chrono::milliseconds(50);
 
 Outcome CountOne(const std::string& name) {
   try {
-    return CountNamedFile(name, ModuleRasterizer());
+    return cli::CountNamedFile(name, ModuleRasterizer());
   } catch (...) {
     return FailureOf(std::current_exception());
   }
@@ -132,7 +134,7 @@ void PathChunks::Count(const Chunk& chunk, const std::function<void(std::size_t,
   const auto start = std::chrono::steady_clock::now();
   {
     const py::gil_scoped_release unlocked;
-    RunInOrder<Outcome>(
+    cli::RunInOrder<Outcome>(
         chunk.names.size(), jobs_, [&](std::size_t i) { return CountOne(chunk.names[i]); },
         [&](std::size_t i, Outcome& outcome) {
           consume(i, outcome);
@@ -157,7 +159,7 @@ py::object CountIterator::Next() {
     chunks_.Count(chunk, [&](std::size_t, Outcome& outcome) { outcomes.push_back(std::move(outcome)); });
     const py::handle result(resultType);
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-      if (const auto* counts = std::get_if<RasterCounts>(&outcomes[i])) {
+      if (const auto* counts = std::get_if<histogram::RasterCounts>(&outcomes[i])) {
         ready_.push_back(result(chunk.paths[i], CountsArray(counts->counts), py::none()));
       } else {
         ready_.push_back(result(chunk.paths[i], py::none(), FailureObject(std::get<Failure>(outcomes[i]))));
@@ -175,14 +177,14 @@ py::object CountTotal(const py::iterable& paths, std::size_t jobs) {
   // the counting never waits for a batch to drain.
   py::iterator next = py::iter(paths);
   std::exception_ptr stopped;  // from the iterable, a wrong path or Ctrl-C
-  TChannelTotals totals;
+  histogram::TChannelTotals totals;
   std::uint64_t counted = 0;
   std::uint64_t failed = 0;
   {
     ThreadStates states;
     const py::gil_scoped_release unlocked;
     auto lastCheck = std::chrono::steady_clock::now();
-    RunInOrderFrom<std::string, Outcome>(
+    cli::RunInOrderFrom<std::string, Outcome>(
         jobs,
         [&]() -> std::optional<std::string> {
           return states.WithGil([&]() -> std::optional<std::string> {
@@ -199,7 +201,7 @@ py::object CountTotal(const py::iterable& paths, std::size_t jobs) {
         },
         [](const std::string& name) { return CountOne(name); },
         [&](const std::string&, Outcome& outcome) {
-          if (const auto* counts = std::get_if<RasterCounts>(&outcome)) {
+          if (const auto* counts = std::get_if<histogram::RasterCounts>(&outcome)) {
             totals.Add(counts->counts);
             ++counted;
           } else {
@@ -236,3 +238,5 @@ void RegisterResultTypes(py::module_& module) {
   module.add_object("Result", py::handle(resultType));
   module.add_object("Total", py::handle(totalType));
 }
+
+}  // namespace rgbhist::python
