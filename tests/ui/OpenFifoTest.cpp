@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 #include "app/Application.h"
 #include "chart/LineSeries.h"
@@ -37,15 +39,17 @@ struct Shown {
   QImage box;
   QString file;
   std::size_t runs = 0;
-  int points[3] = {};
+  std::vector<double> counts[3];  // the charts' points, series by series
 };
+
+std::vector<double> Points(const TLineSeries& series) { return {series.YValues().begin(), series.YValues().end()}; }
 
 Shown WhatIsShown(const TForm1& form) {
   return {form.Image1->Picture().Graphic(),
           form.Image1->grab().toImage(),
           form.PictureFile(),
           form.Histograms().Runs().size(),
-          {form.Series1->Count(), form.Series2->Count(), form.Series3->Count()}};
+          {Points(*form.Series1), Points(*form.Series2), Points(*form.Series3)}};
 }
 
 void ExpectSame(const Shown& now, const Shown& before) {
@@ -53,7 +57,7 @@ void ExpectSame(const Shown& now, const Shown& before) {
   EXPECT_EQ(now.box, before.box);
   EXPECT_EQ(now.file, before.file);
   EXPECT_EQ(now.runs, before.runs);
-  for (int c = 0; c < 3; ++c) EXPECT_EQ(now.points[c], before.points[c]) << "series " << c + 1;
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(now.counts[c], before.counts[c]) << "series " << c + 1;
 }
 
 class OpenFifo : public ::testing::Test {
@@ -71,7 +75,9 @@ class OpenFifo : public ::testing::Test {
     before = WhatIsShown(form);
     ASSERT_NE(before.graphic, nullptr);
     ASSERT_EQ(before.runs, 1U);
-    ASSERT_EQ(before.points[0], 256);
+    ASSERT_EQ(before.counts[0].size(), 256U);
+    // Olive and the dark blue-grey: two values with pixels in each channel.
+    ASSERT_EQ(std::count(before.counts[0].begin(), before.counts[0].end(), 0.0), 254);
     ASSERT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
   }
   void TearDown() override { QObject::disconnect(boxWatch); }
