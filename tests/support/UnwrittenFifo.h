@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace rgbhist {
+
 // A FIFO that no writer opens: whoever opens it to read without O_NONBLOCK
 // waits for ever, which no picture reader may do. So that such a fault fails
 // its test instead of hanging it, a writer opens and closes the FIFO again and
@@ -55,3 +57,5 @@ class UnwrittenFifo {
   std::atomic<bool> rescued_ = false;
   std::jthread rescuer_;
 };
+
+}  // namespace rgbhist

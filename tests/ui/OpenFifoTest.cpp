@@ -29,20 +29,24 @@
 // A FIFO named like a picture, which nobody writes to, reached through the
 // dialog's preview pane and by a drop: each fails at once, and the window
 // keeps what it showed and counted.
+namespace rgbhist::ui {
+
 namespace {
 
 QRgb Olive(int x, int) { return x == 0 ? qRgb(128, 128, 0) : qRgb(10, 20, 30); }
 
 // What the window shows and has counted.
 struct Shown {
-  const TGraphic* graphic = nullptr;
+  const picture::TGraphic* graphic = nullptr;
   QImage box;
   QString file;
   std::size_t runs = 0;
   std::vector<double> counts[3];  // the charts' points, series by series
 };
 
-std::vector<double> Points(const TLineSeries& series) { return {series.YValues().begin(), series.YValues().end()}; }
+std::vector<double> Points(const chart::TLineSeries& series) {
+  return {series.YValues().begin(), series.YValues().end()};
+}
 
 Shown WhatIsShown(const TForm1& form) {
   return {form.Image1->Picture().Graphic(),
@@ -65,7 +69,7 @@ class OpenFifo : public ::testing::Test {
   void SetUp() override {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    boxWatch = QObject::connect(Application(), &TApplication::errorBoxShown, [this](QWidget* box) {
+    boxWatch = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [this](QWidget* box) {
       boxes << static_cast<QMessageBox*>(box)->text();
       static_cast<QMessageBox*>(box)->accept();
     });
@@ -143,3 +147,5 @@ TEST_F(OpenFifo, ADropGivesTheOpenErrorAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui
