@@ -85,7 +85,9 @@ ran=$((SECONDS - started))
 # only busy, and the input goes to slow/ for a look, not into the findings.
 empty=$work/empty-input
 : >"$empty"
-for artifact in "$work"/artifacts/timeout-*; do
+# libFuzzer also keeps an input that took more than ten seconds of wall time
+# as a slow unit without stopping; it is checked the same way.
+for artifact in "$work"/artifacts/timeout-* "$work"/artifacts/slow-unit-*; do
   [ -f "$artifact" ] || continue
   # time(1) writes to a file of its own: the program's output is not wanted.
   /usr/bin/time -o "$work/cpu" -f '%U %S' "$binary" -timeout=60 -runs=1 "$artifact" >/dev/null 2>&1 || true
