@@ -10,11 +10,11 @@
 #include "player/QtMetafileRasterizer.h"
 
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class THistogramChart;
 class THistogramCharts;
 class TExplorerPicturePane;
+class TFiguresTable;
 class TImage;
 
 // The Explorer: a window of its own beside the main window, with the shown
@@ -90,6 +90,5 @@ class TExplorer : public QWidget {
   QLabel* areaLabel_ = nullptr;
   QLabel* readout_ = nullptr;
   QLabel* rangeLabel_ = nullptr;
-  QGridLayout* figures_ = nullptr;
-  std::vector<std::vector<QLabel*>> figureCells_;  // [row][column], row 0 the channels
+  TFiguresTable* figures_ = nullptr;
 };
