@@ -31,7 +31,9 @@ HistogramBars BuildHistogramBars(const QRect& plot, std::span<const BarLayer> la
   if (layers.empty() || plot.isEmpty()) return bars;
   const std::array<int, 257> columns = ValueColumns(plot);
   const int floor = plot.bottom() + 1;  // the row below the last one a bar covers
-  const auto rowOf = [&](const BarLayer& layer, std::size_t v) { return std::clamp(FirstPixelFrom(layer.top[v]), plot.top(), floor); };
+  const auto rowOf = [&](const BarLayer& layer, std::size_t v) {
+    return std::clamp(FirstPixelFrom(layer.top[v]), plot.top(), floor);
+  };
   const bool overlaid = layers.size() > 1;
 
   std::vector<std::size_t> order(layers.size());

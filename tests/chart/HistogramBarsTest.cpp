@@ -71,8 +71,8 @@ TEST(HistogramBars, OneLayerFillsThePixelsWhoseCentresLieInsideABar) {
       const double cx = x + 0.5;
       const double cy = y + 0.5;
       const auto v = static_cast<int>(std::floor((cx - plot.left()) / share));
-      const bool inside = cx >= plot.left() && v < 256 && cy >= layer.top[static_cast<std::size_t>(v)] &&
-                          cy < plot.bottom() + 1;
+      const bool inside =
+          cx >= plot.left() && v < 256 && cy >= layer.top[static_cast<std::size_t>(v)] && cy < plot.bottom() + 1;
       ASSERT_EQ(painted.pixelColor(x, y), inside ? kRed : kBase) << x << ", " << y;
       filled += inside ? 1 : 0;
     }

@@ -43,7 +43,9 @@ TEST(HistogramChart, TheScreenShowsWhatTheChartDrawsAfreshAfterEveryChange) {
   const std::vector<std::function<void()>> changes{
       [&] { chart.SetLayers(Layers(1, 40), Qt::red); },
       [&] { chart.SetLayers(Layers(3, 5), Qt::white); },
-      [&] { chart.SetRange(ValueRange{20, 90}); },
+      [&] {
+        chart.SetRange(ValueRange{20, 90});
+      },
       [&] { chart.SetLogarithmic(true); },
       [&] { chart.resize(350, 260); },
       [&] {
