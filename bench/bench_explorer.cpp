@@ -34,8 +34,8 @@
 namespace {
 
 // Gradients with noise, so that every channel spreads over many values.
-std::unique_ptr<TBitmap> Photo(int width, int height) {
-  DibImage image;
+std::unique_ptr<rgbhist::picture::TBitmap> Photo(int width, int height) {
+  rgbhist::dib::DibImage image;
   image.layout.width = width;
   image.layout.height = height;
   image.layout.bitCount = 24;
@@ -51,16 +51,16 @@ std::unique_ptr<TBitmap> Photo(int width, int height) {
       row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) * 127 / width + jitter) & 0xFF);
     }
   }
-  return std::make_unique<TBitmap>(std::move(image));
+  return std::make_unique<rgbhist::picture::TBitmap>(std::move(image));
 }
 
 int Width(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 int Height(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
 
 void BM_DesignedKernel(benchmark::State& state) {
-  const std::unique_ptr<TBitmap> photo = Photo(Width(state), Height(state));
+  const std::unique_ptr<rgbhist::picture::TBitmap> photo = Photo(Width(state), Height(state));
   for (auto _ : state) {
-    ChannelCounter counter(photo->Layout());
+    rgbhist::histogram::ChannelCounter counter(photo->Layout());
     for (int y = 0; y < photo->Height(); ++y) counter.AddRow(photo->ConstScanLine(y));
     benchmark::DoNotOptimize(counter.Result());
   }
@@ -68,20 +68,23 @@ void BM_DesignedKernel(benchmark::State& state) {
 }
 
 void BM_ExplorerKernel(benchmark::State& state) {
-  const std::unique_ptr<TBitmap> photo = Photo(Width(state), Height(state));
-  const TPictureRaster raster = TPictureRaster::FromGraphic(*photo, QtMetafileRasterizer());
-  for (auto _ : state) benchmark::DoNotOptimize(CountPixels(raster.Raster(), WholeRaster(raster.Raster())));
+  const std::unique_ptr<rgbhist::picture::TBitmap> photo = Photo(Width(state), Height(state));
+  const rgbhist::histogram::TPictureRaster raster =
+      rgbhist::histogram::TPictureRaster::FromGraphic(*photo, rgbhist::player::QtMetafileRasterizer());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        rgbhist::histogram::CountPixels(raster.Raster(), rgbhist::histogram::WholeRaster(raster.Raster())));
   state.SetItemsProcessed(state.iterations() * Width(state) * Height(state));
 }
 
 // From "Explore…" to the window shown with its picture and chart painted.
 void BM_OpenExplorer(benchmark::State& state) {
-  TForm1 form;
+  rgbhist::ui::TForm1 form;
   form.show();
   form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
   QApplication::processEvents();
   for (auto _ : state) {
-    auto* explorer = new TExplorer(*form.Image1, form.Histograms(), &form);
+    auto* explorer = new rgbhist::ui::TExplorer(*form.Image1, form.Histograms(), &form);
     explorer->show();
     explorer->repaint();
     QApplication::processEvents();
@@ -106,10 +109,10 @@ class PaintCount : public QObject {
 };
 
 // A drag started on the picture, its corner moved to `far`.
-TExplorerPicturePane& StartDrag(TExplorer& explorer, QPoint& far) {
+rgbhist::ui::TExplorerPicturePane& StartDrag(rgbhist::ui::TExplorer& explorer, QPoint& far) {
   explorer.repaint();
   QApplication::processEvents();
-  TExplorerPicturePane& pane = explorer.PicturePane();
+  rgbhist::ui::TExplorerPicturePane& pane = explorer.PicturePane();
   const QRect shown = pane.PictureRect();
   QTest::mousePress(&pane, Qt::LeftButton, Qt::NoModifier, shown.topLeft() + QPoint(10, 10));
   far = shown.bottomRight() - QPoint(20, 20);
@@ -118,7 +121,8 @@ TExplorerPicturePane& StartDrag(TExplorer& explorer, QPoint& far) {
   return pane;
 }
 
-void ReportDrag(benchmark::State& state, const TExplorerPicturePane& pane, const PaintCount& chartPaints, int steps) {
+void ReportDrag(benchmark::State& state, const rgbhist::ui::TExplorerPicturePane& pane, const PaintCount& chartPaints,
+                int steps) {
   state.counters["region_pixels"] = static_cast<double>(pane.Region() ? pane.Region()->Area() : 0);
   if (chartPaints.count < steps) state.SkipWithError("the chart was not repainted at every step");
 }
@@ -126,12 +130,12 @@ void ReportDrag(benchmark::State& state, const TExplorerPicturePane& pane, const
 // One step of a drag on the picture: the mouse moves a few screen pixels,
 // the region follows, and the chart and the whole picture pane are repainted.
 void BM_RegionDragStep(benchmark::State& state) {
-  TForm1 form;
+  rgbhist::ui::TForm1 form;
   form.show();
   form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
-  TExplorer& explorer = form.ShowExplorer();
+  rgbhist::ui::TExplorer& explorer = form.ShowExplorer();
   QPoint far;
-  TExplorerPicturePane& pane = StartDrag(explorer, far);
+  rgbhist::ui::TExplorerPicturePane& pane = StartDrag(explorer, far);
   const PaintCount chartPaints(explorer.Chart());
   int step = 0;
   for (auto _ : state) {
@@ -148,12 +152,12 @@ void BM_RegionDragStep(benchmark::State& state) {
 // step marked as changed (the chart, the figures, the strip of the picture
 // between the region's old and new outline), all in one pass.
 void BM_RegionDragStepPainted(benchmark::State& state) {
-  TForm1 form;
+  rgbhist::ui::TForm1 form;
   form.show();
   form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
-  TExplorer& explorer = form.ShowExplorer();
+  rgbhist::ui::TExplorer& explorer = form.ShowExplorer();
   QPoint far;
-  TExplorerPicturePane& pane = StartDrag(explorer, far);
+  rgbhist::ui::TExplorerPicturePane& pane = StartDrag(explorer, far);
   const PaintCount chartPaints(explorer.Chart());
   const PaintCount panePaints(pane);
   int step = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace rgbhist::chart {
+
 namespace {
 
 constexpr int kValues = 256;
@@ -79,3 +81,5 @@ HistogramBars BuildHistogramBars(const QRect& plot, std::span<const BarLayer> la
   }
   return bars;
 }
+
+}  // namespace rgbhist::chart

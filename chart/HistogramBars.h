@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+namespace rgbhist::chart {
+
 // A histogram's bars as the aliased rasteriser would fill them, but as solid
 // rectangles: value v owns the pixel columns whose centres lie in its share
 // of the plot, and a bar covers the rows whose centres lie below its top.
@@ -44,3 +46,5 @@ HistogramBars BuildHistogramBars(const QRect& plot, std::span<const BarLayer> la
 
 // `over` blended onto `under` with `alpha` out of 255, rounded.
 QColor BlendOver(const QColor& over, const QColor& under, int alpha);
+
+}  // namespace rgbhist::chart

@@ -28,14 +28,17 @@
 #include "ui/SaveDialog.h"
 #include "ui/SaveFile.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 constexpr qreal kImageScale = 2;
 
-TPixelCounts FromRun(const TChannelCounts& counts) {
-  TPixelCounts result;
-  for (const ChannelInfo& channel : kChannels) {
-    result.*kPixelChannels[static_cast<std::size_t>(channel.channel)].total = Widen(counts.*channel.table);
+histogram::TPixelCounts FromRun(const histogram::TChannelCounts& counts) {
+  histogram::TPixelCounts result;
+  for (const histogram::ChannelInfo& channel : histogram::kChannels) {
+    result.*histogram::kPixelChannels[static_cast<std::size_t>(channel.channel)].total =
+        histogram::Widen(counts.*channel.table);
   }
   return result;
 }
@@ -49,7 +52,7 @@ TExplorer::TExplorer(TImage& image, THistogramCharts& charts, QWidget* owner)
   resize(900, 600);
 
   pane_ = new TExplorerPicturePane(this);
-  chart_ = new THistogramChart(this);
+  chart_ = new chart::THistogramChart(this);
   viewBox_ = new QComboBox(this);
   viewBox_->setObjectName("channel");
   for (std::size_t v = 0; v < kExplorerViews.size(); ++v) {
@@ -112,15 +115,15 @@ TExplorer::TExplorer(TImage& image, THistogramCharts& charts, QWidget* owner)
   connect(viewBox_, &QComboBox::currentIndexChanged, this, [this](int view) { SetView(view); });
   connect(sourceBox_, &QComboBox::activated, this, [this](int item) { SetSource(item - 1); });
   connect(logarithmic, &QCheckBox::toggled, this, [this](bool on) { SetLogarithmic(on); });
-  connect(copy, &QPushButton::clicked, this, [this] { RunGuarded([this] { CopyCsv(); }); });
-  connect(save, &QPushButton::clicked, this, [this] { RunGuarded([this] { AskAndSave(); }); });
+  connect(copy, &QPushButton::clicked, this, [this] { base::RunGuarded([this] { CopyCsv(); }); });
+  connect(save, &QPushButton::clicked, this, [this] { base::RunGuarded([this] { AskAndSave(); }); });
   connect(pane_, &TExplorerPicturePane::regionChanged, this,
-          [this](const std::optional<TPixelRect>& region) { RegionChanged(region); });
-  connect(chart_, &THistogramChart::rangeChanged, this, [this] { Update(); });
-  connect(chart_, &THistogramChart::hovered, this, [this](int value) { UpdateReadout(value); });
+          [this](const std::optional<histogram::TPixelRect>& region) { RegionChanged(region); });
+  connect(chart_, &chart::THistogramChart::rangeChanged, this, [this] { Update(); });
+  connect(chart_, &chart::THistogramChart::hovered, this, [this](int value) { UpdateReadout(value); });
   connect(&image_, &TImage::pictureChanged, this, [this] {
     stale_ = true;
-    if (isVisible() && source_ < 0) RunGuarded([this] { ReloadPicture(); });
+    if (isVisible() && source_ < 0) base::RunGuarded([this] { ReloadPicture(); });
   });
   connect(&charts_, &THistogramCharts::runsChanged, this, [this] { FillSources(); });
   AddShortcuts();
@@ -132,7 +135,7 @@ TExplorer::~TExplorer() = default;
 void TExplorer::AddShortcuts() {
   const auto add = [this](const QKeySequence& keys, std::function<void()> action) {
     auto* shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] { RunGuarded(action); });
+    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] { base::RunGuarded(action); });
   };
   for (int v = 0; v < static_cast<int>(kExplorerViews.size()); ++v) {
     add(QKeySequence(Qt::Key_1 + v), [this, v] { SetView(v); });
@@ -155,17 +158,17 @@ void TExplorer::SetPictureFile(const QString& path) {
 
 void TExplorer::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (stale_ && source_ < 0) RunGuarded([this] { ReloadPicture(); });
+  if (stale_ && source_ < 0) base::RunGuarded([this] { ReloadPicture(); });
 }
 
 void TExplorer::ReloadPicture() {
   stale_ = false;
   const TBusyCursor busy;
   picture_.reset();
-  if (const TGraphic* graphic = image_.Picture().Graphic()) {
+  if (const picture::TGraphic* graphic = image_.Picture().Graphic()) {
     auto counted = std::make_unique<Counted>();
-    counted->raster = TPictureRaster::FromGraphic(*graphic, rasterizer_);
-    counted->counter = std::make_unique<TRegionCounter>(counted->raster.Raster());
+    counted->raster = histogram::TPictureRaster::FromGraphic(*graphic, rasterizer_);
+    counted->counter = std::make_unique<histogram::TRegionCounter>(counted->raster.Raster());
     picture_ = std::move(counted);
   }
   if (source_ < 0) {
@@ -229,20 +232,20 @@ void TExplorer::SetLogarithmic(bool logarithmic) {
   if (auto* box = findChild<QCheckBox*>("logarithmic")) box->setChecked(logarithmic);
 }
 
-const TPixelCounts& TExplorer::Counts() const {
-  static const TPixelCounts kNothing;
+const histogram::TPixelCounts& TExplorer::Counts() const {
+  static const histogram::TPixelCounts kNothing;
   if (source_ >= 0) return runCounts_;
   return picture_ ? picture_->counter->Counts() : kNothing;
 }
 
-TPixelRect TExplorer::Area() const {
+histogram::TPixelRect TExplorer::Area() const {
   if (source_ >= 0) {
     const QSize size = charts_.Runs()[static_cast<std::size_t>(source_)].size;
     return {0, 0, size.width(), size.height()};
   }
   if (!picture_) return {};
   const auto& region = picture_->counter->Region();
-  return region ? *region : WholeRaster(picture_->raster.Raster());
+  return region ? *region : histogram::WholeRaster(picture_->raster.Raster());
 }
 
 QString TExplorer::SourceFile() const {
@@ -250,7 +253,7 @@ QString TExplorer::SourceFile() const {
   return QFileInfo(pictureFile_).fileName();
 }
 
-void TExplorer::RegionChanged(const std::optional<TPixelRect>& region) {
+void TExplorer::RegionChanged(const std::optional<histogram::TPixelRect>& region) {
   if (!picture_ || source_ >= 0) return;
   if (region) {
     picture_->counter->SetRegion(*region);
@@ -261,7 +264,7 @@ void TExplorer::RegionChanged(const std::optional<TPixelRect>& region) {
 }
 
 void TExplorer::MoveRange(int lowBy, int highBy) {
-  ValueRange range = chart_->Range().value_or(ValueRange{128, 128});
+  histogram::ValueRange range = chart_->Range().value_or(histogram::ValueRange{128, 128});
   if (chart_->Range()) {
     range.low = std::clamp(range.low + lowBy, 0, 255);
     range.high = std::clamp(range.high + highBy, 0, 255);
@@ -284,26 +287,26 @@ void TExplorer::Escape() {
 
 void TExplorer::Update() {
   const ExplorerView& view = kExplorerViews[static_cast<std::size_t>(view_)];
-  const TPixelCounts& counts = Counts();
-  std::vector<HistogramLayer> layers;
-  for (const PixelChannel channel : view.Channels()) {
-    const PixelChannelInfo& info = PixelChannelOf(channel);
-    HistogramLayer layer;
-    const TCountTotal& table = counts.*info.total;
+  const histogram::TPixelCounts& counts = Counts();
+  std::vector<chart::HistogramLayer> layers;
+  for (const histogram::PixelChannel channel : view.Channels()) {
+    const histogram::PixelChannelInfo& info = histogram::PixelChannelOf(channel);
+    chart::HistogramLayer layer;
+    const histogram::TCountTotal& table = counts.*info.total;
     for (std::size_t v = 0; v < 256; ++v) layer.counts[v] = static_cast<double>(table[v]);
     layer.color = QColor::fromRgb(view.count > 1 ? info.full : info.rgb);
     layers.push_back(layer);
   }
-  const QColor ramp = QColor::fromRgb(view.count > 1 ? 0xFFFFFF : PixelChannelOf(view.channels[0]).full);
+  const QColor ramp = QColor::fromRgb(view.count > 1 ? 0xFFFFFF : histogram::PixelChannelOf(view.channels[0]).full);
   chart_->SetLayers(std::move(layers), ramp);
 
   const bool region = source_ < 0 && picture_ && picture_->counter->Region();
   areaLabel_->setText(source_ < 0 && !picture_ ? QString() : AreaText(Area(), region));
 
   std::vector<QStringList> columns;
-  for (const PixelChannel channel : view.Channels()) {
-    const PixelChannelInfo& info = PixelChannelOf(channel);
-    const ChannelStats stats = ComputeStats(counts.*info.total);
+  for (const histogram::PixelChannel channel : view.Channels()) {
+    const histogram::PixelChannelInfo& info = histogram::PixelChannelOf(channel);
+    const histogram::ChannelStats stats = histogram::ComputeStats(counts.*info.total);
     QStringList& column = columns.emplace_back(tr(info.title));
     for (const ExplorerFigure& figure : ExplorerFigures()) column << figure.text(stats, locale());
   }
@@ -311,9 +314,9 @@ void TExplorer::Update() {
 
   QStringList range;
   if (const auto& chosen = chart_->Range()) {
-    for (const PixelChannel channel : view.Channels()) {
-      const PixelChannelInfo& info = PixelChannelOf(channel);
-      const QString text = RangeText(*chosen, ComputeRangeStats(counts.*info.total, *chosen), locale());
+    for (const histogram::PixelChannel channel : view.Channels()) {
+      const histogram::PixelChannelInfo& info = histogram::PixelChannelOf(channel);
+      const QString text = RangeText(*chosen, histogram::ComputeRangeStats(counts.*info.total, *chosen), locale());
       range << (view.count > 1 ? QStringLiteral("%1 %2").arg(tr(info.title), text) : tr("Range %1").arg(text));
     }
   }
@@ -378,3 +381,5 @@ void TExplorer::AskAndSave() {
                    {tr("SVG images"), QStringLiteral("svg")}});
   if (!path.isEmpty()) SaveAs(path);
 }
+
+}  // namespace rgbhist::ui

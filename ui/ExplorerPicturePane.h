@@ -8,6 +8,8 @@
 
 #include "histogram/PixelRaster.h"
 
+namespace rgbhist::ui {
+
 // The Explorer's view of the picture, scaled to fit with its proportions
 // kept. Dragging a rectangle selects a region of the picture's pixels, told
 // at every step of the drag; a double click clears it.
@@ -18,9 +20,9 @@ class TExplorerPicturePane : public QWidget {
   explicit TExplorerPicturePane(QWidget* parent = nullptr);
 
   // The raster must outlive the pane or the next call; null shows `note`.
-  void SetRaster(const TPixelRaster* raster, const QString& note = QString());
-  const std::optional<TPixelRect>& Region() const { return region_; }
-  void SetRegion(std::optional<TPixelRect> region);
+  void SetRaster(const histogram::TPixelRaster* raster, const QString& note = QString());
+  const std::optional<histogram::TPixelRect>& Region() const { return region_; }
+  void SetRegion(std::optional<histogram::TPixelRect> region);
 
   // Where the picture is drawn, in the pane's pixels.
   QRect PictureRect() const;
@@ -30,7 +32,7 @@ class TExplorerPicturePane : public QWidget {
   QSize sizeHint() const override { return {320, 320}; }
 
  signals:
-  void regionChanged(const std::optional<TPixelRect>& region);
+  void regionChanged(const std::optional<histogram::TPixelRect>& region);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -45,12 +47,14 @@ class TExplorerPicturePane : public QWidget {
   void Resample();
   void Paint(QPainter& painter) const;
   // The region's box in the pane's pixels, at least one pixel each way.
-  std::optional<QRect> BoxRect(const std::optional<TPixelRect>& region) const;
+  std::optional<QRect> BoxRect(const std::optional<histogram::TPixelRect>& region) const;
 
-  const TPixelRaster* raster_ = nullptr;
+  const histogram::TPixelRaster* raster_ = nullptr;
   QString note_;
   QImage shown_;   // the raster sampled to PictureRect's size, opaque
   QImage dimmed_;  // the same, darkened as outside a region
-  std::optional<TPixelRect> region_;
+  std::optional<histogram::TPixelRect> region_;
   std::optional<QPoint> dragFrom_;  // in picture pixels
 };
+
+}  // namespace rgbhist::ui

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace rgbhist::ui {
+
 namespace {
 
 constexpr int kColumnGap = 14;
@@ -117,3 +119,5 @@ void TFiguresTable::changeEvent(QEvent* event) {
   updateGeometry();
   update();
 }
+
+}  // namespace rgbhist::ui

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace rgbhist::ui {
+
 // A table of figures drawn as text: a column of row titles on the left and a
 // right-aligned column of figures per channel. It draws its cells itself, each
 // laid out once when its text changes, and its columns only ever grow: while
@@ -42,3 +44,5 @@ class TFiguresTable : public QWidget {
   std::vector<std::vector<QStaticText>> cells_;  // [column][row], column 0 the titles
   std::vector<int> widths_;                      // per column, the widest text so far
 };
+
+}  // namespace rgbhist::ui

@@ -9,6 +9,8 @@
 
 #include "chart/HistogramBars.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 const QColor kBase(255, 255, 255);
@@ -149,3 +151,5 @@ TEST(HistogramBars, BlendingRoundsToTheNearest) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

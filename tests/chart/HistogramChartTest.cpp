@@ -8,6 +8,8 @@
 
 #include "chart/HistogramChart.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 std::vector<HistogramLayer> Layers(int count, int seed) {
@@ -44,7 +46,7 @@ TEST(HistogramChart, TheScreenShowsWhatTheChartDrawsAfreshAfterEveryChange) {
       [&] { chart.SetLayers(Layers(1, 40), Qt::red); },
       [&] { chart.SetLayers(Layers(3, 5), Qt::white); },
       [&] {
-        chart.SetRange(ValueRange{20, 90});
+        chart.SetRange(histogram::ValueRange{20, 90});
       },
       [&] { chart.SetLogarithmic(true); },
       [&] { chart.resize(350, 260); },
@@ -97,3 +99,5 @@ TEST(HistogramChart, TheTallestBarReachesThePlotsTopAndAnEmptyValueStaysBlank) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

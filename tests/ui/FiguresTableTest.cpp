@@ -5,6 +5,8 @@
 
 #include "ui/FiguresTable.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 int InkColumns(const QImage& image) {
@@ -76,3 +78,5 @@ TEST(FiguresTable, ANewFontLaysTheCellsOutAgain) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui
