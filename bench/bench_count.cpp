@@ -140,12 +140,13 @@ void RegisterKernels(const char* size, int width, int height) {
 void CountBands(benchmark::State& state, int bitCount, int width, int height, BandPlan plan) {
   const DibImage& image = Picture(bitCount, width, height);
   for (auto _ : state) {
-    TChannelCounts counts = CountRowsInBands(
-        image.layout, ChannelCounter::Pixels::kAll, plan, [&image](ChannelCounter& counter, int firstRow, int rows) {
-          for (int y = firstRow; y < firstRow + rows; ++y) {
-            counter.AddRow(image.pixels.data() + image.layout.stride * static_cast<std::size_t>(y));
-          }
-        });
+    TChannelCounts counts =
+        CountRowsInBands(image.layout, ChannelCounter::Pixels::kAll, plan,
+                         [&image](int, ChannelCounter& counter, int firstRow, int rows) {
+                           for (int y = firstRow; y < firstRow + rows; ++y) {
+                             counter.AddRow(image.pixels.data() + image.layout.stride * static_cast<std::size_t>(y));
+                           }
+                         });
     benchmark::DoNotOptimize(counts);
   }
   Report(state, image.layout);

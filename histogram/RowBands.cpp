@@ -94,14 +94,14 @@ void ForEachBand(int rows, const BandPlan& plan,
 
 TChannelCounts CountRowsInBands(
     const DibLayout& layout, ChannelCounter::Pixels pixels, const BandPlan& plan,
-    const std::function<void(ChannelCounter& counter, int firstRow, int rowCount)>& addRows) {
+    const std::function<void(int thread, ChannelCounter& counter, int firstRow, int rowCount)>& addRows) {
   ChannelCounter::CheckPixelCount(layout.width, layout.height);
   // A counter for each thread, made by that thread when it takes its first band.
   std::vector<std::optional<ChannelCounter>> counters(static_cast<std::size_t>(std::max(plan.threads, 1)));
   ForEachBand(layout.height, plan, [&](int thread, int firstRow, int rowCount) {
     std::optional<ChannelCounter>& counter = counters[static_cast<std::size_t>(thread)];
     if (!counter) counter.emplace(layout, pixels);
-    addRows(*counter, firstRow, rowCount);
+    addRows(thread, *counter, firstRow, rowCount);
   });
   // Each thread's counters sum to the pixels it counted, so no sum passes
   // the picture's pixel count, which a counter holds.

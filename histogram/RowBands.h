@@ -40,9 +40,10 @@ BandPlan PlanBands(std::uint64_t bytes);
 void ForEachBand(int rows, const BandPlan& plan,
                  const std::function<void(int thread, int firstRow, int rowCount)>& work);
 
-// Counts rows [0, layout.height) in bands: addRows(counter, firstRow,
-// rowCount) adds a band's rows to its thread's counter, made for `layout`
-// and `pixels`, and the threads' counts are summed.
+// Counts rows [0, layout.height) in bands: addRows(thread, counter,
+// firstRow, rowCount) adds a band's rows to its thread's counter, made for
+// `layout` and `pixels`, and the threads' counts are summed. `thread` is
+// ForEachBand's, for state of the thread's own beside its counter.
 TChannelCounts CountRowsInBands(
     const DibLayout& layout, ChannelCounter::Pixels pixels, const BandPlan& plan,
-    const std::function<void(ChannelCounter& counter, int firstRow, int rowCount)>& addRows);
+    const std::function<void(int thread, ChannelCounter& counter, int firstRow, int rowCount)>& addRows);

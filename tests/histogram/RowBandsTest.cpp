@@ -133,7 +133,7 @@ TEST_P(CountInBands, EqualsOneCounterForAnyNumberOfBands) {
   for (const BandPlan plan : {BandPlan{1, 1}, BandPlan{2, 2}, BandPlan{3, 7}, BandPlan{8, 8}, BandPlan{4, 40}}) {
     SCOPED_TRACE(std::to_string(plan.threads) + " threads, " + std::to_string(plan.bands) + " bands");
     const TChannelCounts counted =
-        CountRowsInBands(layout, c.pixels, plan, [&](ChannelCounter& counter, int firstRow, int rowCount) {
+        CountRowsInBands(layout, c.pixels, plan, [&](int, ChannelCounter& counter, int firstRow, int rowCount) {
           for (int y = firstRow; y < firstRow + rowCount; ++y) counter.AddRow(row(y));
         });
     EXPECT_EQ(CountsDiff(counted, expected), "");
