@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+constexpr std::size_t kChunkBytes = BlockPool::kChunkBytes;
 
 // A chunk aligned to its size, so that the system can back it with one huge
 // page; anonymous memory starts out all zero.
-void* MapChunk() {
+void* MapChunk(bool hugePages) {
   void* mapped = ::mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   auto* start = static_cast<std::uint8_t*>(mapped);
@@ -19,16 +19,19 @@ void* MapChunk() {
   if (head > 0) ::munmap(start, head);
   ::munmap(start + head + kChunkBytes, kChunkBytes - head);
   // Only advice: without huge pages the chunk works the same, at more faults.
-  ::madvise(start + head, kChunkBytes, MADV_HUGEPAGE);
+  if (hugePages) ::madvise(start + head, kChunkBytes, MADV_HUGEPAGE);
   return start + head;
 }
 
 }  // namespace
 
 void BlockPool::AddChunk() {
-  auto* chunk = static_cast<std::uint8_t*>(MapChunk());
-  free_.reserve(free_.size() + kChunkBytes / kBlockBytes);
-  for (std::size_t offset = kChunkBytes; offset > 0; offset -= kBlockBytes) free_.push_back(chunk + offset - kBlockBytes);
+  auto* chunk = static_cast<std::uint8_t*>(MapChunk(hugePages_));
+  free_.reserve(free_.size() + kChunkBytes / blockBytes_);
+  // Taken from the chunk's start: of a chunk without huge pages, only the
+  // pages of blocks in use are ever touched.
+  for (std::size_t offset = kChunkBytes; offset > 0; offset -= blockBytes_)
+    free_.push_back(chunk + offset - blockBytes_);
 }
 
 void* BlockPool::Take() {
@@ -45,13 +48,13 @@ void BlockPool::Give(void* block) {
   free_.push_back(block);
 }
 
-BlockPool& BlockPool::Zeroed() {
-  static BlockPool pool;
+BlockPool& BlockPool::Tables() {
+  static BlockPool pool(kTableBytes, true);
   return pool;
 }
 
-BlockPool& BlockPool::Scratch() {
-  static BlockPool pool;
+BlockPool& BlockPool::Buffers() {
+  static BlockPool pool(kBufferBytes, true);
   return pool;
 }
 
@@ -66,8 +69,8 @@ PooledBlock& PooledBlock::operator=(PooledBlock&& other) noexcept {
 }
 
 ScratchBuffer::ScratchBuffer(std::size_t bytes) {
-  if (bytes <= BlockPool::kBlockBytes) {
-    block_ = PooledBlock(BlockPool::Scratch());
+  if (bytes <= BlockPool::kBufferBytes) {
+    block_ = PooledBlock(BlockPool::Buffers());
     data_ = static_cast<std::uint8_t*>(block_.Data());
   } else {
     own_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);

@@ -22,11 +22,11 @@ bool IsPlainBgrx(const DibLayout& layout) {
 }
 
 constexpr std::size_t kTableEntries = 65536;
+static_assert(kTableEntries * sizeof(std::uint32_t) == BlockPool::kTableBytes);
 // A table is one pooled block: a table of its own per picture would be
 // allocated and zeroed for every picture, which for a small one costs a good
 // part of its counting; a counter's result zeroes the table as it folds it,
 // so that giving it back costs nothing.
-static_assert(kTableEntries * sizeof(std::uint32_t) == BlockPool::kBlockBytes);
 
 [[noreturn]] void TooManyPixels() { throw EInvalidGraphicOperation("Picture has too many pixels to count"); }
 
@@ -73,7 +73,7 @@ ChannelCounter::~ChannelCounter() {
 }
 
 void ChannelCounter::TakeTable() {
-  tableBlock_ = PooledBlock(BlockPool::Zeroed());
+  tableBlock_ = PooledBlock(BlockPool::Tables());
   table_ = static_cast<std::uint32_t*>(tableBlock_.Data());
 }
 

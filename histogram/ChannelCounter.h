@@ -60,7 +60,7 @@ class ChannelCounter {
 
   DibLayout layout_;
   Road road_;
-  // 65,536 counters from the zeroed pool, given back zeroed. On the
+  // 65,536 counters from the tables' pool, given back zeroed. On the
   // direct-colour roads, blue and green of a pixel counted as one 16-bit value
   // (blue in the low byte), so that a pixel costs two counter updates instead
   // of three (updates, not reads, bound the counting); on the 16-bit road,

@@ -37,10 +37,6 @@ class CountingSink : public DibRowSink {
   std::vector<std::uint8_t> row_;
 };
 
-// Rows are read a scratch block at a time (at least one row): few enough
-// reads for their cost to vanish, and a buffer that stays in the cache.
-constexpr std::size_t kReadBytes = BlockPool::kBlockBytes;
-
 // Uncompressed rows straight from the file, each band read by its thread
 // into that thread's buffer and counted in place: every byte is copied once,
 // from the file into that buffer. Rows are counted in the file's order;
@@ -50,7 +46,10 @@ TChannelCounts CountUncompressedRows(const FileStream& file, const BmpFilePixels
   if (file.Size() - pixels.offset < UncompressedBytesNeeded(pixels.info)) throw EReadError();
   const std::size_t stride = layout.stride;
   const std::size_t lastRowBytes = RowPixelBytes(layout);
-  const int chunkRows = static_cast<int>(std::max<std::size_t>(1, kReadBytes / std::max<std::size_t>(stride, 1)));
+  // Rows are read a pooled buffer at a time (at least one row): few enough
+  // reads for their cost to vanish, and a buffer that stays in the cache.
+  const int chunkRows =
+      static_cast<int>(std::max<std::size_t>(1, BlockPool::kBufferBytes / std::max<std::size_t>(stride, 1)));
   const std::size_t bufferBytes = static_cast<std::size_t>(std::min(chunkRows, layout.height)) * stride;
   const BandPlan plan = PlanBands(pixels.info.imageBytes);
   // A buffer for each thread, taken with its first band. Not zeroed: every
