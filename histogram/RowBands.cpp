@@ -12,13 +12,6 @@
 
 namespace {
 
-int ProcessorsAllowed() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(1, CPU_COUNT(&set));
-}
-
 // Helper threads running in the whole process, for all band work at once:
 // several pictures counted at a time share the processors rather than each
 // taking all of them.
@@ -43,6 +36,13 @@ void AddCounts(TChannelCounts& total, const TChannelCounts& part) {
 }
 
 }  // namespace
+
+int ProcessorsAllowed() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
 
 BandPlan PlanBands(std::uint64_t bytes) {
   BandPlan plan;

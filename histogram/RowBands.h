@@ -19,6 +19,9 @@ inline constexpr std::uint64_t kMinThreadBytes = std::uint64_t{4} << 20;
 // waiting holds back little of the whole, large enough to cost nothing each.
 inline constexpr std::uint64_t kBandBytes = std::uint64_t{1} << 20;
 
+// The processors this process may run on (sched_getaffinity), at least 1.
+int ProcessorsAllowed();
+
 struct BandPlan {
   int threads = 1;  // the calling one among them
   int bands = 1;    // at least one a thread
