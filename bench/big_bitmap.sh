@@ -12,8 +12,9 @@
 #                    efficiency (6.4x on 8).
 #
 # Counts are checked first: one processor against all, -j 1 against the
-# default byte for byte, and each file opened once (strace). Times are
-# hyperfine's medians (with warm-up runs) at this process's priority; peak
+# default byte for byte, and each file opened once (strace). Wall times are
+# hyperfine's medians (with warm-up runs) at this process's priority, CPU
+# times its means; peak
 # memory is /usr/bin/time's. Exits 1 when a check fails; the goals are
 # printed as met or not, whatever the machine's load, which is printed too.
 #
@@ -52,12 +53,16 @@ files=$(find "$MANY" -name '*.bmp' | wc -l)
 opens=$(strace -f -e trace=open,openat -o "$TMP/strace" "$RGBHIST" "$MANY" >/dev/null && grep -c "$MANY/.*\.bmp" "$TMP/strace" || true)
 [ "$opens" -eq "$files" ] || fail "$files files opened $opens times"
 
-# The median wall time in ms of each command, one a line.
+# "median-wall-ms mean-cpu-ms" of each command, one a line (CPU: user and
+# system, which the machine's other load changes less).
 medians() {
   hyperfine -N --warmup 3 --runs "$RUNS" --style none --export-json "$TMP/h.json" "$@" >/dev/null 2>&1
   /usr/bin/python3 -c 'import json, sys
-for r in json.load(open(sys.argv[1]))["results"]: print("%.1f" % (r["median"] * 1000))' "$TMP/h.json"
+for r in json.load(open(sys.argv[1]))["results"]:
+    print("%.1f %.1f" % (r["median"] * 1000, (r["user"] + r["system"]) * 1000))' "$TMP/h.json"
 }
+wall() { echo "${1% *}"; }
+cpu() { echo "${1#* }"; }
 peak_mib() { /usr/bin/time -f %M -o "$TMP/peak" "$@" >/dev/null && awk '{ printf "%.1f", $1 / 1024 }' "$TMP/peak"; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
@@ -71,15 +76,16 @@ peak_all=$(peak_mib "$RGBHIST" "$FILE")
 
 met() { awk -v v="$1" -v goal="$2" 'BEGIN { print (v >= goal ? "met" : "not met") }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-printf '\n%-36s %10s %10s\n' "$(basename "$FILE"), medians of $RUNS" wall-ms peak-MiB
-printf '%-36s %10s %10s\n' "cat FILE > /dev/null" "${big[0]}" -
-printf '%-36s %10s %10s\n' "rgbhist, 1 processor" "${big[1]}" "$peak_one"
-printf '%-36s %10s %10s\n' "rgbhist, $N processors" "${big[2]}" "$peak_all"
-printf '%-36s %10s\n' "$files bitmaps, rgbhist -j 1" "${many[0]}"
-printf '%-36s %10s\n' "$files bitmaps, rgbhist (-j $N)" "${many[1]}"
-speedup=$(ratio "${big[1]}" "${big[2]}")
-floor=$(ratio "${big[0]}" "${big[2]}")
-scaling=$(ratio "${many[0]}" "${many[1]}")
+printf '\n%-36s %10s %10s %10s\n' "$(basename "$FILE"), $RUNS runs" wall-ms cpu-ms peak-MiB
+row() { printf '%-36s %10s %10s %10s\n' "$1" "$(wall "$2")" "$(cpu "$2")" "$3"; }
+row "cat FILE > /dev/null" "${big[0]}" -
+row "rgbhist, 1 processor" "${big[1]}" "$peak_one"
+row "rgbhist, $N processors" "${big[2]}" "$peak_all"
+row "$files bitmaps, rgbhist -j 1" "${many[0]}" -
+row "$files bitmaps, rgbhist (-j $N)" "${many[1]}" -
+speedup=$(ratio "$(wall "${big[1]}")" "$(wall "${big[2]}")")
+floor=$(ratio "$(wall "${big[0]}")" "$(wall "${big[2]}")")
+scaling=$(ratio "$(wall "${many[0]}")" "$(wall "${many[1]}")")
 efficiency=$(awk -v s="$scaling" -v n="$N" 'BEGIN { printf "%.0f", 100 * s / n }')
 goal_speedup=$(awk -v n="$N" 'BEGIN { print (n >= 8 ? 2.5 : 2.5 * n / 8) }')
 printf '\n%-44s %8s %10s  %s\n' goal measured wanted ""
