@@ -36,10 +36,11 @@ BandPlan PlanBands(std::uint64_t bytes);
 // that cut rows [0, rows) in order, as evenly as whole rows allow (fewer
 // bands when there are fewer rows). `thread` in [0, plan.threads) names the
 // thread that works on the band: one thread's calls never overlap. The
-// calling thread is thread 0; helpers start while the process has fewer
-// running than processors, and a helper that cannot be started leaves the
-// bands to the threads that did start. Returns when every band has ended;
-// when bands failed, rethrows the failure of the first of them.
+// calling thread is thread 0; the others are the process's helper threads,
+// parked between calls and shared by all calls at once, at most one a
+// processor: those that are busy, or cannot be started, leave the bands to
+// the threads that can take them. Returns when every band has ended; when
+// bands failed, rethrows the failure of the first of them.
 void ForEachBand(int rows, const BandPlan& plan,
                  const std::function<void(int thread, int firstRow, int rowCount)>& work);
 
