@@ -4,6 +4,8 @@
 
 #include <new>
 
+namespace rgbhist::histogram {
+
 namespace {
 
 constexpr std::size_t kChunkBytes = BlockPool::kChunkBytes;
@@ -77,3 +79,5 @@ ScratchBuffer::ScratchBuffer(std::size_t bytes) {
     data_ = own_.get();
   }
 }
+
+}  // namespace rgbhist::histogram

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+namespace rgbhist::histogram {
+
 // Blocks of memory for the counting's tables and read buffers, kept for
 // reuse by every thread of the process. Memory the process has not touched
 // yet is dear: the system faults it in page by page, and on some machines
@@ -82,3 +84,5 @@ class ScratchBuffer {
   std::unique_ptr<std::uint8_t[]> own_;
   std::uint8_t* data_ = nullptr;
 };
+
+}  // namespace rgbhist::histogram

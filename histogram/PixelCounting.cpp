@@ -5,6 +5,8 @@
 
 #include "histogram/RowBands.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 // 32-bit counters for one band: a band never holds more than 2^31 pixels.
@@ -112,3 +114,5 @@ std::vector<TPixelRect> RectDifference(const TPixelRect& from, const TPixelRect&
   add({inside.Right(), inside.top, from.Right() - inside.Right(), inside.height});
   return parts;
 }
+
+}  // namespace rgbhist::histogram

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace rgbhist::histogram {
+
 namespace {
 
 // Helper threads for all band work in the process, kept parked between
@@ -159,7 +161,7 @@ void ForEachBand(int rows, const BandPlan& plan,
 }
 
 TChannelCounts CountRowsInBands(
-    const DibLayout& layout, ChannelCounter::Pixels pixels, const BandPlan& plan,
+    const dib::DibLayout& layout, ChannelCounter::Pixels pixels, const BandPlan& plan,
     const std::function<void(int thread, ChannelCounter& counter, int firstRow, int rowCount)>& addRows) {
   ChannelCounter::CheckPixelCount(layout.width, layout.height);
   // A counter for each thread, made by that thread when it takes its first band.
@@ -177,3 +179,5 @@ TChannelCounts CountRowsInBands(
   }
   return total;
 }
+
+}  // namespace rgbhist::histogram

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace rgbhist::player {
+
 namespace {
 
 // The smallest whole number at least v, for v well inside an int's range
@@ -243,3 +245,5 @@ double OutlineCost::StrokeRaster(const PlaybackPrices& prices) const {
   }
   return cost;
 }
+
+}  // namespace rgbhist::player

@@ -18,6 +18,8 @@
 #include "player/PlaybackBudget.h"
 #include "player/PlaybackPrices.h"
 
+namespace rgbhist::player {
+
 // What the records of one playing share: the painter and the content, the
 // device context with the states SaveDC kept, and the parts that turn it
 // into QPainter's terms. The records were checked when the file was read;
@@ -103,3 +105,5 @@ class PlaybackContext {
   bool antialiasing_;  // the caller's render hint
   std::optional<Mapped> mapped_;
 };
+
+}  // namespace rgbhist::player

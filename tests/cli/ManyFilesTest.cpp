@@ -23,6 +23,8 @@
 #include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -213,3 +215,5 @@ TEST_F(Tree, AnyNumberOfJobsGivesTheOutputOfOne) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::cli

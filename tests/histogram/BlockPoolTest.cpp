@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+namespace rgbhist::histogram {
 namespace {
 
 constexpr std::size_t kMany = 40;  // more than one chunk's blocks of either size
@@ -78,3 +79,4 @@ TEST(ScratchBuffer, HoldsWhatItIsAskedForBeyondABlock) {
 }
 
 }  // namespace
+}  // namespace rgbhist::histogram

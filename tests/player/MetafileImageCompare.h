@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace rgbhist::player {
+
 // How far apart two renderings of one picture are, after a 3 x 3 box blur of
 // both (so that antialiasing and a pixel's shift between renderers count
 // little): the mean absolute difference per colour channel (0..255) over the
@@ -55,3 +57,5 @@ inline ImageDifference CompareRenderings(const QImage& first, const QImage& seco
   for (std::size_t i = 0; i < tileSum.size(); ++i) out.worstTile = std::max(out.worstTile, tileSum[i] / tileCount[i]);
   return out;
 }
+
+}  // namespace rgbhist::player

@@ -18,6 +18,8 @@
 #include "player/MetafilePlayer.h"
 #include "player/MetafileText.h"
 
+namespace rgbhist::player {
+
 // Each fixture was made by Inkscape or LibreOffice from a drawing in
 // data/metafiles/src (make_fixtures.sh); its reference is the drawing
 // rendered by rsvg-convert or by LibreOffice itself, at the fixture's size.
@@ -43,7 +45,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 }
 
 metafile::MetafileContent Load(const std::string& name, int& width, int& height) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(ReadFile(kDir + name));
   width = metafile.Width();
   height = metafile.Height();
@@ -131,7 +133,7 @@ metafile::MetafileContent Without(metafile::MetafileContent content) {
 
 metafile::MetafileContent WithoutFills(metafile::MetafileContent content) {
   for (auto& object : content.objects)
-    if (auto* brush = std::get_if<metafile::LogBrush>(&object)) brush->style = gdi::BS_NULL;
+    if (auto* brush = std::get_if<metafile::LogBrush>(&object)) brush->style = metafile::gdi::BS_NULL;
   std::erase_if(content.records, [](const auto& r) {
     return std::holds_alternative<metafile::GradientFill>(r) || std::holds_alternative<metafile::StretchBlt>(r);
   });
@@ -225,3 +227,5 @@ TEST(MetafileFixtureTextTest, LostTextIsTold) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::player

@@ -19,30 +19,32 @@
 #include "ui/PictureFiles.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 // A 24-bit bitmap of two pixels: (blue 10, green 20, red 30) and (10, 40, 250).
-std::unique_ptr<TBitmap> TwoPixels() {
-  DibImage image;
+std::unique_ptr<picture::TBitmap> TwoPixels() {
+  dib::DibImage image;
   image.layout.width = 2;
   image.layout.height = 1;
   image.layout.bitCount = 24;
   image.layout.stride = 8;
   image.pixels = {10, 20, 30, 10, 40, 250, 0xEE, 0xEE};
-  return std::make_unique<TBitmap>(std::move(image));
+  return std::make_unique<picture::TBitmap>(std::move(image));
 }
 
 // One row of 65,536 32-bit pixels with red in the low byte: a layout the
 // counter converts row by row, into a row of 192 KiB of its own.
-std::unique_ptr<TBitmap> WideMaskedRow32() {
-  DibImage image;
+std::unique_ptr<picture::TBitmap> WideMaskedRow32() {
+  dib::DibImage image;
   image.layout.width = 65536;
   image.layout.height = 1;
   image.layout.bitCount = 32;
   image.layout.stride = std::size_t{65536} * 4;
-  image.layout.masks = BitMasks{0x000000FF, 0x0000FF00, 0x00FF0000, 0};
+  image.layout.masks = dib::BitMasks{0x000000FF, 0x0000FF00, 0x00FF0000, 0};
   image.pixels.assign(image.layout.stride, 0x5A);
-  return std::make_unique<TBitmap>(std::move(image));
+  return std::make_unique<picture::TBitmap>(std::move(image));
 }
 
 class HistogramRun : public ::testing::Test {
@@ -61,7 +63,7 @@ TEST_F(HistogramRun, AppendsBlueGreenRedWithByteLabelsAndSeriesColours) {
   QTest::mouseClick(form->Button2, Qt::LeftButton);
 
   struct Expected {
-    TLineSeries* series;
+    chart::TLineSeries* series;
     std::vector<int> ones;  // byte values counted once; 10 in blue twice
     QColor colour;
   };
@@ -103,7 +105,7 @@ TEST_F(HistogramRun, AnIconOrAMetafileStaysShownAndCountsWhatItPaints) {
     SCOPED_TRACE(c.file);
     form->Image1->Picture().LoadFromFile(c.file);
     form->Image1->SetStretch(true);
-    const TGraphic* graphic = form->Image1->Picture().Graphic();
+    const picture::TGraphic* graphic = form->Image1->Picture().Graphic();
     const QImage before = form->Image1->grab().toImage();
     const int start = form->Series1->Count();
 
@@ -133,7 +135,7 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileFeedingGreenStopsThereAndIsShown) {
   form->Image1->Picture().SetGraphic(TwoPixels());
   QStringList shown;
   bool busyAtBox = true;
-  auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&](QWidget* box) {
+  auto connection = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [&](QWidget* box) {
     shown << static_cast<QMessageBox*>(box)->text();
     busyAtBox = QGuiApplication::overrideCursor() != nullptr;
     static_cast<QMessageBox*>(box)->accept();
@@ -171,14 +173,14 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileCountingAppendsNothingAndTheNextRunW
       {"metafile", [&] { form->Image1->Picture().LoadFromFile(metafile); }, std::size_t{2} << 20},
   };
   QStringList shown;
-  auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&](QWidget* box) {
+  auto connection = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [&](QWidget* box) {
     shown << static_cast<QMessageBox*>(box)->text();
     static_cast<QMessageBox*>(box)->accept();
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.load();
-    const TGraphic* graphic = form->Image1->Picture().Graphic();
+    const picture::TGraphic* graphic = form->Image1->Picture().Graphic();
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     const int before = form->Series1->Count();
     shown.clear();
@@ -187,7 +189,7 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileCountingAppendsNothingAndTheNextRunW
       QTest::mouseClick(form->Button2, Qt::LeftButton);
     }
     EXPECT_EQ(shown, QStringList{"Out of memory."});
-    for (TLineSeries* series : {form->Series1, form->Series2, form->Series3}) EXPECT_EQ(series->Count(), before);
+    for (chart::TLineSeries* series : {form->Series1, form->Series2, form->Series3}) EXPECT_EQ(series->Count(), before);
     EXPECT_EQ(form->Image1->Picture().Graphic(), graphic);
 
     shown.clear();
@@ -199,3 +201,5 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileCountingAppendsNothingAndTheNextRunW
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui
