@@ -96,7 +96,7 @@ class Helpers {
 
 // Never destroyed: its threads stay parked on it until the process ends.
 Helpers& TheHelpers() {
-  static Helpers* helpers = new Helpers;  // NOLINT(cppcoreguidelines-owning-memory)
+  static auto* helpers = new Helpers;
   return *helpers;
 }
 
