@@ -142,7 +142,7 @@ void CountBands(benchmark::State& state, int bitCount, int width, int height, rg
   for (auto _ : state) {
     rgbhist::histogram::TChannelCounts counts = rgbhist::histogram::CountRowsInBands(
         image.layout, rgbhist::histogram::ChannelCounter::Pixels::kAll, plan,
-        [&image](rgbhist::histogram::ChannelCounter& counter, int firstRow, int rows) {
+        [&image](int, rgbhist::histogram::ChannelCounter& counter, int firstRow, int rows) {
           for (int y = firstRow; y < firstRow + rows; ++y) {
             counter.AddRow(image.pixels.data() + image.layout.stride * static_cast<std::size_t>(y));
           }

@@ -1,6 +1,7 @@
 // The Explorer on photo-sized bitmaps: opening it (counting all five
 // channels and drawing picture and chart), and a region drag step, from the
-// mouse moving on the picture to the chart repainted. Beside them, the
+// mouse moving on the picture to the chart repainted (forced at once, or
+// painted by the event loop as in a user's drag). Beside them, the
 // counting alone: the designed charts' kernel and the Explorer's five-channel
 // one on the same pixels.
 //
@@ -94,20 +95,48 @@ void BM_OpenExplorer(benchmark::State& state) {
   }
 }
 
-// One step of a drag on the picture: the mouse moves a few screen pixels,
-// the region follows, and the chart and the picture are repainted.
-void BM_RegionDragStep(benchmark::State& state) {
-  rgbhist::ui::TForm1 form;
-  form.show();
-  form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
-  rgbhist::ui::TExplorer& explorer = form.ShowExplorer();
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// A drag started on the picture, its corner moved to `far`.
+rgbhist::ui::TExplorerPicturePane& StartDrag(rgbhist::ui::TExplorer& explorer, QPoint& far) {
   explorer.repaint();
   QApplication::processEvents();
   rgbhist::ui::TExplorerPicturePane& pane = explorer.PicturePane();
   const QRect shown = pane.PictureRect();
   QTest::mousePress(&pane, Qt::LeftButton, Qt::NoModifier, shown.topLeft() + QPoint(10, 10));
-  const QPoint far = shown.bottomRight() - QPoint(20, 20);
+  far = shown.bottomRight() - QPoint(20, 20);
   QTest::mouseMove(&pane, far);
+  QApplication::processEvents();
+  return pane;
+}
+
+void ReportDrag(benchmark::State& state, const rgbhist::ui::TExplorerPicturePane& pane, const PaintCount& chartPaints,
+                int steps) {
+  state.counters["region_pixels"] = static_cast<double>(pane.Region() ? pane.Region()->Area() : 0);
+  if (chartPaints.count < steps) state.SkipWithError("the chart was not repainted at every step");
+}
+
+// One step of a drag on the picture: the mouse moves a few screen pixels,
+// the region follows, and the chart and the whole picture pane are repainted.
+void BM_RegionDragStep(benchmark::State& state) {
+  rgbhist::ui::TForm1 form;
+  form.show();
+  form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
+  rgbhist::ui::TExplorer& explorer = form.ShowExplorer();
+  QPoint far;
+  rgbhist::ui::TExplorerPicturePane& pane = StartDrag(explorer, far);
+  const PaintCount chartPaints(explorer.Chart());
   int step = 0;
   for (auto _ : state) {
     QTest::mouseMove(&pane, far + QPoint(step % 2 == 0 ? 4 : 0, step % 2 == 0 ? 3 : 0));
@@ -116,7 +145,30 @@ void BM_RegionDragStep(benchmark::State& state) {
     pane.repaint();
   }
   QTest::mouseRelease(&pane, Qt::LeftButton);
-  state.counters["region_pixels"] = static_cast<double>(pane.Region() ? pane.Region()->Area() : 0);
+  ReportDrag(state, pane, chartPaints, step);
+}
+
+// The same step as a user's drag takes it: the event loop paints what the
+// step marked as changed (the chart, the figures, the strip of the picture
+// between the region's old and new outline), all in one pass.
+void BM_RegionDragStepPainted(benchmark::State& state) {
+  rgbhist::ui::TForm1 form;
+  form.show();
+  form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
+  rgbhist::ui::TExplorer& explorer = form.ShowExplorer();
+  QPoint far;
+  rgbhist::ui::TExplorerPicturePane& pane = StartDrag(explorer, far);
+  const PaintCount chartPaints(explorer.Chart());
+  const PaintCount panePaints(pane);
+  int step = 0;
+  for (auto _ : state) {
+    QTest::mouseMove(&pane, far + QPoint(step % 2 == 0 ? 4 : 0, step % 2 == 0 ? 3 : 0));
+    ++step;
+    QApplication::processEvents();
+  }
+  QTest::mouseRelease(&pane, Qt::LeftButton);
+  ReportDrag(state, pane, chartPaints, step);
+  if (panePaints.count < step) state.SkipWithError("the picture was not repainted at every step");
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -127,6 +179,7 @@ BENCHMARK(BM_DesignedKernel)->Apply(Sizes);
 BENCHMARK(BM_ExplorerKernel)->Apply(Sizes);
 BENCHMARK(BM_OpenExplorer)->Apply(Sizes)->Iterations(10);
 BENCHMARK(BM_RegionDragStep)->Apply(Sizes);
+BENCHMARK(BM_RegionDragStepPainted)->Apply(Sizes);
 
 }  // namespace
 

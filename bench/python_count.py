@@ -12,10 +12,12 @@ Sections (all by default):
           cv2.calcHist x3
   totals  total(paths, jobs=8) against Pillow in a Pool(8), and the CLI -j 8
   dask    10,000 files on 1, 2 and 4 Dask workers of two threads each, against
-          the CLI -j 8; then 4 workers with one killed in the middle of a run
+          the CLI on as many threads, by wall and by processor time (all the
+          cluster's processes); then 4 workers with one killed in the middle
+          of a run
 
-Every timing is one run, but for rgbhist.count against the CLI (the least of
-three, back to back); counts are checked equal first. The machine's load
+Every timing is one run, but for the per-call loops (the least of three,
+back to back); counts are checked equal first. The machine's load
 is printed before and after: read the ratios, not the times.
 """
 
@@ -26,7 +28,6 @@ import pathlib
 import signal
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 from multiprocessing import Pool
@@ -105,8 +106,9 @@ def section_calls(paths, cli):
     cv2.setNumThreads(1)
     print("\n## Per call: count(path) in a loop, against Pillow and OpenCV (processor time per file)")
     print("| kind | files | rgbhist.count | Pillow | OpenCV | Pillow / rgbhist | OpenCV / rgbhist |"
-          " CLI per file (-j1) | count - CLI per file |")
-    print("|---|---|---|---|---|---|---|---|---|")
+          " CLI -j1 run / files | the same, start-up out | count - CLI | count - CLI, start-up out |"
+          " count - total(jobs=1) per file |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for kind in KINDS:
         files = paths[kind]
         for path in files[:50]:
@@ -116,20 +118,26 @@ def section_calls(paths, cli):
         # Every file in the page cache first, for each tool alike.
         for path in files:
             path.read_bytes()
-        pillow, _ = cpu_clock(lambda: [pillow_counts(p) for p in files])
-        opencv, _ = cpu_clock(lambda: [opencv_counts(p) for p in files])
-        # rgbhist.count and the CLI (its cost per file, start-up taken away)
-        # back to back, three times: the least of each, the machine being
-        # shared.
-        ours = per_file = float("inf")
+        # Each tool and the CLI back to back, three times, the least of each,
+        # the machine being shared. The CLI's cost per file is that of one
+        # -j 1 run over the files divided by their number, and the same with
+        # its start-up (a run over one file) taken away.
+        # total(files, jobs=1) counts them on the same road in one call: what
+        # a loop of count() costs beyond it is the calls' own.
+        ours = pillow = opencv = per_file = started = inside = float("inf")
         for _ in range(3):
+            pillow = min(pillow, cpu_clock(lambda: [pillow_counts(p) for p in files])[0])
+            opencv = min(opencv, cpu_clock(lambda: [opencv_counts(p) for p in files])[0])
             ours = min(ours, cpu_clock(lambda: [rgbhist.count(p) for p in files])[0])
-            whole = cli_seconds(cli, files, 1, cpu_clock) - cli_seconds(cli, files[:1], 1, cpu_clock)
-            per_file = min(per_file, whole / (len(files) - 1))
+            inside = min(inside, cpu_clock(rgbhist.total, files, 1)[0])
+            whole = cli_seconds(cli, files, 1, cpu_clock)
+            started = min(started, whole / len(files))
+            per_file = min(per_file, (whole - cli_seconds(cli, files[:1], 1, cpu_clock)) / (len(files) - 1))
         per_call = ours / len(files)
         print(f"| {kind} | {len(files)} | {per_call * 1e6:.0f} µs | {pillow / len(files) * 1e6:.0f} µs |"
               f" {opencv / len(files) * 1e6:.0f} µs | {pillow / ours:.1f} | {opencv / ours:.1f} |"
-              f" {per_file * 1e6:.0f} µs | {(per_call - per_file) * 1e6:+.0f} µs |")
+              f" {started * 1e6:.0f} µs | {per_file * 1e6:.0f} µs | {(per_call - started) * 1e6:+.0f} µs |"
+              f" {(per_call - per_file) * 1e6:+.0f} µs | {(ours - inside) / len(files) * 1e6:+.0f} µs |")
     # The cost of a call itself: a 1 x 1 bitmap 10,000 times, by wall clock.
     tiny = paths["bmp"][0].parent.parent / "tiny.bmp"
     Image.new("RGB", (1, 1), (1, 2, 3)).save(tiny)
@@ -138,8 +146,8 @@ def section_calls(paths, cli):
     for _ in range(3):
         ours = min(ours, clock(lambda: [rgbhist.count(p) for p in many])[0] / len(many))
         per_file = min(per_file, (cli_seconds(cli, many, 1) - cli_seconds(cli, many[:1], 1)) / (len(many) - 1))
-    print(f"| 1 x 1 bmp | {len(many)} | {ours * 1e6:.1f} µs (wall) | | | | | {per_file * 1e6:.1f} µs |"
-          f" {(ours - per_file) * 1e6:+.1f} µs |")
+    print(f"| 1 x 1 bmp | {len(many)} | {ours * 1e6:.1f} µs (wall) | | | | | | {per_file * 1e6:.1f} µs | |"
+          f" {(ours - per_file) * 1e6:+.1f} µs | |")
 
 
 def section_arrays():
@@ -176,18 +184,27 @@ def _pillow_total(paths):
 
 
 def section_totals(paths, cli):
-    print("\n## total(paths, jobs=8) against Pillow in Pool(8) and the CLI -j 8")
+    import psutil
+
+    print("\n## total(paths, jobs=8) against Pillow in Pool(8) and the CLI -j 8, by wall and processor time")
     files = [p for kind in KINDS for p in paths[kind]]
-    ours, total = clock(rgbhist.total, files, 8)
+    ours_cpu, (ours, total) = cpu_clock(clock, rgbhist.total, files, 8)
     chunks = [files[i::64] for i in range(64)]
     with Pool(8) as pool:
-        pillow, parts = clock(lambda: sum(pool.map(_pillow_total, chunks)))
+        workers = psutil.Process().children()
+
+        def busy():
+            return sum(sum(p.cpu_times()[:2]) for p in workers)
+
+        before = busy()
+        pillow_cpu, (pillow, parts) = cpu_clock(clock, lambda: sum(pool.map(_pillow_total, chunks)))
+        pillow_cpu += busy() - before
     assert total.counted == len(files) and np.array_equal(total.counts, parts)
-    cli_time = cli_seconds(cli, files, 8)
-    print("| files | total(jobs=8) | Pillow Pool(8) | CLI -j 8 | Pillow / total | Pillow / CLI | total / CLI |")
+    cli_cpu, cli_time = cpu_clock(cli_seconds, cli, files, 8)
+    print("| 3,000 files | total(jobs=8) | Pillow Pool(8) | CLI -j 8 | Pillow / total | Pillow / CLI | total / CLI |")
     print("|---|---|---|---|---|---|---|")
-    print(f"| {len(files)} | {ours:.2f} s | {pillow:.2f} s | {cli_time:.2f} s | {pillow / ours:.1f} |"
-          f" {pillow / cli_time:.1f} | {ours / cli_time:.2f} |")
+    for name, a, b, c in (("wall", ours, pillow, cli_time), ("processor time", ours_cpu, pillow_cpu, cli_cpu)):
+        print(f"| {name} | {a:.2f} s | {b:.2f} s | {c:.2f} s | {b / a:.1f} | {b / c:.1f} | {a / c:.2f} |")
 
 
 class Cluster:
@@ -243,9 +260,11 @@ def cli_total(cli, paths):
 
 
 def section_dask(paths, cli, folder):
+    import psutil
+
     import rgbhist.dask
 
-    print(f"\n## Dask: {DASK_FILES:,} files on workers of two threads each, against the CLI -j 8")
+    print(f"\n## Dask: {DASK_FILES:,} files on workers of two threads each, against the CLI on as many threads")
     # Names of their own for the same contents: hard links to the 3,000 files.
     links = folder / "dask"
     links.mkdir(exist_ok=True)
@@ -257,20 +276,29 @@ def section_dask(paths, cli, folder):
         if not link.exists():
             os.link(source, link)
         files.append(link)
-    cli_time = cli_seconds(cli, files, 8)
     expected = cli_total(cli, files)
-    print("| workers x threads | wall | speed-up over 1 worker | efficiency | Dask / CLI -j 8 |")
-    print("|---|---|---|---|---|")
+    print("| workers x threads | wall | speed-up over 1 worker | efficiency | CLI -j same | Dask / CLI |"
+          " processor time, Dask (all its processes) | CLI | Dask / CLI |")
+    print("|---|---|---|---|---|---|---|---|---|")
     base = None
     for workers in (1, 2, 4):
+        threads = 2 * workers
         with Cluster(folder, workers, 2) as cluster:
             rgbhist.dask.total(files[:200], cluster.client)  # the workers import the module first
+            processes = [psutil.Process(p.pid) for p in cluster.processes] + [psutil.Process()]
+
+            def busy():
+                return sum(sum(p.cpu_times()[:2]) for p in processes)
+
+            before = busy()
             seconds, total = clock(rgbhist.dask.total, files, cluster.client)
+            dask_cpu = busy() - before
         assert total.counted == DASK_FILES and np.array_equal(total.counts, expected)
+        cli_cpu, cli_time = cpu_clock(cli_seconds, cli, files, threads)
         base = base or seconds
         print(f"| {workers} x 2 | {seconds:.2f} s | {base / seconds:.2f} | {base / seconds / workers * 100:.0f} % |"
-              f" {seconds / cli_time:.2f} |")
-    print(f"| CLI -j 8 | {cli_time:.2f} s | | | 1 |")
+              f" {cli_time:.2f} s | {seconds / cli_time:.2f} | {dask_cpu:.2f} s | {cli_cpu:.2f} s |"
+              f" {dask_cpu / cli_cpu:.2f} |")
 
     with Cluster(folder, 4, 2) as cluster:
         rgbhist.dask.total(files[:200], cluster.client)

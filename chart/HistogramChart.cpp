@@ -2,13 +2,13 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
 #include "chart/AxisScale.h"
 #include "chart/ChartFonts.h"
+#include "chart/HistogramBars.h"
 #include "chart/NumberFormat.h"
 
 namespace rgbhist::chart {
@@ -19,6 +19,7 @@ constexpr int kValues = 256;
 constexpr int kRampHeight = 10;
 constexpr int kTick = 4;
 constexpr int kLabelledValues[] = {0, 64, 128, 192, 255};
+constexpr int kOverlayAlpha = 110;
 
 }  // namespace
 
@@ -66,24 +67,61 @@ QPoint THistogramChart::PositionOf(int value) const {
 
 double THistogramChart::Height(double count) const { return logarithmic_ ? LogarithmicHeight(count) : count; }
 
+double THistogramChart::TopHeight() const {
+  double top = 0;
+  for (const HistogramLayer& layer : layers_) {
+    for (const double count : layer.counts) top = std::max(top, Height(count));
+  }
+  return top > 0 ? top : 1;
+}
+
 void THistogramChart::Paint(QPainter& painter, QSize size) const {
+  PaintBackdrop(painter, size);
+  PaintSeries(painter, size);
+}
+
+void THistogramChart::PaintBackdrop(QPainter& painter, QSize size) const {
   painter.save();
   const QPalette& colours = palette();
   painter.fillRect(QRect(QPoint(0, 0), size), colours.base());
   const QRect plot = PlotRect(size);
   const double column = plot.width() / static_cast<double>(kValues);
-  const auto xOf = [&](double value) { return plot.left() + value * column; };
 
-  double top = 0;
-  for (const HistogramLayer& layer : layers_) {
-    for (const double count : layer.counts) top = std::max(top, Height(count));
+  // The value axis: the ramp, ticks and labels.
+  const QRect ramp(plot.left(), plot.bottom() + 2, plot.width(), kRampHeight);
+  QLinearGradient gradient(ramp.topLeft(), ramp.topRight());
+  gradient.setColorAt(0, Qt::black);
+  gradient.setColorAt(1, rampFull_);
+  painter.fillRect(ramp, gradient);
+  painter.setPen(colours.text().color());
+  painter.setFont(ChartLabelFont());
+  const QFontMetrics metrics(ChartLabelFont());
+  for (const int value : kLabelledValues) {
+    const int x = static_cast<int>(std::lround(plot.left() + (value + 0.5) * column));
+    painter.drawLine(x, ramp.bottom() + 1, x, ramp.bottom() + kTick);
+    const QRect box(x - 30, ramp.bottom() + kTick + 1, 60, metrics.height());
+    painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::number(value));
   }
-  if (top <= 0) top = 1;
-  const auto yOf = [&](double height) { return plot.bottom() + 1 - height / top * plot.height(); };
+  painter.restore();
+}
 
+void THistogramChart::PaintSeries(QPainter& painter, QSize size) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const QPalette& colours = palette();
+  const QRect plot = PlotRect(size);
+  const double top = TopHeight();
+  const auto yOf = [&](double height) { return plot.bottom() + 1 - height / top * plot.height(); };
+  const std::array<int, 257> columns = ValueColumns(plot);
+
+  std::array<QColor, 256> beneath;
+  beneath.fill(colours.base().color());
   if (range_) {
-    painter.fillRect(QRectF(QPointF(xOf(range_->low), plot.top()), QPointF(xOf(range_->high + 1), plot.bottom() + 1)),
-                     colours.highlight().color().lighter(170));
+    const QColor shade = colours.highlight().color().lighter(170);
+    const int left = columns[static_cast<std::size_t>(range_->low)];
+    painter.fillRect(QRect(left, plot.top(), columns[static_cast<std::size_t>(range_->high) + 1] - left, plot.height()),
+                     shade);
+    std::fill(beneath.begin() + range_->low, beneath.begin() + range_->high + 1, shade);
   }
 
   // The count axis: grid lines and labels.
@@ -97,58 +135,61 @@ void THistogramChart::Paint(QPainter& painter, QSize size) const {
     ticks = TickValues(span, TickStep(span, plot.height(), metrics.height() * 2.0));
   }
   const QColor grid = colours.mid().color();
+  const QColor text = colours.text().color();
+  if (labels_.size() > 512) labels_.clear();  // new counts bring new labels; keep the cache small
   for (const double tick : ticks) {
     const double height = logarithmic_ ? LogarithmicHeight(tick) : tick;
     const int y = static_cast<int>(std::lround(yOf(height)));
     painter.setPen(QPen(grid, 1, Qt::DotLine));
     painter.drawLine(plot.left(), y, plot.right(), y);
-    painter.setPen(colours.text().color());
+    painter.setPen(text);
     painter.drawLine(plot.left() - kTick, y, plot.left(), y);
-    painter.drawText(QRect(0, y - metrics.height(), plot.left() - kTick - 3, 2 * metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, FormatNumber(tick, locale()));
+    const QString number = FormatNumber(tick, locale());
+    auto label = labels_.find(number);
+    if (label == labels_.end()) {
+      label = labels_.insert(number, QStaticText(number));
+      label->setTextFormat(Qt::PlainText);
+      label->prepare(QTransform(), ChartLabelFont());
+    }
+    const QSizeF extent = label->size();
+    painter.drawStaticText(QPointF(plot.left() - kTick - 3 - extent.width(), y - extent.height() / 2), *label);
   }
 
   // The histograms: one opaque, several translucent so that each shows.
-  const bool overlaid = layers_.size() > 1;
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  for (const HistogramLayer& layer : layers_) {
-    QColor fill = layer.color;
-    if (overlaid) fill.setAlpha(110);
-    QPainterPath bars;
-    bars.moveTo(xOf(0), plot.bottom() + 1);
-    for (int v = 0; v < kValues; ++v) {
-      const double y = yOf(Height(layer.counts[static_cast<std::size_t>(v)]));
-      bars.lineTo(xOf(v), y);
-      bars.lineTo(xOf(v + 1), y);
-    }
-    bars.lineTo(xOf(kValues), plot.bottom() + 1);
-    bars.closeSubpath();
-    painter.fillPath(bars, fill);
-    if (overlaid) painter.strokePath(bars, QPen(layer.color, 1));
+  std::vector<BarLayer> layers(layers_.size());
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    layers[i].color = layers_[i].color;
+    for (std::size_t v = 0; v < kValues; ++v) layers[i].top[v] = yOf(Height(layers_[i].counts[v]));
   }
-
-  painter.setPen(colours.text().color());
+  const HistogramBars bars = BuildHistogramBars(plot, layers, beneath, kOverlayAlpha);
+  for (const BarFill& fill : bars.fills) painter.fillRect(fill.rect, fill.color);
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(plot.adjusted(0, 0, -1, 0));
-
-  // The value axis: the ramp, ticks and labels.
-  const QRect ramp(plot.left(), plot.bottom() + 2, plot.width(), kRampHeight);
-  QLinearGradient gradient(ramp.topLeft(), ramp.topRight());
-  gradient.setColorAt(0, Qt::black);
-  gradient.setColorAt(1, rampFull_);
-  painter.fillRect(ramp, gradient);
-  for (const int value : kLabelledValues) {
-    const int x = static_cast<int>(std::lround(xOf(value + 0.5)));
-    painter.drawLine(x, ramp.bottom() + 1, x, ramp.bottom() + kTick);
-    const QRect box(x - 30, ramp.bottom() + kTick + 1, 60, metrics.height());
-    painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::number(value));
+  for (std::size_t i = 0; i < bars.outlines.size(); ++i) {
+    painter.setPen(QPen(layers_[i].color, 1));
+    painter.drawPolygon(bars.outlines[i]);
   }
+
+  painter.setPen(text);
+  painter.drawRect(plot.adjusted(0, 0, -1, 0));
   painter.restore();
 }
 
 void THistogramChart::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  Paint(painter, size());
+  // The backdrop only changes with the size and the colours; the series with
+  // every count, so only it is drawn each time.
+  const qreal ratio = devicePixelRatioF();
+  const BackdropKey key{size(), ratio, rampFull_.rgba(), palette().base().color().rgba(),
+                        palette().text().color().rgba()};
+  if (backdrop_.isNull() || key != backdropKey_) {
+    backdrop_ = QPixmap(size() * ratio);
+    backdrop_.setDevicePixelRatio(ratio);
+    QPainter onBackdrop(&backdrop_);
+    PaintBackdrop(onBackdrop, size());
+    backdropKey_ = key;
+  }
+  painter.drawPixmap(0, 0, backdrop_);
+  PaintSeries(painter, size());
 }
 
 void THistogramChart::mousePressEvent(QMouseEvent* event) {

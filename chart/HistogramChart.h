@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 #include <array>
@@ -65,12 +68,29 @@ class THistogramChart : public QWidget {
  private:
   QRect PlotRect(QSize size) const;
   double Height(double count) const;
+  double TopHeight() const;  // of the tallest bar, at least 1
+  // What stays while the counts change: the background and the value axis.
+  void PaintBackdrop(QPainter& painter, QSize size) const;
+  // The range, the count axis, the bars and the frame.
+  void PaintSeries(QPainter& painter, QSize size) const;
+
+  struct BackdropKey {
+    QSize size;
+    qreal ratio = 0;
+    QRgb ramp = 0;
+    QRgb base = 0;
+    QRgb text = 0;
+    friend bool operator==(const BackdropKey&, const BackdropKey&) = default;
+  };
 
   std::vector<HistogramLayer> layers_;
   QColor rampFull_{Qt::white};
   bool logarithmic_ = false;
   std::optional<histogram::ValueRange> range_;
   std::optional<int> dragFrom_;
+  QPixmap backdrop_;
+  BackdropKey backdropKey_;
+  mutable QHash<QString, QStaticText> labels_;  // count-axis labels, laid out once
 };
 
 }  // namespace rgbhist::chart

@@ -22,12 +22,15 @@ namespace rgbhist::cli {
 // never held whole. consume returns false to stop: nothing more is started,
 // and what runs is finished and dropped. produce must not throw.
 //
-// A thread that cannot be started (a process or memory limit) leaves the
-// work to those that did; when none did, the calling thread does it all
-// itself, in the same order. Otherwise it never calls next() itself, which
-// may block while results wait to be consumed. A producer is woken only
-// when half the window is free again, not for every result taken, and the
-// consumer only for the result it waits for.
+// Threads are started as items come, one more each time every thread
+// started holds an item, so a short list starts no more threads than it has
+// items (and one that finds the end). A thread that cannot be started (a
+// process or memory limit) leaves the work to those that did; when none did,
+// the calling thread does it all itself, in the same order. Otherwise it
+// never calls next() itself, which may block while results wait to be
+// consumed. A producer is woken only when half the window is free again, not
+// for every result taken, and the consumer only for the result it waits for
+// or for a thread to start.
 template <typename Item, typename Result, typename Next, typename Produce, typename Consume>
 void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consume) {
   if (jobs <= 1) {
@@ -53,6 +56,11 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
   bool stop = false;
   std::size_t roomWaiters = 0;
   bool consumerWaits = false;
+  std::size_t started = 0;   // threads started
+  std::size_t limit = jobs;  // threads that may be started: fewer once one could not be
+
+  // With the lock held: whether another thread would find an item to take.
+  const auto wantsThread = [&] { return !stop && !ended && started < std::min(limit, taken + 1); };
 
   // With the lock held: whether an item may be taken now.
   const auto mayTake = [&] { return !stop && !ended && !pulling && taken < consumed + window; };
@@ -74,6 +82,7 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
     const std::size_t i = taken++;
     slots[i % window].item = std::move(item);
     if (roomWaiters > 0 && mayTake()) room.notify_one();
+    if (consumerWaits && wantsThread()) ready.notify_one();
     return i;
   };
   const auto store = [&](std::size_t i, Result result) {
@@ -102,17 +111,26 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
   };
 
   std::vector<std::jthread> threads;
-  for (std::size_t t = 0; t < jobs; ++t) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // the threads started so far do the work
-    }
-  }
-  const bool alone = threads.empty();
-
+  threads.reserve(jobs);
   std::unique_lock lock(mutex);
   for (;;) {
+    if (wantsThread()) {
+      lock.unlock();
+      bool startedOne = true;
+      try {
+        threads.emplace_back(work);
+      } catch (const std::system_error&) {
+        startedOne = false;
+      }
+      lock.lock();
+      if (startedOne) {
+        ++started;
+      } else {
+        limit = started;  // the threads started so far do the work
+      }
+      continue;
+    }
+    const bool alone = limit == 0;
     Slot& slot = slots[consumed % window];
     if (!slot.result) {
       if (ended && consumed == taken) break;
@@ -127,7 +145,7 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
         continue;
       }
       consumerWaits = true;
-      ready.wait(lock, [&] { return slot.result.has_value() || (ended && consumed == taken); });
+      ready.wait(lock, [&] { return slot.result.has_value() || (ended && consumed == taken) || wantsThread(); });
       consumerWaits = false;
       continue;
     }

@@ -1,7 +1,6 @@
 #include "cli/Rgbhist.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <new>
 #include <optional>
 #include <shared_mutex>
-#include <thread>
 #include <variant>
 
 #include "base/Exception.h"
@@ -29,6 +27,7 @@
 #include "cli/Progress.h"
 #include "cli/Report.h"
 #include "histogram/GraphicCounting.h"
+#include "histogram/RowBands.h"
 
 namespace rgbhist::cli {
 
@@ -159,14 +158,6 @@ int WriteFailure(std::ostream& err, const std::string& reason) {
 // A name as notices show it: an empty one would vanish.
 std::string Shown(const std::string& name) { return name.empty() ? "''" : name; }
 
-// The processors this process may run on.
-std::size_t UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // Left for the thread that writes the report, which counts it in its turn.
 struct CountInTurn {};
 
@@ -223,7 +214,8 @@ class Run {
 
   // Returns the exit status.
   int Count(InputSource& source) {
-    const std::size_t jobs = line_.jobs > 0 ? static_cast<std::size_t>(line_.jobs) : UsableProcessors();
+    const std::size_t jobs = line_.jobs > 0 ? static_cast<std::size_t>(line_.jobs)
+                                            : static_cast<std::size_t>(histogram::ProcessorsAllowed());
     std::string text;
     report_->Begin(text);
     Write(text);

@@ -47,10 +47,11 @@ fi
 # inputs up to 64 KiB, 256 MB for any one allocation. libFuzzer's timeout
 # counts wall time, which a loaded machine stretches: one second fired on
 # inputs that replay in 9 to 78 ms while other fuzzers and builds shared the
-# processors. So the fuzzers stop an input after ten seconds, and such an
-# input is a finding only when it also takes more than a second of processor
-# time alone (checked below).
-options=(-max_len=65536 -timeout=10 -malloc_limit_mb=256 -rss_limit_mb=2048
+# processors, and ten seconds fired on an input that replays in 0.3 s while
+# niced fuzzers waited behind other sessions' builds. So the fuzzers stop an
+# input after 30 seconds, and such an input is a finding only when it also
+# takes more than a second of processor time alone (checked below).
+options=(-max_len=65536 -timeout=30 -malloc_limit_mb=256 -rss_limit_mb=2048
          -print_final_stats=1 -artifact_prefix="$work/artifacts/")
 cpu_seconds_per_input=1
 # Qt keeps caches until exit, which LeakSanitizer would call leaks.
@@ -84,10 +85,15 @@ ran=$((SECONDS - started))
 # only busy, and the input goes to slow/ for a look, not into the findings.
 empty=$work/empty-input
 : >"$empty"
-for artifact in "$work"/artifacts/timeout-*; do
+# libFuzzer also keeps an input that took more than ten seconds of wall time
+# as a slow unit without stopping; it is checked the same way.
+for artifact in "$work"/artifacts/timeout-* "$work"/artifacts/slow-unit-*; do
   [ -f "$artifact" ] || continue
-  cpu=$( { /usr/bin/time -f '%U %S' "$binary" -runs=1 "$artifact" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
-  base=$( { /usr/bin/time -f '%U %S' "$binary" -runs=1 "$empty" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+  # time(1) writes to a file of its own: the program's output is not wanted.
+  /usr/bin/time -o "$work/cpu" -f '%U %S' "$binary" -timeout=60 -runs=1 "$artifact" >/dev/null 2>&1 || true
+  cpu=$(tail -n 1 "$work/cpu")
+  /usr/bin/time -o "$work/cpu" -f '%U %S' "$binary" -runs=1 "$empty" >/dev/null 2>&1 || true
+  base=$(tail -n 1 "$work/cpu")
   if awk -v c="$cpu" -v b="$base" -v limit="$cpu_seconds_per_input" \
        'BEGIN { split(c, x, " "); split(b, y, " "); exit !((x[1] + x[2]) - (y[1] + y[2]) <= limit) }'; then
     mkdir -p "$work/slow"

@@ -23,21 +23,12 @@ bool IsPlainBgrx(const dib::DibLayout& layout) {
                            layout.masks->blue == kPlainBgrxBlue);
 }
 
-constexpr std::size_t kBlueGreenEntries = 65536;
-
-// Zeroed blue-green tables that the thread's counters gave back. A table of
-// its own per picture would be allocated and zeroed for every picture, which
-// for a small one costs a good part of its counting; a counter's result
-// zeroes the table as it folds it, so that giving it back costs nothing.
-constexpr std::size_t kMostSpareTables = 2;
-thread_local std::vector<std::vector<std::uint32_t>> spareTables;
-
-std::vector<std::uint32_t> BorrowZeroedTable() {
-  if (spareTables.empty()) return std::vector<std::uint32_t>(kBlueGreenEntries, 0);
-  std::vector<std::uint32_t> table = std::move(spareTables.back());
-  spareTables.pop_back();
-  return table;
-}
+constexpr std::size_t kTableEntries = 65536;
+static_assert(kTableEntries * sizeof(std::uint32_t) == BlockPool::kTableBytes);
+// A table is one pooled block: a table of its own per picture would be
+// allocated and zeroed for every picture, which for a small one costs a good
+// part of its counting; a counter's result zeroes the table as it folds it,
+// so that giving it back costs nothing.
 
 [[noreturn]] void TooManyPixels() { throw base::EInvalidGraphicOperation("Picture has too many pixels to count"); }
 
@@ -51,7 +42,7 @@ ChannelCounter::ChannelCounter(const dib::DibLayout& layout, Pixels pixels) : la
   CheckPixelCount(layout.width, layout.height);
   if (pixels == Pixels::kPainted) {
     road_ = Road::PaintedBgra32;
-    blueGreen_ = BorrowZeroedTable();
+    TakeTable();
     return;
   }
   switch (layout.bitCount) {
@@ -69,21 +60,23 @@ ChannelCounter::ChannelCounter(const dib::DibLayout& layout, Pixels pixels) : la
       break;
     case 16:
       road_ = Road::Values16;
-      values16_.assign(65536, 0);
       break;
     default:
       road_ = Road::Convert;
       break;
   }
-  if (road_ == Road::Bgr24 || road_ == Road::Bgrx32 || road_ == Road::Convert) blueGreen_ = BorrowZeroedTable();
+  if (road_ != Road::PaletteIndices) TakeTable();
   if (road_ == Road::Convert) scratch_.resize(static_cast<std::size_t>(layout.width) * 3);
 }
 
 ChannelCounter::~ChannelCounter() {
-  if (blueGreen_.size() != kBlueGreenEntries) return;
   // A count that ended without its result left the table as it was.
-  if (rowsSeen_ > 0) std::fill(blueGreen_.begin(), blueGreen_.end(), 0);
-  if (spareTables.size() < kMostSpareTables) spareTables.push_back(std::move(blueGreen_));
+  if (table_ != nullptr && rowsSeen_ > 0) std::fill_n(table_, kTableEntries, 0);
+}
+
+void ChannelCounter::TakeTable() {
+  tableBlock_ = PooledBlock(BlockPool::Tables());
+  table_ = static_cast<std::uint32_t*>(tableBlock_.Data());
 }
 
 void ChannelCounter::AddRow(const std::uint8_t* row) {
@@ -113,7 +106,7 @@ void ChannelCounter::AddRow(const std::uint8_t* row) {
 }
 
 void ChannelCounter::AddBgr24(const std::uint8_t* p) {
-  std::uint32_t* blueGreen = blueGreen_.data();
+  std::uint32_t* blueGreen = table_;
   auto& red = lanes_;
   const int width = layout_.width;
   int x = 0;
@@ -147,7 +140,7 @@ void ChannelCounter::AddBgr24(const std::uint8_t* p) {
 }
 
 void ChannelCounter::AddBgrx32(const std::uint8_t* p) {
-  std::uint32_t* blueGreen = blueGreen_.data();
+  std::uint32_t* blueGreen = table_;
   auto& red = lanes_;
   const int width = layout_.width;
   int x = 0;
@@ -171,7 +164,7 @@ void ChannelCounter::AddBgrx32(const std::uint8_t* p) {
 }
 
 void ChannelCounter::AddPaintedBgra32(const std::uint8_t* p) {
-  std::uint32_t* blueGreen = blueGreen_.data();
+  std::uint32_t* blueGreen = table_;
   auto& red = lanes_;
   // Transparent pixels come in large areas, so the test predicts well and
   // skipping them is cheaper than adding zeros to one hot counter.
@@ -205,7 +198,7 @@ void ChannelCounter::AddPaletteRow(const std::uint8_t* row) {
 }
 
 void ChannelCounter::AddValues16(const std::uint8_t* row) {
-  std::uint32_t* values = values16_.data();
+  std::uint32_t* values = table_;
   const auto width = static_cast<std::size_t>(layout_.width);
   for (std::size_t x = 0; x < width; ++x) ++values[row[2 * x] | (row[2 * x + 1] << 8)];
 }
@@ -233,15 +226,17 @@ void ChannelCounter::AddPaletteTotals(Totals& totals) const {
   }
 }
 
-void ChannelCounter::AddValues16Totals(Totals& totals) const {
-  // Each value seen is converted once, by the same conversion as a row.
+void ChannelCounter::AddValues16Totals(Totals& totals) {
+  // Each value seen is converted once, by the same conversion as a row, and
+  // its counter zeroed for the table's next user.
   std::vector<std::uint8_t> seen;
   std::vector<std::uint32_t> counts;
-  for (std::size_t v = 0; v < values16_.size(); ++v) {
-    if (values16_[v] == 0) continue;
+  for (std::size_t v = 0; v < kTableEntries; ++v) {
+    if (table_[v] == 0) continue;
     seen.push_back(static_cast<std::uint8_t>(v));
     seen.push_back(static_cast<std::uint8_t>(v >> 8));
-    counts.push_back(values16_[v]);
+    counts.push_back(table_[v]);
+    table_[v] = 0;
   }
   dib::DibLayout row = layout_;
   row.width = static_cast<int>(counts.size());
@@ -258,7 +253,7 @@ void ChannelCounter::AddDirectTotals(Totals& totals) {
   // table is zeroed in the same pass, for the thread's next counter.
   std::array<std::uint32_t, 256> blues{};
   for (std::size_t green = 0; green < 256; ++green) {
-    std::uint32_t* row = blueGreen_.data() + (green << 8);
+    std::uint32_t* row = table_ + (green << 8);
     std::uint32_t greens = 0;
     for (std::size_t blue = 0; blue < 256; ++blue) {
       blues[blue] += row[blue];
@@ -289,7 +284,6 @@ TChannelCounts ChannelCounter::Result() {
   // Everything else starts again from zero, as the table did.
   lanes_ = {};
   tailIndices_ = {};
-  std::fill(values16_.begin(), values16_.end(), 0);
   rowsSeen_ = 0;
   return Narrowed(totals);
 }

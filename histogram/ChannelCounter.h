@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dib/Dib.h"
+#include "histogram/BlockPool.h"
 #include "histogram/ChannelCounts.h"
 
 namespace rgbhist::histogram {
@@ -46,6 +47,7 @@ class ChannelCounter {
   void AddBgr24(const std::uint8_t* pixels);
   void AddBgrx32(const std::uint8_t* pixels);
   void AddPaintedBgra32(const std::uint8_t* pixels);
+  void TakeTable();
   void AddPaletteRow(const std::uint8_t* row);
   void AddValues16(const std::uint8_t* row);
 
@@ -54,23 +56,24 @@ class ChannelCounter {
   using Totals = std::array<std::array<std::uint64_t, 256>, 3>;
   static void AddColour(Totals& totals, const dib::RgbQuad& colour, std::uint64_t count);
   void AddPaletteTotals(Totals& totals) const;
-  void AddValues16Totals(Totals& totals) const;
+  void AddValues16Totals(Totals& totals);
   void AddDirectTotals(Totals& totals);
   static TChannelCounts Narrowed(const Totals& totals);
 
   dib::DibLayout layout_;
   Road road_;
-  // For the direct-colour roads: blue and green of a pixel counted as one
-  // 16-bit value (blue in the low byte), so that a pixel costs two counter
-  // updates instead of three; updates, not reads, bound the counting. Lent
-  // by the thread, and given back zeroed.
-  std::vector<std::uint32_t> blueGreen_;
+  // 65,536 counters from the tables' pool, given back zeroed. On the
+  // direct-colour roads, blue and green of a pixel counted as one 16-bit value
+  // (blue in the low byte), so that a pixel costs two counter updates instead
+  // of three (updates, not reads, bound the counting); on the 16-bit road,
+  // the pixel values seen.
+  PooledBlock tableBlock_;
+  std::uint32_t* table_ = nullptr;
   // Red on the direct-colour roads, whole palette bytes on the palette road.
   // Neighbouring pixels go to different lanes so that equal values do not
   // wait on each other's stores.
   static constexpr std::size_t kLanes = 4;
   std::array<std::array<std::uint32_t, 256>, kLanes> lanes_{};
-  std::vector<std::uint32_t> values16_;           // 16-bit pixel values seen
   std::array<std::uint64_t, 256> tailIndices_{};  // palette pixels outside whole bytes
   std::vector<std::uint8_t> scratch_;
   int rowsSeen_ = 0;

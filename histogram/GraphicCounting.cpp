@@ -33,7 +33,7 @@ TChannelCounts CountRowsInMemory(const dib::DibLayout& layout, ChannelCounter::P
                                  const std::function<const std::uint8_t*(int y)>& rowAt) {
   const std::uint64_t bytes = static_cast<std::uint64_t>(layout.stride) * static_cast<std::uint64_t>(layout.height);
   return CountRowsInBands(layout, pixels, PlanBands(bytes),
-                          [&rowAt](ChannelCounter& counter, int firstRow, int rowCount) {
+                          [&rowAt](int, ChannelCounter& counter, int firstRow, int rowCount) {
                             for (int y = firstRow; y < firstRow + rowCount; ++y) counter.AddRow(rowAt(y));
                           });
 }

@@ -1,8 +1,9 @@
 #include "histogram/PixelCounting.h"
 
 #include <algorithm>
-#include <future>
-#include <thread>
+#include <vector>
+
+#include "histogram/RowBands.h"
 
 namespace rgbhist::histogram {
 
@@ -83,27 +84,19 @@ TPixelCounts CountPixels(const TPixelRaster& raster, TPixelRect rect) {
   rect = rect.Intersected(WholeRaster(raster));
   TPixelCounts counts;
   if (rect.Empty()) return counts;
-  const auto processors = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
-  const std::int64_t bands =
-      std::clamp<std::int64_t>(rect.Area() / kBandPixels, 1, std::min<std::int64_t>(processors, rect.height));
+  const auto bands = static_cast<int>(
+      std::clamp<std::int64_t>(rect.Area() / kBandPixels, 1, std::min<std::int64_t>(ProcessorsAllowed(), rect.height)));
   if (bands == 1) {
     CountBand(raster, rect, counts);
     return counts;
   }
-  std::vector<TPixelCounts> bandCounts(static_cast<std::size_t>(bands));
-  std::vector<std::future<void>> running;
-  running.reserve(bandCounts.size());
-  for (std::int64_t band = 0; band < bands; ++band) {
-    const auto top = static_cast<int>(rect.top + rect.height * band / bands);
-    const auto bottom = static_cast<int>(rect.top + rect.height * (band + 1) / bands);
-    const TPixelRect rows{rect.left, top, rect.width, bottom - top};
-    TPixelCounts& into = bandCounts[static_cast<std::size_t>(band)];
-    running.push_back(std::async(std::launch::async, [&raster, rows, &into] { CountBand(raster, rows, into); }));
-  }
-  for (std::size_t band = 0; band < running.size(); ++band) {
-    running[band].get();
-    counts += bandCounts[band];
-  }
+  // A band a thread, on the helpers all band work shares (RowBands.h).
+  std::vector<TPixelCounts> threadCounts(static_cast<std::size_t>(bands));
+  ForEachBand(rect.height, BandPlan{bands, bands}, [&](int thread, int firstRow, int rowCount) {
+    CountBand(raster, {rect.left, rect.top + firstRow, rect.width, rowCount},
+              threadCounts[static_cast<std::size_t>(thread)]);
+  });
+  for (const TPixelCounts& part : threadCounts) counts += part;
   return counts;
 }
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -14,26 +17,87 @@ namespace rgbhist::histogram {
 
 namespace {
 
-int ProcessorsAllowed() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(1, CPU_COUNT(&set));
-}
+// Helper threads for all band work in the process, kept parked between
+// pictures: starting a thread costs more than waking one, and a window or
+// a run of pictures counts many times. At most one a processor, shared by
+// every picture counted at once, so that several pictures share the
+// processors rather than each taking all of them.
+class Helpers {
+ public:
+  // What a caller's helpers do: work(helper) for helper 1, 2..., and when
+  // the last started of them returns, the caller is told.
+  struct Call {
+    const std::function<void(int helper)>* work = nullptr;
+    int started = 0;
+    int finished = 0;
+    std::condition_variable done;
+  };
 
-// Helper threads running in the whole process, for all band work at once:
-// several pictures counted at a time share the processors rather than each
-// taking all of them.
-std::atomic<int> helpersRunning{0};
-
-// Reserves up to `wanted` helpers within `limit` running; returns how many.
-int ReserveHelpers(int wanted, int limit) {
-  int running = helpersRunning.load(std::memory_order_relaxed);
-  for (;;) {
-    const int granted = std::clamp(limit - running, 0, wanted);
-    if (granted == 0) return 0;
-    if (helpersRunning.compare_exchange_weak(running, running + granted, std::memory_order_relaxed)) return granted;
+  // Hands `call` to up to `wanted` helpers: parked ones first, then new ones
+  // while the process has fewer than processors. Returns how many were
+  // asked; those not yet started are withdrawn by Finish.
+  int Ask(Call& call, int wanted) {
+    std::unique_lock lock(mutex_);
+    const int granted = std::clamp(idle_ + (ProcessorsAllowed() - threads_), 0, wanted);
+    for (int i = 0; i < granted; ++i) queue_.push_back({&call, i + 1});
+    int wake = std::min(granted, idle_);
+    for (int i = wake; i < granted; ++i) {
+      lock.unlock();
+      bool started = true;
+      try {
+        std::thread(&Helpers::Park, this).detach();
+      } catch (const std::system_error&) {
+        started = false;  // the threads that run, and the caller, take the rest
+      }
+      lock.lock();
+      if (!started) break;
+      ++threads_;
+    }
+    for (; wake > 0; --wake) parked_.notify_one();
+    return granted;
   }
+
+  // Withdraws the helpers of `call` that have not started, and waits for
+  // those that did.
+  void Finish(Call& call) {
+    std::unique_lock lock(mutex_);
+    std::erase_if(queue_, [&call](const Task& task) { return task.call == &call; });
+    call.done.wait(lock, [&call] { return call.finished == call.started; });
+  }
+
+ private:
+  struct Task {
+    Call* call;
+    int helper;
+  };
+
+  [[noreturn]] void Park() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      parked_.wait(lock, [this] { return !queue_.empty(); });
+      --idle_;
+      const Task task = queue_.front();
+      queue_.pop_front();
+      ++task.call->started;
+      lock.unlock();
+      (*task.call->work)(task.helper);  // catches its own failures
+      lock.lock();
+      if (++task.call->finished == task.call->started) task.call->done.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable parked_;
+  std::deque<Task> queue_;
+  int threads_ = 0;
+  int idle_ = 0;
+};
+
+// Never destroyed: its threads stay parked on it until the process ends.
+Helpers& TheHelpers() {
+  static auto* helpers = new Helpers;
+  return *helpers;
 }
 
 void AddCounts(TChannelCounts& total, const TChannelCounts& part) {
@@ -45,6 +109,13 @@ void AddCounts(TChannelCounts& total, const TChannelCounts& part) {
 }
 
 }  // namespace
+
+int ProcessorsAllowed() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
 
 BandPlan PlanBands(std::uint64_t bytes) {
   BandPlan plan;
@@ -74,21 +145,16 @@ void ForEachBand(int rows, const BandPlan& plan,
     }
   };
 
-  const int reserved = threads > 1 ? ReserveHelpers(threads - 1, ProcessorsAllowed()) : 0;
-  std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<std::size_t>(reserved));
-  for (int i = 0; i < reserved; ++i) {
-    try {
-      helpers.emplace_back(takeBands, i + 1);
-    } catch (const std::system_error&) {
-      break;  // the threads already started, and this one, take the rest
-    }
+  if (threads == 1) {
+    takeBands(0);
+  } else {
+    const std::function<void(int)> helperWork = takeBands;
+    Helpers::Call call;
+    call.work = &helperWork;
+    TheHelpers().Ask(call, threads - 1);
+    takeBands(0);
+    TheHelpers().Finish(call);
   }
-  // Those reserved but not started are given back at once.
-  helpersRunning.fetch_sub(reserved - static_cast<int>(helpers.size()), std::memory_order_relaxed);
-  takeBands(0);
-  for (std::thread& helper : helpers) helper.join();
-  helpersRunning.fetch_sub(static_cast<int>(helpers.size()), std::memory_order_relaxed);
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
@@ -96,14 +162,14 @@ void ForEachBand(int rows, const BandPlan& plan,
 
 TChannelCounts CountRowsInBands(
     const dib::DibLayout& layout, ChannelCounter::Pixels pixels, const BandPlan& plan,
-    const std::function<void(ChannelCounter& counter, int firstRow, int rowCount)>& addRows) {
+    const std::function<void(int thread, ChannelCounter& counter, int firstRow, int rowCount)>& addRows) {
   ChannelCounter::CheckPixelCount(layout.width, layout.height);
   // A counter for each thread, made by that thread when it takes its first band.
   std::vector<std::optional<ChannelCounter>> counters(static_cast<std::size_t>(std::max(plan.threads, 1)));
   ForEachBand(layout.height, plan, [&](int thread, int firstRow, int rowCount) {
     std::optional<ChannelCounter>& counter = counters[static_cast<std::size_t>(thread)];
     if (!counter) counter.emplace(layout, pixels);
-    addRows(*counter, firstRow, rowCount);
+    addRows(thread, *counter, firstRow, rowCount);
   });
   // Each thread's counters sum to the pixels it counted, so no sum passes
   // the picture's pixel count, which a counter holds.

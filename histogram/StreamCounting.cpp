@@ -10,6 +10,7 @@
 #include "base/GraphicsErrors.h"
 #include "dib/DibPixels.h"
 #include "dib/ReadBmpFile.h"
+#include "histogram/BlockPool.h"
 #include "histogram/ChannelCounter.h"
 #include "histogram/GraphicCounting.h"
 #include "histogram/RowBands.h"
@@ -38,42 +39,43 @@ class CountingSink : public dib::DibRowSink {
   std::vector<std::uint8_t> row_;
 };
 
-// Rows are read this many bytes at a time (at least one row): few enough
-// reads for their cost to vanish, and a buffer that stays in the cache.
-constexpr std::size_t kReadBytes = std::size_t{256} << 10;
-
-// Uncompressed rows straight from the file, each band read by its own thread
-// into its own buffer and counted in place: every byte is copied once, from
-// the file into that buffer. Rows are counted in the file's order; whether
-// the picture is stored top row first does not change the counts.
+// Uncompressed rows straight from the file, each band read by its thread
+// into that thread's buffer and counted in place: every byte is copied once,
+// from the file into that buffer. Rows are counted in the file's order;
+// whether the picture is stored top row first does not change the counts.
 TChannelCounts CountUncompressedRows(const base::FileStream& file, const dib::BmpFilePixels& pixels) {
   const dib::DibLayout& layout = pixels.info.layout;
   if (file.Size() - pixels.offset < dib::UncompressedBytesNeeded(pixels.info)) throw base::EReadError();
   const std::size_t stride = layout.stride;
   const std::size_t lastRowBytes = dib::RowPixelBytes(layout);
-  const int chunkRows = static_cast<int>(std::max<std::size_t>(1, kReadBytes / std::max<std::size_t>(stride, 1)));
-  return CountRowsInBands(layout, ChannelCounter::Pixels::kAll, PlanBands(pixels.info.imageBytes),
-                          [&](ChannelCounter& counter, int firstRow, int rowCount) {
-                            // Not zeroed: every byte counted is read, or set, first.
-                            const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(
-                                static_cast<std::size_t>(std::min(chunkRows, rowCount)) * stride);
-                            for (int row = firstRow; row < firstRow + rowCount;) {
-                              const int rows = std::min(chunkRows, firstRow + rowCount - row);
-                              const std::size_t bytes = static_cast<std::size_t>(rows) * stride;
-                              const std::size_t got = file.ReadAt(
-                                  buffer.get(), bytes, pixels.offset + static_cast<std::uint64_t>(row) * stride);
-                              if (got < bytes) {
-                                // Only the file's last row may lack its padding; a
-                                // file cut while it is read ends here.
-                                if (row + rows != layout.height || got < bytes - stride + lastRowBytes)
-                                  throw base::EReadError();
-                                std::memset(buffer.get() + got, 0, bytes - got);
-                              }
-                              for (int i = 0; i < rows; ++i)
-                                counter.AddRow(buffer.get() + static_cast<std::size_t>(i) * stride);
-                              row += rows;
-                            }
-                          });
+  // Rows are read a pooled buffer at a time (at least one row): few enough
+  // reads for their cost to vanish, and a buffer that stays in the cache.
+  const int chunkRows =
+      static_cast<int>(std::max<std::size_t>(1, BlockPool::kBufferBytes / std::max<std::size_t>(stride, 1)));
+  const std::size_t bufferBytes = static_cast<std::size_t>(std::min(chunkRows, layout.height)) * stride;
+  const BandPlan plan = PlanBands(pixels.info.imageBytes);
+  // A buffer for each thread, taken with its first band. Not zeroed: every
+  // byte counted is read, or set, first.
+  std::vector<std::optional<ScratchBuffer>> buffers(static_cast<std::size_t>(std::max(plan.threads, 1)));
+  return CountRowsInBands(
+      layout, ChannelCounter::Pixels::kAll, plan, [&](int thread, ChannelCounter& counter, int firstRow, int rowCount) {
+        std::optional<ScratchBuffer>& buffer = buffers[static_cast<std::size_t>(thread)];
+        if (!buffer) buffer.emplace(bufferBytes);
+        std::uint8_t* const data = buffer->Data();
+        for (int row = firstRow; row < firstRow + rowCount;) {
+          const int rows = std::min(chunkRows, firstRow + rowCount - row);
+          const std::size_t bytes = static_cast<std::size_t>(rows) * stride;
+          const std::size_t got = file.ReadAt(data, bytes, pixels.offset + static_cast<std::uint64_t>(row) * stride);
+          if (got < bytes) {
+            // Only the file's last row may lack its padding; a file cut
+            // while it is read ends here.
+            if (row + rows != layout.height || got < bytes - stride + lastRowBytes) throw base::EReadError();
+            std::memset(data + got, 0, bytes - got);
+          }
+          for (int i = 0; i < rows; ++i) counter.AddRow(data + static_cast<std::size_t>(i) * stride);
+          row += rows;
+        }
+      });
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "python/ManyCounting.h"
 
 #include <chrono>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <thread>
 
 #include "cli/CountInput.h"
 #include "cli/OrderedJobs.h"
@@ -25,6 +31,8 @@ constexpr auto kQuickChunk = std::chrono::milliseconds(50);
 // ...up to this many files a thread.
 constexpr std::size_t kMostPerJob = 256;
 constexpr std::size_t kFirstPerJob = 2;
+// How often a total that runs long looks whether Ctrl-C was pressed.
+constexpr auto kSignalCheck = std::chrono::milliseconds(50);
 
 Outcome CountOne(const std::string& name) {
   try {
@@ -33,6 +41,71 @@ Outcome CountOne(const std::string& name) {
     return FailureOf(std::current_exception());
   }
 }
+
+// A path of the iterable in the file system's encoding; TypeError for
+// anything else.
+std::string PathName(py::handle path) {
+  std::optional<std::string> name = FileSystemName(path);
+  if (!name) {
+    throw py::type_error("paths must be str, bytes or os.PathLike, not " +
+                         std::string(py::str(path.get_type().attr("__name__"))));
+  }
+  return std::move(*name);
+}
+
+// Python's state of each thread that takes the GIL for a name during one
+// total, kept until the total ends. One made and dropped at every name would
+// map and unmap its frame stack each time (a Path's __fspath__ runs Python
+// code), and every unmapping makes all the processors flush their TLBs.
+class ThreadStates {
+ public:
+  // With the GIL, about to be released by this thread.
+  ThreadStates() : caller_(PyThreadState_Get()), callerId_(std::this_thread::get_id()) {}
+  // With the GIL, once every thread of the run has ended.
+  ~ThreadStates() {
+    for (const auto& [id, state] : states_) {
+      PyThreadState_Clear(state);
+      PyThreadState_Delete(state);
+    }
+  }
+  ThreadStates(const ThreadStates&) = delete;
+  ThreadStates& operator=(const ThreadStates&) = delete;
+
+  // Calls take() with the GIL held, in this thread's state.
+  template <typename Take>
+  auto WithGil(Take take) {
+    PyThreadState* state = Own();
+    if (state == nullptr) {
+      // None could be kept (memory ran out): one just for now.
+      const pybind11::gil_scoped_acquire locked;
+      return take();
+    }
+    PyEval_RestoreThread(state);
+    const struct Release {
+      ~Release() { PyEval_SaveThread(); }
+    } release;
+    return take();
+  }
+
+ private:
+  PyThreadState* Own() noexcept {
+    if (std::this_thread::get_id() == callerId_) return caller_;
+    const std::lock_guard lock(mutex_);
+    try {
+      PyThreadState*& state = states_[std::this_thread::get_id()];
+      // Made on its own thread, which it then names.
+      if (state == nullptr) state = PyThreadState_New(caller_->interp);
+      return state;
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+
+  PyThreadState* caller_;
+  std::thread::id callerId_;
+  std::mutex mutex_;
+  std::map<std::thread::id, PyThreadState*> states_;
+};
 
 }  // namespace
 
@@ -51,12 +124,7 @@ PathChunks::Chunk PathChunks::Next() {
   Chunk chunk;
   for (; chunk.paths.size() < size_ && paths_ != py::iterator::sentinel(); ++paths_) {
     auto path = py::reinterpret_borrow<py::object>(*paths_);
-    std::optional<std::string> name = FileSystemName(path);
-    if (!name) {
-      throw py::type_error("paths must be str, bytes or os.PathLike, not " +
-                           std::string(py::str(path.get_type().attr("__name__"))));
-    }
-    chunk.names.push_back(std::move(*name));
+    chunk.names.push_back(PathName(path));
     chunk.paths.push_back(std::move(path));
   }
   return chunk;
@@ -104,20 +172,54 @@ py::object CountIterator::Next() {
 }
 
 py::object CountTotal(const py::iterable& paths, std::size_t jobs) {
-  PathChunks chunks(paths, jobs);
+  // The names stream through the tool's own ordered jobs, as a list of files
+  // does: a worker that wants the next name takes the GIL for it alone, and
+  // the counting never waits for a batch to drain.
+  py::iterator next = py::iter(paths);
+  std::exception_ptr stopped;  // from the iterable, a wrong path or Ctrl-C
   histogram::TChannelTotals totals;
   std::uint64_t counted = 0;
   std::uint64_t failed = 0;
-  for (PathChunks::Chunk chunk = chunks.Next(); !chunk.paths.empty(); chunk = chunks.Next()) {
-    chunks.Count(chunk, [&](std::size_t, Outcome& outcome) {
-      if (const auto* counts = std::get_if<histogram::RasterCounts>(&outcome)) {
-        totals.Add(counts->counts);
-        ++counted;
-      } else {
-        ++failed;
-      }
-    });
+  {
+    ThreadStates states;
+    const py::gil_scoped_release unlocked;
+    auto lastCheck = std::chrono::steady_clock::now();
+    cli::RunInOrderFrom<std::string, Outcome>(
+        jobs,
+        [&]() -> std::optional<std::string> {
+          return states.WithGil([&]() -> std::optional<std::string> {
+            try {
+              if (next == py::iterator::sentinel()) return std::nullopt;
+              std::string name = PathName(*next);
+              ++next;
+              return name;
+            } catch (...) {
+              stopped = std::current_exception();
+              return std::nullopt;
+            }
+          });
+        },
+        [](const std::string& name) { return CountOne(name); },
+        [&](const std::string&, Outcome& outcome) {
+          if (const auto* counts = std::get_if<histogram::RasterCounts>(&outcome)) {
+            totals.Add(counts->counts);
+            ++counted;
+          } else {
+            ++failed;
+          }
+          // A long run stops at Ctrl-C, which only the main thread hears of.
+          if (const auto now = std::chrono::steady_clock::now(); now - lastCheck >= kSignalCheck) {
+            lastCheck = now;
+            const py::gil_scoped_acquire locked;
+            if (PyErr_CheckSignals() != 0) {
+              stopped = std::make_exception_ptr(py::error_already_set());
+              return false;
+            }
+          }
+          return true;
+        });
   }
+  if (stopped) std::rethrow_exception(stopped);
   return py::handle(totalType)(CountsArray(totals), counted, failed);
 }
 

@@ -60,7 +60,8 @@ class CountIterator {
   bool running_ = false;
 };
 
-// rgbhist.total: Total(counts, counted, failed).
+// rgbhist.total: Total(counts, counted, failed). The names go through the
+// tool's ordered jobs as they are taken from `paths`, as a list of files does.
 pybind11::object CountTotal(const pybind11::iterable& paths, std::size_t jobs);
 
 // The named tuples the two give, made once as the module starts.

@@ -93,7 +93,8 @@ rgbhist.Error the file failed with. A failed file does not stop the rest.)");
       py::arg("paths"), py::arg("jobs") = py::none(),
       R"(Sum the counts of many files, counted as count_many counts them.
 
-Returns rgbhist.Total(counts, counted, failed): the (3, 256) uint64 sum
+paths is any iterable of paths, taken one at a time as the threads need
+them, as rgbhist takes a list of files. Returns rgbhist.Total(counts, counted, failed): the (3, 256) uint64 sum
 over the files counted, the number counted, and the number that failed.)");
 
   m.def("stats", &StatsOf, py::arg("counts"),

@@ -29,8 +29,9 @@ bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time li
        libdeflate-dev)
 # scripts/tidy: the clang-tidy that .clang-tidy is written for.
 tidy=(clang-tidy-14)
-# .ci/run's second compiler.
-clang=(clang)
+# .ci/run's second compiler, and the fuzz build's; fuzz/run.sh times a
+# timed-out input with time(1).
+clang=(clang time)
 # scripts/package: dpkg-shlibdeps finds the packages' library dependencies
 # (dpkg-dev also gives dpkg-buildflags), lintian checks them.
 package=(dpkg-dev file lintian)

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QLabel>
@@ -23,6 +22,7 @@
 #include "ui/ExplorerPicturePane.h"
 #include "ui/ExplorerTexts.h"
 #include "ui/ExplorerViews.h"
+#include "ui/FiguresTable.h"
 #include "ui/HistogramCharts.h"
 #include "ui/Image.h"
 #include "ui/SaveDialog.h"
@@ -72,22 +72,11 @@ TExplorer::TExplorer(TImage& image, THistogramCharts& charts, QWidget* owner)
   auto* copy = new QPushButton(tr("Copy CSV"), this);
   auto* save = new QPushButton(tr("Save As\u2026"), this);
 
-  figures_ = new QGridLayout;
-  figures_->setHorizontalSpacing(14);
-  figures_->setVerticalSpacing(1);
-  const auto figures = ExplorerFigures();
-  for (std::size_t row = 0; row <= figures.size(); ++row) {
-    std::vector<QLabel*> cells;
-    for (int column = 0; column < 4; ++column) {
-      auto* cell = new QLabel(this);
-      cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
-      if (column == 0 && row > 0) cell->setText(tr(figures[row - 1].title));
-      figures_->addWidget(cell, static_cast<int>(row), column, column == 0 ? Qt::AlignLeft : Qt::AlignRight);
-      cells.push_back(cell);
-    }
-    figureCells_.push_back(cells);
-  }
-  figureCells_[0][0]->setText(tr("Figures"));
+  figures_ = new TFiguresTable(this);
+  figures_->setObjectName("figures");
+  QStringList titles{tr("Figures")};
+  for (const ExplorerFigure& figure : ExplorerFigures()) titles << tr(figure.title);
+  figures_->SetTitles(titles);
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(new QLabel(tr("Source:"), this));
@@ -104,7 +93,7 @@ TExplorer::TExplorer(TImage& image, THistogramCharts& charts, QWidget* owner)
   leftLayout->setContentsMargins(0, 0, 0, 0);
   leftLayout->addWidget(pane_, 1);
   leftLayout->addWidget(areaLabel_);
-  leftLayout->addLayout(figures_);
+  leftLayout->addWidget(figures_);
 
   auto* right = new QWidget(this);
   auto* rightLayout = new QVBoxLayout(right);
@@ -314,18 +303,14 @@ void TExplorer::Update() {
   const bool region = source_ < 0 && picture_ && picture_->counter->Region();
   areaLabel_->setText(source_ < 0 && !picture_ ? QString() : AreaText(Area(), region));
 
-  for (std::size_t column = 0; column < 3; ++column) {
-    const bool used = column < view.count;
-    for (auto& row : figureCells_) row[column + 1]->setVisible(used);
-    if (!used) continue;
-    const histogram::PixelChannelInfo& info = histogram::PixelChannelOf(view.channels[column]);
-    figureCells_[0][column + 1]->setText(tr(info.title));
+  std::vector<QStringList> columns;
+  for (const histogram::PixelChannel channel : view.Channels()) {
+    const histogram::PixelChannelInfo& info = histogram::PixelChannelOf(channel);
     const histogram::ChannelStats stats = histogram::ComputeStats(counts.*info.total);
-    const auto figures = ExplorerFigures();
-    for (std::size_t row = 0; row < figures.size(); ++row) {
-      figureCells_[row + 1][column + 1]->setText(figures[row].text(stats, locale()));
-    }
+    QStringList& column = columns.emplace_back(tr(info.title));
+    for (const ExplorerFigure& figure : ExplorerFigures()) column << figure.text(stats, locale());
   }
+  figures_->SetColumns(columns);
 
   QStringList range;
   if (const auto& chosen = chart_->Range()) {
@@ -336,7 +321,7 @@ void TExplorer::Update() {
     }
   }
   rangeLabel_->setText(range.isEmpty() ? tr("Drag across the chart to choose a range of values.") : range.join('\n'));
-  readout_->clear();
+  readout_->setText(QString());  // unlike clear(), does nothing when it is empty already
 }
 
 void TExplorer::UpdateReadout(int value) {

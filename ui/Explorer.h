@@ -10,7 +10,6 @@
 #include "player/QtMetafileRasterizer.h"
 
 class QComboBox;
-class QGridLayout;
 class QLabel;
 
 namespace rgbhist::chart {
@@ -21,6 +20,7 @@ namespace rgbhist::ui {
 
 class THistogramCharts;
 class TExplorerPicturePane;
+class TFiguresTable;
 class TImage;
 
 // The Explorer: a window of its own beside the main window, with the shown
@@ -96,8 +96,7 @@ class TExplorer : public QWidget {
   QLabel* areaLabel_ = nullptr;
   QLabel* readout_ = nullptr;
   QLabel* rangeLabel_ = nullptr;
-  QGridLayout* figures_ = nullptr;
-  std::vector<std::vector<QLabel*>> figureCells_;  // [row][column], row 0 the channels
+  TFiguresTable* figures_ = nullptr;
 };
 
 }  // namespace rgbhist::ui

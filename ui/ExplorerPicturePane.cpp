@@ -1,8 +1,8 @@
 #include "ui/ExplorerPicturePane.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cstring>
@@ -50,9 +50,32 @@ void TExplorerPicturePane::SetRaster(const histogram::TPixelRaster* raster, cons
 }
 
 void TExplorerPicturePane::SetRegion(std::optional<histogram::TPixelRect> region) {
+  const std::optional<QRect> before = BoxRect(region_);
   region_ = region;
-  update();
+  const std::optional<QRect> after = BoxRect(region_);
+  if (before && after) {
+    // Only what the step changes: the strip between the two boxes, where the
+    // dimming comes or goes, and both dashed outlines.
+    const auto outline = [](const QRect& box) { return QRegion(box).subtracted(QRegion(box.adjusted(1, 1, -1, -1))); };
+    update(QRegion(*before).xored(QRegion(*after)).united(outline(*before)).united(outline(*after)));
+  } else if (before || after) {
+    update(PictureRect());
+  }
   emit regionChanged(region_);
+}
+
+std::optional<QRect> TExplorerPicturePane::BoxRect(const std::optional<histogram::TPixelRect>& region) const {
+  if (raster_ == nullptr || !region || region->Empty()) return std::nullopt;
+  const QRect shown = PictureRect();
+  const auto x = [&](int column) {
+    return shown.left() + static_cast<int>(std::int64_t{column} * shown.width() / raster_->width);
+  };
+  const auto y = [&](int row) {
+    return shown.top() + static_cast<int>(std::int64_t{row} * shown.height() / raster_->height);
+  };
+  const int left = x(region->left);
+  const int top = y(region->top);
+  return QRect(left, top, std::max(1, x(region->Right()) - left), std::max(1, y(region->Bottom()) - top));
 }
 
 QRect TExplorerPicturePane::PictureRect() const {
@@ -71,31 +94,58 @@ QPoint TExplorerPicturePane::PicturePixelAt(QPoint position) const {
 }
 
 void TExplorerPicturePane::Resample() {
-  shown_ = raster_ != nullptr ? Sample(*raster_, PictureRect().size()) : QImage();
+  if (raster_ == nullptr) {
+    shown_ = dimmed_ = QImage();
+    return;
+  }
+  shown_ = Sample(*raster_, PictureRect().size());
+  if (shown_.hasAlphaChannel()) {
+    // Transparent pixels show the pane's background, laid under once here.
+    QImage opaque(shown_.size(), QImage::Format_RGB32);
+    opaque.fill(palette().window().color());
+    QPainter(&opaque).drawImage(0, 0, shown_);
+    shown_ = opaque;
+  }
+  // Outside the region the picture is dimmed; the region keeps its colours.
+  dimmed_ = shown_.copy();
+  QPainter(&dimmed_).fillRect(dimmed_.rect(), QColor(0, 0, 0, 110));
 }
 
-void TExplorerPicturePane::paintEvent(QPaintEvent* /*event*/) {
+void TExplorerPicturePane::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // One rectangle of what changed at a time: the raster engine copies an
+  // image into a plain rectangle directly, while under a clip of many
+  // rectangles it sends every row through its span blender, and a tall strip
+  // through its thread pool.
+  for (const QRect& part : event->region()) {
+    painter.setClipRect(part);
+    Paint(painter);
+  }
+}
+
+void TExplorerPicturePane::Paint(QPainter& painter) const {
   painter.fillRect(rect(), palette().window());
   if (raster_ == nullptr) {
     painter.setPen(palette().text().color());
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, note_);
     return;
   }
+  // Both images are opaque and unscaled, so drawing them is a copy.
   const QRect shown = PictureRect();
-  painter.drawImage(shown.topLeft(), shown_);
-  if (!region_ || region_->Empty()) return;
-  const double sx = shown.width() / static_cast<double>(raster_->width);
-  const double sy = shown.height() / static_cast<double>(raster_->height);
-  const QRectF box(shown.left() + region_->left * sx, shown.top() + region_->top * sy, region_->width * sx,
-                   region_->height * sy);
-  // Outside the region the picture is dimmed; the region keeps its colours.
-  QPainterPath outside;
-  outside.addRect(shown);
-  outside.addRect(box);
-  painter.fillPath(outside, QColor(0, 0, 0, 110));
+  const std::optional<QRect> box = BoxRect(region_);
+  if (!box) {
+    painter.drawImage(shown.topLeft(), shown_);
+    return;
+  }
+  painter.drawImage(shown.topLeft(), dimmed_);
+  painter.drawImage(box->topLeft(), shown_, box->translated(-shown.topLeft()));
   painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
-  painter.drawRect(box);
+  painter.drawRect(box->adjusted(0, 0, -1, -1));
+}
+
+void TExplorerPicturePane::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) Resample();
 }
 
 void TExplorerPicturePane::resizeEvent(QResizeEvent* event) {

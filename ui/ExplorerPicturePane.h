@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <optional>
@@ -36,6 +37,7 @@ class TExplorerPicturePane : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -43,10 +45,14 @@ class TExplorerPicturePane : public QWidget {
 
  private:
   void Resample();
+  void Paint(QPainter& painter) const;
+  // The region's box in the pane's pixels, at least one pixel each way.
+  std::optional<QRect> BoxRect(const std::optional<histogram::TPixelRect>& region) const;
 
   const histogram::TPixelRaster* raster_ = nullptr;
   QString note_;
-  QImage shown_;  // the raster sampled to PictureRect's size
+  QImage shown_;   // the raster sampled to PictureRect's size, opaque
+  QImage dimmed_;  // the same, darkened as outside a region
   std::optional<histogram::TPixelRect> region_;
   std::optional<QPoint> dragFrom_;  // in picture pixels
 };

@@ -22,10 +22,16 @@ import numpy as np
 
 import rgbhist
 
-# Files a partition holds unless told otherwise: enough that a task's own
-# cost (a millisecond or so) is small beside the counting, few enough that
-# the workers share the last partitions evenly.
+# Files a partition of per-file results holds unless told otherwise: enough
+# that a task's own cost (a millisecond or so) is small beside the counting,
+# few enough that the workers share the last partitions evenly.
 PARTITION_SIZE = 200
+# A total cuts its files into this many partitions for each thread of the
+# cluster, none of fewer than TOTAL_LEAST_FILES files: the partitions are
+# dealt out like cards, so they cost about the same, and with a few each
+# the threads end together; Dask's cost per task stays small beside them.
+TOTAL_PARTITIONS_PER_THREAD = 4
+TOTAL_LEAST_FILES = 16
 
 CHANNELS = ("red", "green", "blue")
 # The per-file frame's count columns: red_0 ... red_255, green_0 ..., blue_255.
@@ -58,16 +64,38 @@ def _compute(collection, client):
     return client.compute(collection).result()
 
 
-def total(paths, client=None, partition_size=PARTITION_SIZE, jobs=1):
+def _threads(client):
+    """The threads that run tasks: the cluster's workers' together, or the
+    local scheduler's (one per processor)."""
+    if client is None:
+        return len(os.sched_getaffinity(0))
+    return max(1, sum(client.nthreads().values()))
+
+
+def _dealt(names, partitions):
+    """The names dealt out to `partitions` hands, hand after hand: files of
+    one folder, often alike in size and kind, spread over all of them."""
+    return [name for hand in range(partitions) for name in names[hand::partitions]]
+
+
+def total(paths, client=None, partition_size=None, jobs=1):
     """Sum the counts of the files at paths on a Dask cluster.
 
     client is a dask.distributed.Client (or None for Dask's default
-    scheduler); each partition of partition_size files is counted with
-    rgbhist.total on jobs threads of its worker (the worker's own threads
-    already run one partition each). Returns rgbhist.Total(counts, counted,
-    failed), as rgbhist.total does.
+    scheduler). The files are dealt out to partitions of partition_size
+    files (by default TOTAL_PARTITIONS_PER_THREAD for each thread of the
+    cluster), so that each partition holds files from all over the list;
+    each is counted with rgbhist.total on jobs threads of its worker (the
+    worker's own threads already run one partition each). Returns
+    rgbhist.Total(counts, counted, failed), as rgbhist.total does.
     """
-    bag = paths_bag(paths, partition_size)
+    names = [os.fspath(p) for p in paths]
+    if partition_size is None:
+        partitions = min(TOTAL_PARTITIONS_PER_THREAD * _threads(client), -(-len(names) // TOTAL_LEAST_FILES))
+    else:
+        partitions = -(-len(names) // partition_size)
+    partitions = max(1, partitions)
+    bag = dask.bag.from_sequence(_dealt(names, partitions), npartitions=partitions)
     summed = bag.reduction(lambda part: _partition_total(part, jobs), _sum_totals)
     return rgbhist.Total(*_compute(summed, client))
 

@@ -107,12 +107,22 @@ def test_the_workers_are_processes_of_their_own(cluster):
     assert pids == {name: p.pid for name, p in processes.processes.items() if name.startswith("worker")}
 
 
-def test_the_total_equals_the_clis(cluster, data_set):
+@pytest.mark.parametrize("partition_size", [None, 16, 1000])
+def test_the_total_equals_the_clis(cluster, data_set, partition_size):
     client, _ = cluster
     counts, counted, failed = cli_total(data_set)
-    total = rgbhist.dask.total(data_set, client, partition_size=16)
+    total = rgbhist.dask.total(data_set, client, partition_size=partition_size)
     assert (total.counted, total.failed) == (counted, failed)
     np.testing.assert_array_equal(total.counts, counts)
+
+
+def test_the_files_are_dealt_out_once_each():
+    names = [f"{i}.png" for i in range(23)]
+    dealt = rgbhist.dask._dealt(names, 5)
+    assert sorted(dealt) == sorted(names)
+    # Each hand takes every fifth file.
+    assert dealt[:5] == ["0.png", "5.png", "10.png", "15.png", "20.png"]
+    assert rgbhist.dask._dealt(names, 1) == names
 
 
 def test_per_file_results_as_a_bag_and_a_frame(cluster, data_set):

@@ -81,6 +81,8 @@ WRONG_ARGUMENTS = [
     (lambda: rgbhist.count_array(np.zeros((4, 4, 2), np.uint8)), ValueError),
     (lambda: rgbhist.total(["a.png"], jobs=0), ValueError),
     (lambda: list(rgbhist.count_many([1, 2])), TypeError),
+    (lambda: rgbhist.total(["a.png", 1], jobs=4), TypeError),
+    (lambda: rgbhist.total(["a.png", "a\0b.png"], jobs=4), ValueError),
     (lambda: rgbhist.stats(np.zeros((3, 255), np.uint64)), ValueError),
     (lambda: rgbhist.stats(np.full((3, 256), -1)), ValueError),
     (lambda: rgbhist.stats(np.zeros((3, 256))), TypeError),

@@ -1,6 +1,8 @@
 """rgbhist.count_many and rgbhist.total: order, failures, laziness, threads."""
 
 import os
+import signal
+import threading
 
 import numpy as np
 import pytest
@@ -69,6 +71,51 @@ def test_an_error_in_the_iterable_reaches_the_caller(pictures):
         list(rgbhist.count_many(paths()))
     with pytest.raises(RuntimeError, match="no more"):
         rgbhist.total(paths())
+
+
+class Named:
+    """A path whose name comes from Python code, as pathlib's does."""
+
+    def __init__(self, path, fail=False):
+        self.path = path
+        self.fail = fail
+
+    def __fspath__(self):
+        if self.fail:
+            raise RuntimeError("no name")
+        return os.fspath(self.path)
+
+
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_total_takes_names_from_python_code(pictures, jobs):
+    paths = sorted(pictures.values()) * 30
+    total = rgbhist.total([Named(p) for p in paths], jobs=jobs)
+    assert (total.counted, total.failed) == (len(paths), 0)
+    np.testing.assert_array_equal(total.counts, sum(pillow_counts(p) for p in paths))
+    # Again, for the states of the threads that took the names to be reused.
+    np.testing.assert_array_equal(rgbhist.total([Named(p) for p in paths], jobs=jobs).counts, total.counts)
+
+
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_a_path_that_fails_stops_the_total(pictures, jobs):
+    path = pictures["rgb.bmp"]
+    paths = [Named(path)] * 100 + [Named(path, fail=True)] + [Named(path)] * 100
+    with pytest.raises(RuntimeError, match="no name"):
+        rgbhist.total(paths, jobs=jobs)
+
+
+def test_ctrl_c_stops_a_long_total(pictures):
+    def endless():
+        while True:
+            yield pictures["rgb.png"]
+
+    timer = threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT))
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            rgbhist.total(endless(), jobs=2)
+    finally:
+        timer.join()
 
 
 @pytest.mark.parametrize("jobs", [None, 1, 5])

@@ -8,8 +8,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
 #include <tuple>
 
 #include "cli/InputList.h"
@@ -61,6 +66,51 @@ TEST(RunInOrder, StopsWhenTheConsumerSaysSo) {
       });
   EXPECT_EQ(consumed, 10u);
   EXPECT_LE(produced.load(), 10u + 4 * 3 + 3);  // no more than the window and the jobs at work
+}
+
+// Threads start as the items come: a list shorter than the jobs starts no
+// thread it has no item for but the one that finds the end, and a long one
+// spreads over the jobs.
+TEST(RunInOrder, StartsThreadsAsItemsCome) {
+  struct Case {
+    std::size_t items;
+    std::size_t jobs;
+    std::size_t mostThreads;
+  };
+  for (const Case c : {Case{0, 8, 1}, Case{1, 8, 2}, Case{3, 8, 4}, Case{60, 4, 4}}) {
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    const auto seen = [&] {
+      const std::lock_guard hold(lock);
+      threads.insert(std::this_thread::get_id());
+    };
+    std::size_t next = 0;
+    std::size_t consumed = 0;
+    RunInOrderFrom<std::size_t, std::size_t>(
+        c.jobs,
+        [&]() -> std::optional<std::size_t> {
+          seen();
+          return next < c.items ? std::optional(next++) : std::nullopt;
+        },
+        [&](std::size_t i) {
+          seen();
+          // Long enough that the other threads find items while this holds one.
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          return i;
+        },
+        [&](std::size_t i, std::size_t& result) {
+          EXPECT_EQ(result, i);
+          ++consumed;
+          return true;
+        });
+    SCOPED_TRACE(std::to_string(c.items) + " items, " + std::to_string(c.jobs) + " jobs");
+    EXPECT_EQ(consumed, c.items);
+    EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
+    EXPECT_LE(threads.size(), c.mostThreads);
+    if (c.items >= 20) {
+      EXPECT_GT(threads.size(), 1u);
+    }
+  }
 }
 
 // A tree of pictures, other files and trouble:

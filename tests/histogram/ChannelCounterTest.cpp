@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/GraphicsErrors.h"
@@ -72,50 +73,89 @@ struct RoadCase {
 
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
+// Rows of random bytes for a road's layout, wide enough for the unrolled
+// loops and a tail, and the counts of those rows converted to 24 bits.
+struct RoadRows {
+  explicit RoadRows(const RoadCase& road) : layout(Layout(kWidth, kHeight, road.bitCount)) {
+    layout.masks = road.masks;
+    std::mt19937 random(road.bitCount);
+    if (layout.bitCount <= 8) {
+      // Fewer entries than indices, so that some read as black.
+      for (int i = 0; i < (1 << layout.bitCount) - 1; ++i) {
+        layout.colorTable.push_back({static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                                     static_cast<std::uint8_t>(random()), 0});
+      }
+    }
+    pixels.resize(layout.stride * kHeight);
+    for (auto& byte : pixels) byte = static_cast<std::uint8_t>(random());
+    std::vector<std::uint8_t> bgr(3 * kWidth);
+    for (int y = 0; y < kHeight; ++y) {
+      dib::ConvertRowToBgr24(layout, Row(y), bgr.data());
+      for (int x = 0; x < kWidth; ++x) {
+        ++expected.Blue[bgr[3 * x]];
+        ++expected.Green[bgr[3 * x + 1]];
+        ++expected.Red[bgr[3 * x + 2]];
+      }
+    }
+  }
+  const std::uint8_t* Row(int y) const { return pixels.data() + layout.stride * static_cast<std::size_t>(y); }
+  void AddTo(ChannelCounter& counter) const {
+    for (int y = 0; y < kHeight; ++y) counter.AddRow(Row(y));
+  }
+
+  static constexpr int kWidth = 37;
+  static constexpr int kHeight = 5;
+  dib::DibLayout layout;
+  std::vector<std::uint8_t> pixels;
+  TChannelCounts expected;
+};
+
+const RoadCase kRoads[] = {RoadCase{"Bgr24", 24, std::nullopt},
+                           RoadCase{"Bgrx32", 32, std::nullopt},
+                           RoadCase{"Bgrx32PlainMasks", 32, dib::BitMasks{0xFF0000, 0xFF00, 0xFF, 0}},
+                           RoadCase{"Rgb32Masks", 32, dib::BitMasks{0xFF, 0xFF00, 0xFF0000, 0}},
+                           RoadCase{"Rgb555", 16, std::nullopt},
+                           RoadCase{"Rgb565", 16, dib::BitMasks{0xF800, 0x07E0, 0x001F, 0}},
+                           RoadCase{"Palette8", 8, std::nullopt},
+                           RoadCase{"Palette4", 4, std::nullopt},
+                           RoadCase{"Palette2", 2, std::nullopt},
+                           RoadCase{"Palette1", 1, std::nullopt}};
+
 class CounterRoads : public testing::TestWithParam<RoadCase> {};
 
-// Rows of random bytes, wide enough for the unrolled loops and a tail, on
-// every road: the counts must be those of the rows converted to 24 bits.
+// Every road's counts are those of the rows converted to 24 bits.
 TEST_P(CounterRoads, AgreeWithTheRowConversion) {
-  constexpr int kWidth = 37;
-  constexpr int kHeight = 5;
-  dib::DibLayout layout = Layout(kWidth, kHeight, GetParam().bitCount);
-  layout.masks = GetParam().masks;
-  std::mt19937 random(GetParam().bitCount);
-  if (layout.bitCount <= 8) {
-    // Fewer entries than indices, so that some read as black.
-    for (int i = 0; i < (1 << layout.bitCount) - 1; ++i) {
-      layout.colorTable.push_back({static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
-                                   static_cast<std::uint8_t>(random()), 0});
-    }
-  }
-  std::vector<std::uint8_t> pixels(layout.stride * kHeight);
-  for (auto& byte : pixels) byte = static_cast<std::uint8_t>(random());
-
-  ChannelCounter counter(layout);
-  TChannelCounts expected;
-  std::vector<std::uint8_t> bgr(3 * kWidth);
-  for (int y = 0; y < kHeight; ++y) {
-    const std::uint8_t* row = pixels.data() + layout.stride * static_cast<std::size_t>(y);
-    counter.AddRow(row);
-    dib::ConvertRowToBgr24(layout, row, bgr.data());
-    for (int x = 0; x < kWidth; ++x) {
-      ++expected.Blue[bgr[3 * x]];
-      ++expected.Green[bgr[3 * x + 1]];
-      ++expected.Red[bgr[3 * x + 2]];
-    }
-  }
-  EXPECT_EQ(CountsDiff(counter.Result(), expected), "");
+  const RoadRows rows(GetParam());
+  ChannelCounter counter(rows.layout);
+  rows.AddTo(counter);
+  EXPECT_EQ(CountsDiff(counter.Result(), rows.expected), "");
+  // A result starts the counter again from zero.
+  rows.AddTo(counter);
+  EXPECT_EQ(CountsDiff(counter.Result(), rows.expected), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, CounterRoads,
-                         testing::Values(RoadCase{"Bgr24", 24, std::nullopt}, RoadCase{"Bgrx32", 32, std::nullopt},
-                                         RoadCase{"Bgrx32PlainMasks", 32, dib::BitMasks{0xFF0000, 0xFF00, 0xFF, 0}},
-                                         RoadCase{"Rgb32Masks", 32, dib::BitMasks{0xFF, 0xFF00, 0xFF0000, 0}},
-                                         RoadCase{"Rgb555", 16, std::nullopt},
-                                         RoadCase{"Rgb565", 16, dib::BitMasks{0xF800, 0x07E0, 0x001F, 0}},
-                                         RoadCase{"Palette8", 8, std::nullopt}, RoadCase{"Palette4", 4, std::nullopt},
-                                         RoadCase{"Palette2", 2, std::nullopt}, RoadCase{"Palette1", 1, std::nullopt}),
+// Counters share their tables with the counters that come after them, on
+// any road: a table goes back zeroed whether its count was finished or left
+// without its result (a file that failed half way).
+TEST_P(CounterRoads, LeaveTheirTablesZeroedForAnyRoad) {
+  const RoadRows before(GetParam());
+  for (const bool finished : {true, false}) {
+    for (const RoadCase& next : kRoads) {
+      SCOPED_TRACE(std::string(finished ? "finished, then " : "left, then ") + next.name);
+      {
+        ChannelCounter counter(before.layout);
+        before.AddTo(counter);
+        if (finished) counter.Result();
+      }
+      const RoadRows after(next);
+      ChannelCounter counter(after.layout);
+      after.AddTo(counter);
+      EXPECT_EQ(CountsDiff(counter.Result(), after.expected), "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CounterRoads, testing::ValuesIn(kRoads),
                          [](const testing::TestParamInfo<RoadCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -5,13 +5,17 @@
 #include "histogram/RowBands.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/GraphicsErrors.h"
@@ -86,6 +90,36 @@ TEST(Bands, RethrowTheFirstFailureAfterAllBandsEnded) {
   EXPECT_EQ(ran.load(), 8);
 }
 
+// Helper threads are kept between calls and shared by calls at once: many
+// calls run on no more threads than the processors (told apart by the
+// system's thread ids, which are not reused soon), and calls from several
+// threads together each get all their bands.
+TEST(Bands, HelpersAreKeptAndShared) {
+  std::mutex lock;
+  std::set<pid_t> helpers;
+  const pid_t calling = ::gettid();
+  for (int call = 0; call < 20; ++call) {
+    ForEachBand(400, {4, 40}, [&](int thread, int, int) {
+      EXPECT_EQ(thread == 0, ::gettid() == calling);
+      // Long enough for the helpers to take bands of their own.
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      const std::lock_guard<std::mutex> hold(lock);
+      if (thread != 0) helpers.insert(::gettid());
+    });
+  }
+  EXPECT_LE(static_cast<int>(helpers.size()), ProcessorsAllowed());
+
+  std::vector<std::atomic<int>> rows(6);
+  std::vector<std::thread> callers;
+  for (std::size_t c = 0; c < rows.size(); ++c) {
+    callers.emplace_back([&rows, c] {
+      ForEachBand(500, {8, 50}, [&](int, int, int rowCount) { rows[c] += rowCount; });
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  for (const std::atomic<int>& count : rows) EXPECT_EQ(count.load(), 500);
+}
+
 TEST(Bands, AreWorthAThreadOnlyFromTheirLeastSize) {
   for (const std::uint64_t bytes : {std::uint64_t{0}, 2 * kMinThreadBytes - 1}) {
     EXPECT_EQ(PlanBands(bytes).threads, 1);
@@ -135,7 +169,7 @@ TEST_P(CountInBands, EqualsOneCounterForAnyNumberOfBands) {
   for (const BandPlan plan : {BandPlan{1, 1}, BandPlan{2, 2}, BandPlan{3, 7}, BandPlan{8, 8}, BandPlan{4, 40}}) {
     SCOPED_TRACE(std::to_string(plan.threads) + " threads, " + std::to_string(plan.bands) + " bands");
     const TChannelCounts counted =
-        CountRowsInBands(layout, c.pixels, plan, [&](ChannelCounter& counter, int firstRow, int rowCount) {
+        CountRowsInBands(layout, c.pixels, plan, [&](int, ChannelCounter& counter, int firstRow, int rowCount) {
           for (int y = firstRow; y < firstRow + rowCount; ++y) counter.AddRow(row(y));
         });
     EXPECT_EQ(CountsDiff(counted, expected), "");

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -24,11 +25,14 @@
 #include "app/Application.h"
 #include "chart/Chart.h"
 #include "chart/HistogramChart.h"
+#include "histogram/ChannelStats.h"
 #include "histogram/PixelCounting.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "ui/Explorer.h"
 #include "ui/ExplorerPicturePane.h"
+#include "ui/ExplorerTexts.h"
+#include "ui/FiguresTable.h"
 #include "ui/FileDialogAnswer.h"
 #include "ui/HistogramCharts.h"
 #include "ui/Image.h"
@@ -309,6 +313,99 @@ TEST_F(Explorer, SaveDialogsStartInThePicturesFolderWithItsName) {
   QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(folder, QFileInfo(path).absolutePath());
   EXPECT_EQ(proposed, "stripes, 2.csv");
+}
+
+// A drag as a user makes it, each step painted by the event loop.
+void DragStepByStep(TExplorerPicturePane& pane, const std::vector<QPoint>& path) {
+  QTest::mousePress(&pane, Qt::LeftButton, Qt::NoModifier, path.front());
+  for (const QPoint& to : path) {
+    QTest::mouseMove(&pane, to);
+    QApplication::processEvents();
+  }
+  QTest::mouseRelease(&pane, Qt::LeftButton, Qt::NoModifier, path.back());
+  QApplication::processEvents();
+}
+
+// Each step repaints only the strip between the region's old and new outline;
+// what the window then shows is the picture pane drawn afresh.
+TEST_F(Explorer, ADragRepaintsOnlyWhatChangedAndLeavesNothingStale) {
+  form->OpenPictureFile(path);
+  TExplorer& explorer = OpenExplorer();
+  TExplorerPicturePane& pane = explorer.PicturePane();
+  const QRect drawn = pane.PictureRect();
+  const QPoint from = drawn.topLeft() + QPoint(drawn.width() / 5, drawn.height() / 5);
+  std::vector<QPoint> steps;
+  for (int i = 1; i <= 12; ++i) steps.push_back(from + QPoint(i * drawn.width() / 20, i * drawn.height() / 18));
+  for (int i = 1; i <= 6; ++i) steps.push_back(steps[11] - QPoint(i * drawn.width() / 25, i * 2));
+  steps.insert(steps.begin(), from);
+  DragStepByStep(pane, steps);
+  ASSERT_TRUE(pane.Region().has_value());
+
+  const QImage onScreen = explorer.screen()
+                              ->grabWindow(explorer.winId())
+                              .toImage()
+                              .copy(QRect(pane.mapTo(&explorer, QPoint(0, 0)), pane.size()))
+                              .convertToFormat(QImage::Format_RGB32);
+  const QImage afresh = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(onScreen, afresh);
+  // Inside the region the picture keeps its colours; outside it is dimmed.
+  const QRect box = drawn.adjusted(drawn.width() / 5 + 4, drawn.height() / 5 + 4, 0, 0);
+  const QColor inside = afresh.pixelColor(box.topLeft() + QPoint(2, 2));
+  const QPoint outsidePoint = drawn.topLeft() + QPoint(2, 2);
+  const QColor outside = afresh.pixelColor(outsidePoint);
+  const QRgb pictureOutside = Pixel(pane.PicturePixelAt(outsidePoint).x(), pane.PicturePixelAt(outsidePoint).y());
+  EXPECT_LT(outside.green() + outside.blue(), qGreen(pictureOutside) + qBlue(pictureOutside));
+  const QPoint insidePixel = pane.PicturePixelAt(box.topLeft() + QPoint(2, 2));
+  EXPECT_EQ(inside.rgb(), Pixel(insidePixel.x(), insidePixel.y()));
+}
+
+// The figures are those of the region at every step, and their columns keep
+// their width, so the chart beside them stays where it is.
+TEST_F(Explorer, TheFiguresFollowTheRegionAndTheChartStaysPut) {
+  form->OpenPictureFile(path);
+  TExplorer& explorer = OpenExplorer();
+  QTest::keyClick(&explorer, Qt::Key_4);
+  auto* figures = explorer.findChild<TFiguresTable*>("figures");
+  ASSERT_NE(figures, nullptr);
+  ASSERT_EQ(figures->ColumnCount(), 4);
+  EXPECT_EQ(figures->Text(0, 1), "Red");
+  EXPECT_EQ(figures->Text(1, 0), "Pixels");
+  EXPECT_EQ(figures->Text(1, 3), "1,200");
+
+  TExplorerPicturePane& pane = explorer.PicturePane();
+  const QRect drawn = pane.PictureRect();
+  const auto at = [&](int x, int y) {
+    return QPoint(drawn.left() + (x * drawn.width() + drawn.width() / 2) / 40,
+                  drawn.top() + (y * drawn.height() + drawn.height() / 2) / 30);
+  };
+  const QPoint chartAt = explorer.Chart().mapTo(&explorer, QPoint(0, 0));
+  const QSize chartSize = explorer.Chart().size();
+  QTest::mousePress(&pane, Qt::LeftButton, Qt::NoModifier, at(1, 1));
+  for (const QPoint to : {at(39, 29), at(3, 2), at(20, 10), at(2, 2)}) {
+    QTest::mouseMove(&pane, to);
+    QApplication::processEvents();
+    ASSERT_TRUE(pane.Region().has_value());
+    const histogram::TPixelCounts counts = Expected(*pane.Region());
+    const histogram::PixelChannel channels[] = {histogram::PixelChannel::Red, histogram::PixelChannel::Green,
+                                                histogram::PixelChannel::Blue};
+    for (std::size_t c = 0; c < 3; ++c) {
+      const histogram::ChannelStats stats =
+          histogram::ComputeStats(counts.*histogram::PixelChannelOf(channels[c]).total);
+      const auto rows = ExplorerFigures();
+      for (std::size_t row = 0; row < rows.size(); ++row) {
+        EXPECT_EQ(figures->Text(static_cast<int>(row) + 1, static_cast<int>(c) + 1), rows[row].text(stats, QLocale()))
+            << rows[row].title;
+      }
+    }
+    EXPECT_EQ(explorer.Chart().mapTo(&explorer, QPoint(0, 0)), chartAt);
+    EXPECT_EQ(explorer.Chart().size(), chartSize);
+  }
+  QTest::mouseRelease(&pane, Qt::LeftButton, Qt::NoModifier, at(2, 2));
+  EXPECT_EQ(figures->Text(1, 1), "1");  // one pixel
+  EXPECT_EQ(figures->Text(6, 1), "6");  // min: red of x = 1
+  QTest::keyClick(&explorer, Qt::Key_5);
+  EXPECT_EQ(figures->ColumnCount(), 2);
+  EXPECT_EQ(figures->Text(0, 1), "Luminance");
 }
 
 }  // namespace

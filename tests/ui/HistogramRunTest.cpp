@@ -34,13 +34,16 @@ std::unique_ptr<picture::TBitmap> TwoPixels() {
   return std::make_unique<picture::TBitmap>(std::move(image));
 }
 
-std::unique_ptr<picture::TBitmap> TwoPixels16() {
+// One row of 65,536 32-bit pixels with red in the low byte: a layout the
+// counter converts row by row, into a row of 192 KiB of its own.
+std::unique_ptr<picture::TBitmap> WideMaskedRow32() {
   dib::DibImage image;
-  image.layout.width = 2;
+  image.layout.width = 65536;
   image.layout.height = 1;
-  image.layout.bitCount = 16;
-  image.layout.stride = 4;
-  image.pixels = {0x12, 0x34, 0x56, 0x78};
+  image.layout.bitCount = 32;
+  image.layout.stride = std::size_t{65536} * 4;
+  image.layout.masks = dib::BitMasks{0x000000FF, 0x0000FF00, 0x00FF0000, 0};
+  image.pixels.assign(image.layout.stride, 0x5A);
   return std::make_unique<picture::TBitmap>(std::move(image));
 }
 
@@ -151,8 +154,8 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileFeedingGreenStopsThereAndIsShown) {
 
 // Memory that runs out while a run counts ends that run in the error box:
 // the charts keep the points of earlier runs and get none, the picture stays,
-// and the next run works. What asks for the memory is the counter's tables
-// for a bitmap, the canvas a metafile is played on.
+// and the next run works. What asks for the memory is the
+// row a bitmap is converted into, the canvas a metafile is played on.
 TEST_F(HistogramRun, RunningOutOfMemoryWhileCountingAppendsNothingAndTheNextRunWorks) {
   TempDir dir;
   // 1024 x 1024 pixels at 96 dpi: a canvas of 4 MiB.
@@ -164,9 +167,9 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileCountingAppendsNothingAndTheNextRunW
     std::size_t failFrom;
   };
   const Case cases[] = {
-      // 16 bits a pixel: the counter takes a table of pixel values (a 24-bit
-      // one borrows the thread's table after the first run, and takes none).
-      {"bitmap", [this] { form->Image1->Picture().SetGraphic(TwoPixels16()); }, std::size_t{128} << 10},
+      // The counter's tables come from a pool, filled by the first run; the
+      // converted row is asked for in every run.
+      {"bitmap", [this] { form->Image1->Picture().SetGraphic(WideMaskedRow32()); }, std::size_t{128} << 10},
       {"metafile", [&] { form->Image1->Picture().LoadFromFile(metafile); }, std::size_t{2} << 20},
   };
   QStringList shown;

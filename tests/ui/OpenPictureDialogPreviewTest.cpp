@@ -8,6 +8,7 @@
 #include "picture/Bitmap.h"
 #include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
+#include "support/UnwrittenFifo.h"
 #include "support/WaitUntil.h"
 #include "ui/PictureFiles.h"
 #include "ui/PicturePreviewArea.h"
@@ -68,7 +69,8 @@ TEST_F(PreviewPane, ShowsNothingForWhatCannotBeLoaded) {
   Bytes cut = picture_files::Bmp24(2, 3, Red);
   cut.resize(cut.size() - 8);  // the top row's pixels
   folder.Write("cut.bmp", cut);
-  for (const char* name : {"sub", "missing.bmp", "bad.bmp", "good.gif", "cut.bmp", ""}) {
+  const UnwrittenFifo fifo(folder.Path() / "pipe.bmp");
+  for (const char* name : {"sub", "missing.bmp", "bad.bmp", "good.gif", "cut.bmp", "pipe.bmp", ""}) {
     SCOPED_TRACE(name);
     ShowAfterAGoodOne(*name != '\0' ? InFolder(name) : QString());
     EXPECT_EQ(pane.Caption(), "Picture:");
@@ -76,6 +78,7 @@ TEST_F(PreviewPane, ShowsNothingForWhatCannotBeLoaded) {
     EXPECT_EQ(pane.Area().Notice(), "(None)");
     EXPECT_EQ(pane.Picture().Graphic(), nullptr);
   }
+  EXPECT_FALSE(fifo.Rescued()) << "the pane waited for a writer";
 }
 
 TEST_F(PreviewPane, ShowsAFileThatChangedOnceTheSelectionCameBack) {
