@@ -1,11 +1,9 @@
 #pragma once
 
-namespace rgbhist::photo {
-
 // The failure texts of the photo readers. The decoder's own description
 // follows the "not valid" texts, and what is not counted follows the "not
 // supported" ones.
-namespace messages {
+namespace rgbhist::photo::messages {
 inline constexpr const char* kPngInvalid = "PNG image is not valid";
 inline constexpr const char* kPngTruncated = "PNG file is truncated";
 inline constexpr const char* kPngTooWide = "PNG image is wider than 1,000,000 pixels, the most it may be";
@@ -20,6 +18,4 @@ inline constexpr const char* kTiffTruncated = "TIFF file is truncated";
 inline constexpr const char* kTiffUnsupported = "TIFF image is not supported";
 inline constexpr const char* kGifInvalid = "GIF image is not valid";
 inline constexpr const char* kGifTruncated = "GIF file is truncated";
-}  // namespace messages
-
-}  // namespace rgbhist::photo
+}  // namespace rgbhist::photo::messages
