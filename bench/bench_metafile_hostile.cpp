@@ -156,7 +156,7 @@ constexpr std::int32_t kLargeFrame = 4096 * 2540 / 96;
 
 std::vector<std::uint8_t> FullRectangles(int count) {
   EmfBuilder emf(kLargeFrame, kLargeFrame);
-  emf.CreateBrush(1, rgbhist::Rgb(30, 90, 200)).SelectObject(1);
+  emf.CreateBrush(1, Rgb(30, 90, 200)).SelectObject(1);
   for (int i = 0; i < count; ++i) emf.Rectangle(0, 0, 4096, 4096);
   return emf.Build();
 }
@@ -165,7 +165,7 @@ std::vector<std::uint8_t> TallText(int chars) {
   EmfBuilder emf(kLargeFrame, kLargeFrame);
   emf.CreateFont(1, -3000, "DejaVu Sans")
       .SelectObject(1)
-      .Record(rgbhist::metafile::emf::EMR_SETBKMODE, rgbhist::Bytes().U32(rgbhist::metafile::gdi::TRANSPARENT));
+      .Record(rgbhist::metafile::emf::EMR_SETBKMODE, Bytes().U32(rgbhist::metafile::gdi::TRANSPARENT));
   return emf.TextOutW(0, 3500, std::string(static_cast<std::size_t>(chars), 'W')).Build();
 }
 

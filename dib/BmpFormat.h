@@ -3,13 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace rgbhist::dib {
-
 // The records of the Windows bitmap format, with the field names of the
 // published structures. They are read field by field through ByteReader, so
 // each carries its size on disk rather than relying on the compiler's layout.
 
-namespace bmp {
+namespace rgbhist::dib::bmp {
 
 // "BM" read as a little-endian WORD.
 inline constexpr std::uint16_t kFileType = 0x4D42;
@@ -80,6 +78,4 @@ inline constexpr std::size_t kRgbTripleSize = 3;  // colour entry after a core h
 inline constexpr std::size_t kRgbQuadSize = 4;    // colour entry after any other header
 inline constexpr std::size_t kMaskSize = 4;
 
-}  // namespace bmp
-
-}  // namespace rgbhist::dib
+}  // namespace rgbhist::dib::bmp

@@ -3,12 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace rgbhist::icon {
-
 // The records of the Windows icon file format, with the field names of the
 // published structures; read field by field through ByteReader.
 
-namespace ico {
+namespace rgbhist::icon::ico {
 
 inline constexpr std::uint16_t kTypeIcon = 1;
 inline constexpr std::uint16_t kTypeCursor = 2;
@@ -36,6 +34,4 @@ struct ICONDIRENTRY {
 // BITMAPINFOHEADER.
 inline constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
 
-}  // namespace ico
-
-}  // namespace rgbhist::icon
+}  // namespace rgbhist::icon::ico

@@ -2,11 +2,9 @@
 
 #include <cstdint>
 
-namespace rgbhist::metafile {
-
 // RecordType of [MS-EMF]: the records this reader knows. Any other type is
 // skipped by its size.
-namespace emf {
+namespace rgbhist::metafile::emf {
 
 enum RecordType : std::uint32_t {
   EMR_HEADER = 1,
@@ -108,6 +106,4 @@ inline constexpr std::uint32_t ENHMETA_STOCK_OBJECT = 0x80000000;
 // " EMF", the header's Signature.
 inline constexpr std::uint32_t ENHMETA_SIGNATURE = 0x464D4520;
 
-}  // namespace emf
-
-}  // namespace rgbhist::metafile
+}  // namespace rgbhist::metafile::emf

@@ -2,12 +2,10 @@
 
 #include <cstdint>
 
-namespace rgbhist::metafile {
-
 // Values of the GDI enumerations that both metafile formats carry, with the
 // names [MS-WMF] and [MS-EMF] give them. The reader validates against them and
 // the player interprets them.
-namespace gdi {
+namespace rgbhist::metafile::gdi {
 
 // MapMode
 inline constexpr std::uint32_t MM_TEXT = 1;
@@ -179,6 +177,4 @@ inline constexpr std::uint32_t DC_BRUSH = 18;
 inline constexpr std::uint32_t DC_PEN = 19;
 inline constexpr std::uint32_t kStockObjectCount = 20;
 
-}  // namespace gdi
-
-}  // namespace rgbhist::metafile
+}  // namespace rgbhist::metafile::gdi

@@ -2,12 +2,10 @@
 
 #include <cstdint>
 
-namespace rgbhist::metafile {
-
 // RecordType of [MS-WMF] (the function number, the record's third and fourth
 // bytes): the records this reader knows. Any other function is skipped by its
 // size.
-namespace wmf {
+namespace rgbhist::metafile::wmf {
 
 enum RecordType : std::uint16_t {
   META_EOF = 0x0000,
@@ -70,6 +68,4 @@ enum RecordType : std::uint16_t {
 // The placeable header's Key.
 inline constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 
-}  // namespace wmf
-
-}  // namespace rgbhist::metafile
+}  // namespace rgbhist::metafile::wmf

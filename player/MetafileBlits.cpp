@@ -4,6 +4,8 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "metafile/GdiConstants.h"
 #include "player/MetafileGdiObjects.h"
@@ -118,51 +120,61 @@ void Play(PlaybackContext& c, const metafile::TransparentBlt& r) {
   DrawCovered(c, pixels);
 }
 
-void Play(PlaybackContext& c, const metafile::MaskedBlt& r) {
-  if (c.path.Defining()) return;
-  // Where a part's operation copies the source it is drawn; where it keeps
-  // the destination it is left out. Other operations are not drawn here.
-  auto index = [](std::uint32_t rop) { return (rop >> 16) & 0xFF; };
-  constexpr std::uint32_t kCopy = (metafile::gdi::SRCCOPY >> 16) & 0xFF, kKeep = (metafile::gdi::DSTCOPY >> 16) & 0xFF;
-  const std::uint32_t fore = index(r.foreRop), back = r.mask >= 0 ? index(r.backRop) : fore;
-  const auto handled = [&](std::uint32_t op) { return op == kCopy || op == kKeep; };
-  if (!handled(fore) || !handled(back) || (fore == kKeep && back == kKeep)) return;
-  if (r.source.cx == 0 || r.source.cy == 0 || !c.PrepareRaster()) return;
-  QPolygonF corners;
-  for (const metafile::Point& p : r.corners) corners << ToQ(p);
-  if (!AffordTransfer(c, corners.boundingRect(), 3 * c.prices.imagePixel)) return;
-  const metafile::MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
-  const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
-  if (source.isEmpty()) return;
-  // Source pixels onto the parallelogram: the source's corner to the first
-  // corner, its width along the top edge, its height along the left one.
+namespace {
+
+// A masked transfer's raster operation, by its index (the third byte).
+// Where a part's operation copies the source it is drawn; where it keeps
+// the destination it is left out. Other operations are not drawn here.
+constexpr std::uint32_t RopIndex(std::uint32_t rop) { return (rop >> 16) & 0xFF; }
+constexpr std::uint32_t kCopy = RopIndex(metafile::gdi::SRCCOPY), kKeep = RopIndex(metafile::gdi::DSTCOPY);
+
+// The operations where the mask is set and where it is not.
+struct MaskedOps {
+  std::uint32_t fore, back;
+};
+
+std::optional<MaskedOps> HandledOps(const metafile::MaskedBlt& r) {
+  const std::uint32_t fore = RopIndex(r.foreRop), back = r.mask >= 0 ? RopIndex(r.backRop) : fore;
+  const auto handled = [](std::uint32_t op) { return op == kCopy || op == kKeep; };
+  if (!handled(fore) || !handled(back) || (fore == kKeep && back == kKeep)) return std::nullopt;
+  return MaskedOps{fore, back};
+}
+
+// Source pixels onto the parallelogram: the source's corner to the first
+// corner, its width along the top edge, its height along the left one.
+QTransform ParallelogramFromSource(const metafile::MaskedBlt& r) {
   const QPointF origin = ToQ(r.corners[0]);
   const QPointF across = (ToQ(r.corners[1]) - origin) / r.source.cx;
   const QPointF down = (ToQ(r.corners[2]) - origin) / r.source.cy;
-  const QTransform sourceToLogical(across.x(), across.y(), down.x(), down.y(),
-                                   origin.x() - r.source.x * across.x() - r.source.y * down.x(),
-                                   origin.y() - r.source.x * across.y() - r.source.y * down.y());
-  const QTransform sourceToPainter = sourceToLogical * c.LogicalToPainter();
-  CoveredPixels pixels = Cover(c, BitmapImage(bitmap, false), source, sourceToPainter);
-  if (pixels.image.isNull()) return;
-  // The mask lies on the source as its origin says, pixel for pixel: it is
-  // drawn through the same transform, moved by whole source pixels, onto
-  // the same device pixels. Outside the mask counts as not set.
-  QImage mask;
-  if (r.mask >= 0) {
-    const metafile::MetafileBitmap& maskBitmap = c.content.bitmaps[r.mask];
-    const QTransform maskToSource =
-        QTransform::fromTranslate(double(r.source.x) - r.maskOrigin.x, double(r.source.y) - r.maskOrigin.y);
-    const QImage maskImage = BitmapImage(maskBitmap, false);
-    mask = QImage(pixels.image.size(), QImage::Format_ARGB32);
-    if (mask.isNull()) return;
-    mask.fill(Qt::transparent);
-    QPainter painter(&mask);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setWorldTransform(maskToSource * sourceToPainter *
-                              QTransform::fromTranslate(-pixels.at.x(), -pixels.at.y()));
-    painter.drawImage(QPointF(0, 0), maskImage);
-  }
+  return QTransform(across.x(), across.y(), down.x(), down.y(),
+                    origin.x() - r.source.x * across.x() - r.source.y * down.x(),
+                    origin.y() - r.source.x * across.y() - r.source.y * down.y());
+}
+
+// The mask on the covered pixels. It lies on the source as its origin says,
+// pixel for pixel: it is drawn through the same transform, moved by whole
+// source pixels, onto the same device pixels. A null image when the record
+// has no mask; nothing when the image cannot be had.
+std::optional<QImage> CoveredMask(const PlaybackContext& c, const metafile::MaskedBlt& r,
+                                  const QTransform& sourceToPainter, const CoveredPixels& pixels) {
+  if (r.mask < 0) return QImage();
+  const metafile::MetafileBitmap& maskBitmap = c.content.bitmaps[r.mask];
+  const QTransform maskToSource =
+      QTransform::fromTranslate(double(r.source.x) - r.maskOrigin.x, double(r.source.y) - r.maskOrigin.y);
+  const QImage maskImage = BitmapImage(maskBitmap, false);
+  QImage mask(pixels.image.size(), QImage::Format_ARGB32);
+  if (mask.isNull()) return std::nullopt;
+  mask.fill(Qt::transparent);
+  QPainter painter(&mask);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.setWorldTransform(maskToSource * sourceToPainter * QTransform::fromTranslate(-pixels.at.x(), -pixels.at.y()));
+  painter.drawImage(QPointF(0, 0), maskImage);
+  return mask;
+}
+
+// Takes away the pixels whose operation keeps the destination. Outside the
+// mask counts as not set.
+void LeaveOutKept(CoveredPixels& pixels, const QImage& mask, MaskedOps ops) {
   for (int y = 0; y < pixels.image.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(pixels.image.scanLine(y));
     const auto* maskRow = mask.isNull() ? nullptr : reinterpret_cast<const QRgb*>(mask.constScanLine(y));
@@ -170,9 +182,30 @@ void Play(PlaybackContext& c, const metafile::MaskedBlt& r) {
       // A set mask pixel is a light one: index 1 of a monochrome bitmap's
       // black-and-white table.
       const bool set = !maskRow || (qAlpha(maskRow[x]) != 0 && qGray(maskRow[x]) >= 128);
-      if ((set ? fore : back) == kKeep) row[x] = 0;
+      if ((set ? ops.fore : ops.back) == kKeep) row[x] = 0;
     }
   }
+}
+
+}  // namespace
+
+void Play(PlaybackContext& c, const metafile::MaskedBlt& r) {
+  if (c.path.Defining()) return;
+  const std::optional<MaskedOps> ops = HandledOps(r);
+  if (!ops) return;
+  if (r.source.cx == 0 || r.source.cy == 0 || !c.PrepareRaster()) return;
+  QPolygonF corners;
+  for (const metafile::Point& p : r.corners) corners << ToQ(p);
+  if (!AffordTransfer(c, corners.boundingRect(), 3 * c.prices.imagePixel)) return;
+  const metafile::MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
+  const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
+  if (source.isEmpty()) return;
+  const QTransform sourceToPainter = ParallelogramFromSource(r) * c.LogicalToPainter();
+  CoveredPixels pixels = Cover(c, BitmapImage(bitmap, false), source, sourceToPainter);
+  if (pixels.image.isNull()) return;
+  const std::optional<QImage> mask = CoveredMask(c, r, sourceToPainter, pixels);
+  if (!mask) return;
+  LeaveOutKept(pixels, *mask, *ops);
   DrawCovered(c, pixels);
 }
 

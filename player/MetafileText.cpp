@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "metafile/GdiConstants.h"
 
@@ -79,23 +80,36 @@ QFont MetafileFont(const metafile::LogFont& font, const QString& installedFace) 
   return out;
 }
 
-std::optional<MetafileTextLayout> LayOutText(const metafile::TextOut& text, const metafile::MetafileContent& content,
-                                             const metafile::LogFont& font, const QFont& qfont, QPointF reference,
-                                             std::uint32_t textAlign, const QTransform& logicalToDevice) {
-  double a = logicalToDevice.m11(), b = logicalToDevice.m12();
-  double c = logicalToDevice.m21(), d = logicalToDevice.m22();
-  // GDI keeps glyphs upright: a mapping that mirrors (y growing upwards, as
-  // in the metric modes) turns the glyphs' vertical back.
-  if (a * d - b * c < 0) {
-    c = -c;
-    d = -d;
-  }
-  // Device pixels per logical unit along the glyphs' vertical.
-  const double k = std::hypot(c, d);
-  if (!std::isfinite(k) || !std::isfinite(a) || !std::isfinite(b) || k <= 0) return std::nullopt;
+namespace {
 
-  MetafileTextLayout layout;
-  layout.font = qfont;
+// The logical-to-device mapping as text sees it: GDI keeps glyphs upright, so
+// a mapping that mirrors (y growing upwards, as in the metric modes) has the
+// glyphs' vertical turned back. `k` is device pixels per logical unit along
+// that vertical.
+struct TextAxes {
+  double a, b, c, d;
+  double k;
+};
+
+std::optional<TextAxes> UprightAxes(const QTransform& logicalToDevice) {
+  TextAxes axes{logicalToDevice.m11(), logicalToDevice.m12(), logicalToDevice.m21(), logicalToDevice.m22(), 0};
+  if (axes.a * axes.d - axes.b * axes.c < 0) {
+    axes.c = -axes.c;
+    axes.d = -axes.d;
+  }
+  axes.k = std::hypot(axes.c, axes.d);
+  if (!std::isfinite(axes.k) || !std::isfinite(axes.a) || !std::isfinite(axes.b) || axes.k <= 0) return std::nullopt;
+  return axes;
+}
+
+// The font at a whole pixel size, and the scale from it to the em the
+// LogFont asks for.
+struct SizedFont {
+  QFont font;
+  double glyphScale;  // what the integer pixel size leaves out
+};
+
+std::optional<SizedFont> SizeFont(const metafile::LogFont& font, const QFont& qfont, double k) {
   double em = font.height == 0 ? kDefaultEmPixels : std::fabs(double(font.height)) * k;
   if (font.height > 0) {
     // A positive height is the cell's (ascent plus descent), not the em's.
@@ -106,20 +120,25 @@ std::optional<MetafileTextLayout> LayOutText(const metafile::TextOut& text, cons
   }
   if (!std::isfinite(em) || em < kMinEmPixels) return std::nullopt;
   const int pixels = std::clamp(static_cast<int>(std::lround(em)), 1, kMaxFontPixels);
-  layout.font.setPixelSize(pixels);
-  const double glyphScale = em / pixels;  // what the integer pixel size leaves out
-  const QFontMetricsF metrics(layout.font);
+  SizedFont sized{qfont, em / pixels};
+  sized.font.setPixelSize(pixels);
+  return sized;
+}
 
-  // LogFont's width asks for an average character width in logical units.
+// Glyph units to device pixels along the baseline. LogFont's width asks for
+// an average character width in logical units.
+double BaselineUnit(const metafile::LogFont& font, const QFontMetricsF& metrics, double k, double glyphScale) {
   double stretch = 1;
   if (font.width != 0 && metrics.averageCharWidth() > 0)
     stretch = std::clamp(std::fabs(double(font.width)) * k / glyphScale / metrics.averageCharWidth(), 0.1, 10.0);
-  // Glyph units to device pixels along the baseline.
-  const double unit = glyphScale * stretch;
+  return glyphScale * stretch;
+}
 
-  // The pieces: code units, with surrogate pairs kept together, each at the
-  // spacing array's advance (logical units, k device pixels each) or the
-  // font's own.
+// The pieces: code units, with surrogate pairs kept together, each at the
+// spacing array's advance (logical units, k device pixels each) or the
+// font's own. Gives the text's width in glyph units.
+double PlacePieces(const metafile::TextOut& text, const metafile::MetafileContent& content,
+                   const QFontMetricsF& metrics, double k, double unit, MetafileTextLayout& layout) {
   const std::span<const char16_t> chars(content.text.data() + text.text.offset, text.text.count);
   const std::uint32_t dxStep = (text.options & metafile::gdi::ETO_PDY) ? 2 : 1;
   double x = 0;
@@ -138,8 +157,12 @@ std::optional<MetafileTextLayout> LayOutText(const metafile::TextOut& text, cons
     }
     i += units - 1;
   }
-  const double width = x;
+  return x;
+}
 
+// Where the alignment puts the start of the baseline, from the reference
+// point, in glyph units.
+QPointF AlignmentOffset(std::uint32_t textAlign, double width, const QFontMetricsF& metrics) {
   double dx = 0;
   switch (textAlign & metafile::gdi::TA_HORIZONTAL_MASK) {
     case metafile::gdi::TA_CENTER:
@@ -162,24 +185,49 @@ std::optional<MetafileTextLayout> LayOutText(const metafile::TextOut& text, cons
       dy = metrics.ascent();
       break;  // TA_TOP
   }
-  for (QPointF& p : layout.positions) p += QPointF(dx, dy);
-  layout.box = QRectF(dx, dy - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+  return QPointF(dx, dy);
+}
 
-  const QPointF origin = logicalToDevice.map(reference);
-  // Escapement turns the baseline counterclockwise on the screen, in tenths
-  // of a degree.
-  layout.glyphToDevice = QTransform::fromScale(unit, glyphScale) *
-                         QTransform().rotate(-static_cast<double>(font.escapement) / 10) *
-                         QTransform(a / k, b / k, c / k, d / k, origin.x(), origin.y());
-
-  // TA_UPDATECP moves the current position along the baseline to the far end
-  // of the text from where it was drawn.
+// TA_UPDATECP moves the current position along the baseline to the far end
+// of the text from where it was drawn.
+QPointF EndOfText(const MetafileTextLayout& layout, double width, std::uint32_t textAlign, QPointF reference,
+                  const QTransform& logicalToDevice) {
   double advance = width;
   if ((textAlign & metafile::gdi::TA_HORIZONTAL_MASK) == metafile::gdi::TA_RIGHT) advance = -width;
   if ((textAlign & metafile::gdi::TA_HORIZONTAL_MASK) == metafile::gdi::TA_CENTER) advance = 0;
   bool invertible = false;
   const QTransform deviceToLogical = logicalToDevice.inverted(&invertible);
-  layout.end = invertible ? deviceToLogical.map(layout.glyphToDevice.map(QPointF(advance, 0))) : reference;
+  return invertible ? deviceToLogical.map(layout.glyphToDevice.map(QPointF(advance, 0))) : reference;
+}
+
+}  // namespace
+
+std::optional<MetafileTextLayout> LayOutText(const metafile::TextOut& text, const metafile::MetafileContent& content,
+                                             const metafile::LogFont& font, const QFont& qfont, QPointF reference,
+                                             std::uint32_t textAlign, const QTransform& logicalToDevice) {
+  const std::optional<TextAxes> axes = UprightAxes(logicalToDevice);
+  if (!axes) return std::nullopt;
+  std::optional<SizedFont> sized = SizeFont(font, qfont, axes->k);
+  if (!sized) return std::nullopt;
+
+  MetafileTextLayout layout;
+  layout.font = std::move(sized->font);
+  const QFontMetricsF metrics(layout.font);
+  const double unit = BaselineUnit(font, metrics, axes->k, sized->glyphScale);
+  const double width = PlacePieces(text, content, metrics, axes->k, unit, layout);
+
+  const QPointF offset = AlignmentOffset(textAlign, width, metrics);
+  for (QPointF& p : layout.positions) p += offset;
+  layout.box = QRectF(offset.x(), offset.y() - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+
+  const QPointF origin = logicalToDevice.map(reference);
+  // Escapement turns the baseline counterclockwise on the screen, in tenths
+  // of a degree.
+  const double k = axes->k;
+  layout.glyphToDevice = QTransform::fromScale(unit, sized->glyphScale) *
+                         QTransform().rotate(-static_cast<double>(font.escapement) / 10) *
+                         QTransform(axes->a / k, axes->b / k, axes->c / k, axes->d / k, origin.x(), origin.y());
+  layout.end = EndOfText(layout, width, textAlign, reference, logicalToDevice);
   return layout;
 }
 

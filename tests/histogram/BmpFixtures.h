@@ -13,9 +13,7 @@
 
 #include "support/DibBuilder.h"
 
-namespace rgbhist::histogram {
-
-namespace bmp_fixtures {
+namespace rgbhist::histogram::bmp_fixtures {
 
 // biCompression values.
 inline constexpr std::uint32_t kBiRgb = 0;
@@ -151,6 +149,4 @@ inline Bytes BuildBmp(const BmpFixture& layout) {
   return BmpFile(dib);
 }
 
-}  // namespace bmp_fixtures
-
-}  // namespace rgbhist::histogram
+}  // namespace rgbhist::histogram::bmp_fixtures

@@ -11,14 +11,12 @@
 #include "metafile/GdiConstants.h"
 #include "metafile/WmfRecordTypes.h"
 
-namespace rgbhist {
-
 // Metafiles that are cheap to write and costly to play or to hold: each
 // record asks for far more work or memory than its bytes. Sized by their
 // arguments, so that a test builds a few records and a benchmark as many as
 // fit in 64 KB, or more. Most draw into a picture whose logical units are
 // the image box's pixels.
-namespace mftest::hostile {
+namespace rgbhist::mftest::hostile {
 
 inline constexpr int kBoxWidth = 329;
 inline constexpr int kBoxHeight = 241;
@@ -450,6 +448,4 @@ inline std::vector<std::uint8_t> EveryKindOfMemory(int dibs, std::uint32_t recor
   return ManyLines(records, emf);
 }
 
-}  // namespace mftest::hostile
-
-}  // namespace rgbhist
+}  // namespace rgbhist::mftest::hostile

@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace rgbhist {
-
 // Builders for metafile fixtures made byte by byte: a record's parameters
 // are written in the order the published formats give them.
-namespace mftest {
+namespace rgbhist::mftest {
 
 class Bytes {
  public:
@@ -258,6 +256,4 @@ inline void FixWmfChecksum(std::vector<std::uint8_t>& data) {
   PutU16(data, WmfBuilder::kChecksumOffset, checksum);
 }
 
-}  // namespace mftest
-
-}  // namespace rgbhist
+}  // namespace rgbhist::mftest

@@ -7,11 +7,9 @@
 
 #include "support/DibBuilder.h"
 
-namespace rgbhist::ui {
-
 // The bytes of tiny picture files for widget tests, drawn by a function:
 // `pixel(x, y)` gives the colour at column x, row y counted from the top.
-namespace picture_files {
+namespace rgbhist::ui::picture_files {
 
 using PixelAt = std::function<QRgb(int x, int y)>;
 
@@ -64,6 +62,4 @@ inline Bytes Ico32(int size, const PixelAt& pixel) {
   return IconFile({IconEntrySpec{side, side, IconDib(dib, mask)}});
 }
 
-}  // namespace picture_files
-
-}  // namespace rgbhist::ui
+}  // namespace rgbhist::ui::picture_files
