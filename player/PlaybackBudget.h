@@ -28,6 +28,8 @@ class PlaybackBudget {
   // Takes `cost` when what is left covers it. Otherwise the budget is spent:
   // the work is not done, and nothing is drawn from then on.
   bool Afford(double cost);
+  // Spends what is left: nothing is drawn from then on.
+  void Spend() { spent_ = true; }
   bool Spent() const { return spent_; }
   double Left() const { return left_; }
   // What the work done so far was charged.

@@ -10,7 +10,9 @@
 // 16,777,216 pixels), so what a budget allows (PlaybackBudget) bounds the
 // time a playing takes wherever it plays. A drawing operation is priced by
 // what it hands the painter: the call, its points, and the device pixels,
-// rows and lengths it covers within the clip, each at its price here.
+// rows and lengths it covers within the clip, each at its price here. It
+// states them as a PlaybackWork, which these prices turn into a cost: the
+// one way the budget is charged.
 struct PlaybackPrices {
   double record;  // visiting any record
   double call;    // one drawing call to the painter
