@@ -64,7 +64,10 @@ inline constexpr PlaybackPrices kAliasedPrices{
     .crossing = 10,
     .crossingOrder = 5,
     .linePixel = 6,
-    .widePoint = 4000,
+    // A join of a pen a few pixels wide, as plot markers are drawn: about
+    // 1.1 us a point all told, of which the pen's rows and pixels are priced
+    // as crossings and wide pixels.
+    .widePoint = 1000,
     .widePixel = 20,
     .wideDash = 1500,
     .dash = 50,
@@ -92,7 +95,7 @@ inline constexpr PlaybackPrices kAntialiasedPrices = [] {
   prices.crossing = 30;
   prices.crossingOrder = 35;
   prices.linePixel = 12;
-  prices.widePoint = 12000;
+  prices.widePoint = 3000;
   prices.widePixel = 40;
   prices.wideDash = 3500;
   prices.dash = 100;

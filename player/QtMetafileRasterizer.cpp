@@ -8,6 +8,7 @@
 #include "base/GraphicsErrors.h"
 #include "picture/Metafile.h"
 #include "player/MetafilePlayback.h"
+#include "player/OnQtPoolThread.h"
 
 void QtMetafileRasterizer::Render(const TMetafile& metafile, int width, int height,
                                   std::span<std::uint8_t> bgra) const {
@@ -16,6 +17,15 @@ void QtMetafileRasterizer::Render(const TMetafile& metafile, int width, int heig
 
 MetafileRendering QtMetafileRasterizer::Rasterize(const TMetafile& metafile, int width, int height,
                                                   std::span<std::uint8_t> bgra) const {
+  // On a canvas of millions of pixels, Qt's raster engine would otherwise
+  // make a futex call for every band of a fill, and under load wait each
+  // time for threads the scheduler has not run yet: played on the pool, a
+  // count is no slower under load than on one processor.
+  return OnQtPoolThread([&] { return Play(metafile, width, height, bgra); });
+}
+
+MetafileRendering QtMetafileRasterizer::Play(const TMetafile& metafile, int width, int height,
+                                             std::span<std::uint8_t> bgra) {
   // Straight (not premultiplied) alpha, so that a half-covered pixel keeps
   // the colour it was painted with.
   QImage image(bgra.data(), width, height, static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32);
