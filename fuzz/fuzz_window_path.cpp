@@ -55,11 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static char option[] = "-platform";
   static char platform[] = "offscreen";
   static char* argv[] = {name, option, platform, nullptr};
-  // Kept to the end, as rgbhist keeps its own: a count plays on a thread of
-  // Qt's pool, whose fonts an application destroyed among the statics at exit
-  // would leave behind.
-  static auto* app = new QGuiApplication(argc, argv);
-  (void)app;
+  static QGuiApplication app(argc, argv);
   return 0;
 }
 

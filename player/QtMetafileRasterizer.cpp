@@ -1,9 +1,13 @@
 #include "player/QtMetafileRasterizer.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 #include "base/GraphicsErrors.h"
 #include "picture/Metafile.h"
@@ -21,6 +25,18 @@ MetafileRendering QtMetafileRasterizer::Rasterize(const TMetafile& metafile, int
   // make a futex call for every band of a fill, and under load wait each
   // time for threads the scheduler has not run yet: played on the pool, a
   // count is no slower under load than on one processor.
+  static const bool poolEndsFirst = [] {
+    // The pool's threads keep the fonts they drew with, each in stores of
+    // its own that Qt makes when a thread first draws text and destroys at
+    // exit: the threads must end before those stores go. Text measured once
+    // makes them, and the threads are ended ahead of them at exit.
+    OnQtPoolThread([] { return QFontMetrics(QFont()).height(); });
+    std::atexit([] {
+      if (QThreadPool* pool = QThreadPool::globalInstance()) pool->waitForDone();
+    });
+    return true;
+  }();
+  (void)poolEndsFirst;
   return OnQtPoolThread([&] { return Play(metafile, width, height, bgra); });
 }
 
