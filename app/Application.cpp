@@ -14,6 +14,14 @@
 #include "base/EventGuard.h"
 #include "base/Exception.h"
 
+// MAINICON is compiled into the static ui library; nothing there refers to
+// it, so the linker would leave it out of the program unless it is named
+// here. Qt's macro declares the resource's initializer where it stands,
+// which must be outside any namespace.
+static void InitUiResources() { Q_INIT_RESOURCE(ui); }
+
+namespace rgbhist::app {
+
 namespace {
 
 // The form names the fonts its layout was drawn with; these are the nearest
@@ -42,17 +50,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // the entry's name and icon for the window (X11 goes by the class,
   // "Histogram", which the entry names as its StartupWMClass).
   setDesktopFileName(QStringLiteral(RGBHIST_APP_ID));
-  // MAINICON is compiled into the static ui library; nothing there refers
-  // to it, so the linker would leave it out of the program unless it is
-  // named here.
-  Q_INIT_RESOURCE(ui);
+  InitUiResources();
   setWindowIcon(QIcon(":/MAINICON.ico"));
   setStyle(QStyleFactory::create("Fusion"));
   SubstituteDesignFonts();
-  SetFailureDisplay([this](std::exception_ptr failure) { HandleException(std::move(failure)); });
+  base::SetFailureDisplay([this](std::exception_ptr failure) { HandleException(std::move(failure)); });
 }
 
-TApplication::~TApplication() { SetFailureDisplay(nullptr); }
+TApplication::~TApplication() { base::SetFailureDisplay(nullptr); }
 
 TApplication* Application() { return static_cast<TApplication*>(QCoreApplication::instance()); }
 
@@ -71,10 +76,10 @@ void TApplication::HandleException(std::exception_ptr failure) {
   CancelMouseCapture();
   try {
     std::rethrow_exception(std::move(failure));
-  } catch (const EAbort&) {
+  } catch (const base::EAbort&) {
     return;
   } catch (...) {
-    ShowException(FailureMessage(std::current_exception()));
+    ShowException(base::FailureMessage(std::current_exception()));
   }
 }
 
@@ -103,3 +108,5 @@ void TApplication::ShowException(const std::string& message) {
   if (active) active->activateWindow();
   if (focus) focus->setFocus();
 }
+
+}  // namespace rgbhist::app

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+namespace rgbhist::app {
+
 // The application object: fixes the title and icon, guards the event loop so
 // that a failure escaping an event handler reaches the error box instead of
 // ending the program, and shows that box.
@@ -34,3 +36,5 @@ class TApplication : public QApplication {
 };
 
 TApplication* Application();
+
+}  // namespace rgbhist::app

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace rgbhist::app {
+
 std::string ApplicationTitleFromPath(const std::string& programPath) {
   const auto slash = programPath.find_last_of('/');
   std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
@@ -13,3 +15,5 @@ std::string ApplicationTitleFromPath(const std::string& programPath) {
   const qsizetype firstLength = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
   return (text.left(firstLength) + text.mid(firstLength).toLower()).toStdString();
 }
+
+}  // namespace rgbhist::app

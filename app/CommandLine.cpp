@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+namespace rgbhist::app {
+
 CommandLineRequest ReadCommandLineRequest(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") return CommandLineRequest::ShowHelp;
@@ -25,3 +27,5 @@ Counts for scripts: rgbhist --help.
 }
 
 std::string VersionText() { return "Histogram " RGBHIST_VERSION "\n"; }
+
+}  // namespace rgbhist::app

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace rgbhist::app {
+
 // What the command line asks of the program before any window is made. The
 // three GNU options are answered on standard output without a display; any
 // other argument is left to the window (a picture file to open).
@@ -15,3 +17,5 @@ CommandLineRequest ReadCommandLineRequest(const std::vector<std::string>& argume
 // `Histogram --help` and `Histogram --version`.
 std::string UsageText();
 std::string VersionText();
+
+}  // namespace rgbhist::app

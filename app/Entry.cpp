@@ -7,17 +7,19 @@
 #include "base/Exception.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::app {
+
 namespace {
 
 // The window is made in place so that Form1 refers to it before its
 // constructor runs, and is set back to null when the constructor fails.
 QWidget* CreateForm1() {
-  void* memory = ::operator new(sizeof(TForm1));
-  Form1 = static_cast<TForm1*>(memory);
+  void* memory = ::operator new(sizeof(ui::TForm1));
+  ui::Form1 = static_cast<ui::TForm1*>(memory);
   try {
-    return new (memory) TForm1();
+    return new (memory) ui::TForm1();
   } catch (...) {
-    Form1 = nullptr;
+    ui::Form1 = nullptr;
     ::operator delete(memory);
     throw;
   }
@@ -30,10 +32,10 @@ int RunProgram(TApplication& application, const QStringList& arguments) {
   const int result = RunProgram(application, [&file] {
     QWidget* window = CreateForm1();
     // Queued, so that it runs in the event loop once the window is shown.
-    if (!file.isEmpty()) QTimer::singleShot(0, Form1, [file] { Form1->OpenPictureFile(file); });
+    if (!file.isEmpty()) QTimer::singleShot(0, ui::Form1, [file] { ui::Form1->OpenPictureFile(file); });
     return window;
   });
-  Form1 = nullptr;
+  ui::Form1 = nullptr;
   return result;
 }
 
@@ -47,15 +49,17 @@ int RunProgram(TApplication& application, const std::function<QWidget*()>& creat
       // opens in its designed state.
       mainWindow->show();
       application.exec();
-    } catch (const Exception&) {
+    } catch (const base::Exception&) {
       throw;
     } catch (const std::exception&) {
-      throw Exception(FailureMessage(std::current_exception()));
+      throw base::Exception(base::FailureMessage(std::current_exception()));
     } catch (...) {
-      throw Exception("");
+      throw base::Exception("");
     }
-  } catch (const Exception& e) {
+  } catch (const base::Exception& e) {
     application.ShowException(e.Message());
   }
   return 0;
 }
+
+}  // namespace rgbhist::app

@@ -3,8 +3,11 @@
 #include <QStringList>
 #include <functional>
 
-class TApplication;
 class QWidget;
+
+namespace rgbhist::app {
+
+class TApplication;
 
 // The program's entry once the application object exists: builds the main
 // window, runs the event loop until the window is closed and destroys the
@@ -18,3 +21,5 @@ int RunProgram(TApplication& application, const QStringList& arguments);
 // The same with the main window made by `createWindow`; the overload above
 // passes the program's own TForm1.
 int RunProgram(TApplication& application, const std::function<QWidget*()>& createWindow);
+
+}  // namespace rgbhist::app

@@ -22,14 +22,14 @@ int Print(const std::string& text) {
 
 int main(int argc, char** argv) {
   // Answered before the application object exists, so they need no display.
-  switch (ReadCommandLineRequest(std::vector<std::string>(argv + 1, argv + argc))) {
-    case CommandLineRequest::ShowHelp:
-      return Print(UsageText());
-    case CommandLineRequest::ShowVersion:
-      return Print(VersionText());
-    case CommandLineRequest::OpenWindow:
+  switch (rgbhist::app::ReadCommandLineRequest(std::vector<std::string>(argv + 1, argv + argc))) {
+    case rgbhist::app::CommandLineRequest::ShowHelp:
+      return Print(rgbhist::app::UsageText());
+    case rgbhist::app::CommandLineRequest::ShowVersion:
+      return Print(rgbhist::app::VersionText());
+    case rgbhist::app::CommandLineRequest::OpenWindow:
       break;
   }
-  TApplication application(argc, argv);
-  return RunProgram(application, application.arguments());
+  rgbhist::app::TApplication application(argc, argv);
+  return rgbhist::app::RunProgram(application, application.arguments());
 }

@@ -3,6 +3,8 @@
 #include "base/GraphicsErrors.h"
 #include "base/LittleEndian.h"
 
+namespace rgbhist::base {
+
 std::span<const std::uint8_t> ByteReader::Bytes(std::size_t count) {
   if (!Has(count)) throw EReadError();
   auto out = data_.subspan(pos_, count);
@@ -20,3 +22,5 @@ void ByteReader::Seek(std::size_t offset) {
   if (offset > data_.size()) throw EReadError();
   pos_ = offset;
 }
+
+}  // namespace rgbhist::base

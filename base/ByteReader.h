@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+namespace rgbhist::base {
+
 // The one way file bytes are read: a cursor over a byte span that checks every
 // read against what remains. Values are little-endian, as in every Windows
 // picture format. A read past the end throws EReadError ("Stream read error").
@@ -32,3 +34,5 @@ class ByteReader {
   std::span<const std::uint8_t> data_;
   std::size_t pos_ = 0;
 };
+
+}  // namespace rgbhist::base

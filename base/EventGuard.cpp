@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace rgbhist::base {
+
 namespace {
 std::function<void(std::exception_ptr)>& FailureDisplay() {
   static std::function<void(std::exception_ptr)> display;
@@ -22,3 +24,5 @@ void RunGuarded(const std::function<void()>& handler) {
     FailureDisplay()(std::current_exception());
   }
 }
+
+}  // namespace rgbhist::base

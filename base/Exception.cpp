@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+namespace rgbhist::base {
+
 std::string FailureMessage(std::exception_ptr failure) {
   try {
     std::rethrow_exception(std::move(failure));
@@ -16,3 +18,5 @@ std::string FailureMessage(std::exception_ptr failure) {
     return {};
   }
 }
+
+}  // namespace rgbhist::base

@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+namespace rgbhist::base {
+
 // The failure family every layer shares. A failure carries the text the user
 // is shown; the window turns it into the error box, the command-line tool into
 // a line on standard error.
@@ -32,3 +34,5 @@ class EOutOfMemory : public Exception {
 // family and other standard-library failures give their own text, exhausted
 // memory "Out of memory", anything else nothing.
 std::string FailureMessage(std::exception_ptr failure);
+
+}  // namespace rgbhist::base

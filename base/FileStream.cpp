@@ -11,6 +11,8 @@
 
 #include "base/GraphicsErrors.h"
 
+namespace rgbhist::base {
+
 namespace {
 
 // Enough that the system call per buffer costs little against copying it.
@@ -163,3 +165,5 @@ void FileStream::Seek(std::uint64_t offset) {
   bufferBegin_ = bufferEnd_ = 0;
   position_ = offset;
 }
+
+}  // namespace rgbhist::base

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace rgbhist::base {
+
 // A picture file opened for reading: an existing regular file only, opened
 // once and without waiting (a FIFO, socket or device fails at once), closed
 // when the stream goes. Small reads are served from a buffer, so that a
@@ -61,3 +63,5 @@ class FileStream {
   std::size_t bufferBegin_ = 0;
   std::size_t bufferEnd_ = 0;
 };
+
+}  // namespace rgbhist::base

@@ -4,6 +4,8 @@
 
 #include "base/Exception.h"
 
+namespace rgbhist::base {
+
 // Failures of loading, converting and accessing pictures, with the texts the
 // user is shown.
 class EInvalidGraphic : public Exception {
@@ -49,14 +51,14 @@ class EOutOfResources : public Exception {
   explicit EOutOfResources(const std::string& systemText = {});
 };
 
-namespace graphics_messages {
+namespace messages {
 inline constexpr const char* kBitmapInvalid = "Bitmap image is not valid";
 inline constexpr const char* kIconInvalid = "Icon image is not valid";
 inline constexpr const char* kMetafileInvalid = "Metafile is not valid";
 inline constexpr const char* kScanLineOutOfRange = "Scan line index out of range";
 inline constexpr const char* kInvalidPixelFormat = "Invalid pixel format";
 inline constexpr const char* kOutOfResources = "Out of system resources";
-}  // namespace graphics_messages
+}  // namespace messages
 
 // EInvalidGraphic with one of the "... is not valid" texts above: what a
 // reader says of content its format cannot mean.
@@ -64,3 +66,5 @@ inline constexpr const char* kOutOfResources = "Out of system resources";
 
 // "Unknown picture file extension (.%s)", the extension as written.
 EInvalidGraphic UnknownExtension(const std::string& extension);
+
+}  // namespace rgbhist::base

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace rgbhist::base {
+
 // Little-endian values at a byte address, as every Windows picture format
 // stores them, whatever the machine's own order. The caller has checked that
 // the bytes are there.
@@ -22,3 +24,5 @@ Unsigned LoadLittleEndian(const std::uint8_t* bytes) {
 inline std::uint16_t LoadU16(const std::uint8_t* bytes) { return LoadLittleEndian<std::uint16_t>(bytes); }
 inline std::uint32_t LoadU32(const std::uint8_t* bytes) { return LoadLittleEndian<std::uint32_t>(bytes); }
 inline std::uint64_t LoadU64(const std::uint8_t* bytes) { return LoadLittleEndian<std::uint64_t>(bytes); }
+
+}  // namespace rgbhist::base

@@ -31,14 +31,14 @@ class PaintCounter : public QObject {
 };
 
 void BM_HoverReadout(benchmark::State& state) {
-  TForm1 form;
+  rgbhist::ui::TForm1 form;
   form.show();
   for (int run = 0; run < kRuns; ++run) {
-    TChannelCounts counts;
+    rgbhist::histogram::TChannelCounts counts;
     for (std::size_t v = 0; v < 256; ++v) counts.Red[v] = static_cast<std::int32_t>((v * 37 + run * 11) % 4000 * 1000);
     form.PlotChannelCounts(counts);
   }
-  TChart& chart = *form.Chart1;
+  rgbhist::chart::TChart& chart = *form.Chart1;
   QCoreApplication::processEvents();  // the charts' paint after the runs
   PaintCounter paints;
   chart.installEventFilter(&paints);

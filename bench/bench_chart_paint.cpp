@@ -12,14 +12,14 @@ namespace {
 
 constexpr int kRuns = 100;  // 25,600 points
 
-void AddRun(TChart& chart, int run) {
+void AddRun(rgbhist::chart::TChart& chart, int run) {
   for (int i = 0; i < 256; ++i) {
     chart.Series().AddY(static_cast<double>((i * 37 + run * 11) % 4000), QString::number(i), Qt::red);
   }
 }
 
 void BM_PaintManyPoints(benchmark::State& state) {
-  TChart chart;
+  rgbhist::chart::TChart chart;
   chart.resize(217, 121);
   chart.setTitleText(QStringLiteral("R Histogram"));
   for (int run = 0; run < kRuns; ++run) {
@@ -39,7 +39,7 @@ void BM_AddOneRun(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      TChart blue, green, red;
+      rgbhist::chart::TChart blue, green, red;
       state.ResumeTiming();
       AddRun(blue, 0);
       AddRun(green, 0);

@@ -54,13 +54,13 @@ void PhotoPixel(int x, int y, int width, int height, Noise& noise, std::uint8_t 
   bgr[2] = Clamp(gx + noise.Next(6));
 }
 
-DibImage MakePicture(int bitCount, int width, int height) {
-  DibImage image;
-  DibLayout& layout = image.layout;
+rgbhist::dib::DibImage MakePicture(int bitCount, int width, int height) {
+  rgbhist::dib::DibImage image;
+  rgbhist::dib::DibLayout& layout = image.layout;
   layout.width = width;
   layout.height = height;
   layout.bitCount = bitCount;
-  layout.stride = *DibStride(width, bitCount);
+  layout.stride = *rgbhist::dib::DibStride(width, bitCount);
   if (bitCount == 8) {
     // A 6 x 7 x 6 colour cube, as a palette-reducing saver would make.
     for (int i = 0; i < 252; ++i) {
@@ -68,7 +68,7 @@ DibImage MakePicture(int bitCount, int width, int height) {
                                    static_cast<std::uint8_t>(i / 42 * 51), 0});
     }
   }
-  if (bitCount == 16) layout.masks = BitMasks{0xF800, 0x07E0, 0x001F, 0};
+  if (bitCount == 16) layout.masks = rgbhist::dib::BitMasks{0xF800, 0x07E0, 0x001F, 0};
   image.pixels.assign(layout.stride * static_cast<std::size_t>(height), 0);
   Noise noise;
   for (int y = 0; y < height; ++y) {
@@ -101,26 +101,26 @@ DibImage MakePicture(int bitCount, int width, int height) {
 
 // Pictures are made on first use only, so that the smoke test, which runs
 // the tiny ones, does not pay for the large ones.
-const DibImage& Picture(int bitCount, int width, int height) {
-  static std::map<std::tuple<int, int, int>, std::unique_ptr<DibImage>> cache;
+const rgbhist::dib::DibImage& Picture(int bitCount, int width, int height) {
+  static std::map<std::tuple<int, int, int>, std::unique_ptr<rgbhist::dib::DibImage>> cache;
   auto& slot = cache[{bitCount, width, height}];
-  if (!slot) slot = std::make_unique<DibImage>(MakePicture(bitCount, width, height));
+  if (!slot) slot = std::make_unique<rgbhist::dib::DibImage>(MakePicture(bitCount, width, height));
   return *slot;
 }
 
-void Report(benchmark::State& state, const DibLayout& layout) {
+void Report(benchmark::State& state, const rgbhist::dib::DibLayout& layout) {
   const auto pixels = static_cast<std::int64_t>(layout.width) * layout.height;
   state.SetItemsProcessed(state.iterations() * pixels);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(layout.stride) * layout.height);
 }
 
 void CountKernel(benchmark::State& state, int bitCount, int width, int height) {
-  const DibImage& image = Picture(bitCount, width, height);
+  const rgbhist::dib::DibImage& image = Picture(bitCount, width, height);
   for (auto _ : state) {
-    ChannelCounter counter(image.layout);
+    rgbhist::histogram::ChannelCounter counter(image.layout);
     const std::uint8_t* row = image.pixels.data();
     for (int y = 0; y < height; ++y, row += image.layout.stride) counter.AddRow(row);
-    TChannelCounts counts = counter.Result();
+    rgbhist::histogram::TChannelCounts counts = counter.Result();
     benchmark::DoNotOptimize(counts);
   }
   Report(state, image.layout);
@@ -137,11 +137,12 @@ void RegisterKernels(const char* size, int width, int height) {
 
 // The same picture counted in row bands: on one thread, then on as many as
 // the processors the process may use, for the ratio between them.
-void CountBands(benchmark::State& state, int bitCount, int width, int height, BandPlan plan) {
-  const DibImage& image = Picture(bitCount, width, height);
+void CountBands(benchmark::State& state, int bitCount, int width, int height, rgbhist::histogram::BandPlan plan) {
+  const rgbhist::dib::DibImage& image = Picture(bitCount, width, height);
   for (auto _ : state) {
-    TChannelCounts counts = CountRowsInBands(
-        image.layout, ChannelCounter::Pixels::kAll, plan, [&image](ChannelCounter& counter, int firstRow, int rows) {
+    rgbhist::histogram::TChannelCounts counts = rgbhist::histogram::CountRowsInBands(
+        image.layout, rgbhist::histogram::ChannelCounter::Pixels::kAll, plan,
+        [&image](rgbhist::histogram::ChannelCounter& counter, int firstRow, int rows) {
           for (int y = firstRow; y < firstRow + rows; ++y) {
             counter.AddRow(image.pixels.data() + image.layout.stride * static_cast<std::size_t>(y));
           }
@@ -152,8 +153,9 @@ void CountBands(benchmark::State& state, int bitCount, int width, int height, Ba
 }
 
 void RegisterBands(int width, int height) {
-  const std::uint64_t bytes = std::uint64_t{*DibStride(width, 24)} * static_cast<std::uint64_t>(height);
-  for (const BandPlan plan : {BandPlan{}, PlanBands(bytes)}) {
+  const std::uint64_t bytes = std::uint64_t{*rgbhist::dib::DibStride(width, 24)} * static_cast<std::uint64_t>(height);
+  for (const rgbhist::histogram::BandPlan plan :
+       {rgbhist::histogram::BandPlan{}, rgbhist::histogram::PlanBands(bytes)}) {
     benchmark::RegisterBenchmark(("Bands/Bgr24/" + std::to_string(width) + "x" + std::to_string(height) +
                                   "/threads:" + std::to_string(plan.threads))
                                      .c_str(),
@@ -165,28 +167,28 @@ void RegisterBands(int width, int height) {
 
 // The pictures here are bitmaps; a metafile would be a mistake of the
 // benchmark's own.
-class BitmapsOnly : public MetafileRasterizer {
+class BitmapsOnly : public rgbhist::picture::MetafileRasterizer {
  public:
-  void Render(const TMetafile&, int, int, std::span<std::uint8_t>) const override {
-    throw Exception("the counting benchmark takes bitmaps only");
+  void Render(const rgbhist::picture::TMetafile&, int, int, std::span<std::uint8_t>) const override {
+    throw rgbhist::base::Exception("the counting benchmark takes bitmaps only");
   }
 };
 const BitmapsOnly kBitmapsOnly;
 
 void RegisterFile(const std::string& file) {
-  auto picture = std::make_shared<TPicture>();
+  auto picture = std::make_shared<rgbhist::picture::TPicture>();
   picture->LoadFromFile(file);
-  const DibLayout layout = picture->Bitmap().Layout();
+  const rgbhist::dib::DibLayout layout = picture->Bitmap().Layout();
   benchmark::RegisterBenchmark(("File/" + file).c_str(), [picture, layout](benchmark::State& state) {
     for (auto _ : state) {
-      TChannelCounts counts = CountChannels(*picture, kBitmapsOnly);
+      rgbhist::histogram::TChannelCounts counts = rgbhist::histogram::CountChannels(*picture, kBitmapsOnly);
       benchmark::DoNotOptimize(counts);
     }
     Report(state, layout);
   })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Stream/" + file).c_str(), [file, layout](benchmark::State& state) {
     for (auto _ : state) {
-      RasterCounts counts = CountFile(file, kBitmapsOnly);
+      rgbhist::histogram::RasterCounts counts = rgbhist::histogram::CountFile(file, kBitmapsOnly);
       benchmark::DoNotOptimize(counts);
     }
     Report(state, layout);
@@ -207,8 +209,8 @@ int main(int argc, char** argv) {
     try {
       RegisterFile(std::string(arg.substr(kPicture.size())));
     } catch (...) {
-      std::cerr << "bench_count: " << arg.substr(kPicture.size()) << ": " << FailureMessage(std::current_exception())
-                << "\n";
+      std::cerr << "bench_count: " << arg.substr(kPicture.size()) << ": "
+                << rgbhist::base::FailureMessage(std::current_exception()) << "\n";
       return 1;
     }
   }

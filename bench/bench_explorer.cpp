@@ -33,8 +33,8 @@
 namespace {
 
 // Gradients with noise, so that every channel spreads over many values.
-std::unique_ptr<TBitmap> Photo(int width, int height) {
-  DibImage image;
+std::unique_ptr<rgbhist::picture::TBitmap> Photo(int width, int height) {
+  rgbhist::dib::DibImage image;
   image.layout.width = width;
   image.layout.height = height;
   image.layout.bitCount = 24;
@@ -50,16 +50,16 @@ std::unique_ptr<TBitmap> Photo(int width, int height) {
       row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) * 127 / width + jitter) & 0xFF);
     }
   }
-  return std::make_unique<TBitmap>(std::move(image));
+  return std::make_unique<rgbhist::picture::TBitmap>(std::move(image));
 }
 
 int Width(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 int Height(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
 
 void BM_DesignedKernel(benchmark::State& state) {
-  const std::unique_ptr<TBitmap> photo = Photo(Width(state), Height(state));
+  const std::unique_ptr<rgbhist::picture::TBitmap> photo = Photo(Width(state), Height(state));
   for (auto _ : state) {
-    ChannelCounter counter(photo->Layout());
+    rgbhist::histogram::ChannelCounter counter(photo->Layout());
     for (int y = 0; y < photo->Height(); ++y) counter.AddRow(photo->ConstScanLine(y));
     benchmark::DoNotOptimize(counter.Result());
   }
@@ -67,20 +67,23 @@ void BM_DesignedKernel(benchmark::State& state) {
 }
 
 void BM_ExplorerKernel(benchmark::State& state) {
-  const std::unique_ptr<TBitmap> photo = Photo(Width(state), Height(state));
-  const TPictureRaster raster = TPictureRaster::FromGraphic(*photo, QtMetafileRasterizer());
-  for (auto _ : state) benchmark::DoNotOptimize(CountPixels(raster.Raster(), WholeRaster(raster.Raster())));
+  const std::unique_ptr<rgbhist::picture::TBitmap> photo = Photo(Width(state), Height(state));
+  const rgbhist::histogram::TPictureRaster raster =
+      rgbhist::histogram::TPictureRaster::FromGraphic(*photo, rgbhist::player::QtMetafileRasterizer());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        rgbhist::histogram::CountPixels(raster.Raster(), rgbhist::histogram::WholeRaster(raster.Raster())));
   state.SetItemsProcessed(state.iterations() * Width(state) * Height(state));
 }
 
 // From "Explore…" to the window shown with its picture and chart painted.
 void BM_OpenExplorer(benchmark::State& state) {
-  TForm1 form;
+  rgbhist::ui::TForm1 form;
   form.show();
   form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
   QApplication::processEvents();
   for (auto _ : state) {
-    auto* explorer = new TExplorer(*form.Image1, form.Histograms(), &form);
+    auto* explorer = new rgbhist::ui::TExplorer(*form.Image1, form.Histograms(), &form);
     explorer->show();
     explorer->repaint();
     QApplication::processEvents();
@@ -94,13 +97,13 @@ void BM_OpenExplorer(benchmark::State& state) {
 // One step of a drag on the picture: the mouse moves a few screen pixels,
 // the region follows, and the chart and the picture are repainted.
 void BM_RegionDragStep(benchmark::State& state) {
-  TForm1 form;
+  rgbhist::ui::TForm1 form;
   form.show();
   form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
-  TExplorer& explorer = form.ShowExplorer();
+  rgbhist::ui::TExplorer& explorer = form.ShowExplorer();
   explorer.repaint();
   QApplication::processEvents();
-  TExplorerPicturePane& pane = explorer.PicturePane();
+  rgbhist::ui::TExplorerPicturePane& pane = explorer.PicturePane();
   const QRect shown = pane.PictureRect();
   QTest::mousePress(&pane, Qt::LeftButton, Qt::NoModifier, shown.topLeft() + QPoint(10, 10));
   const QPoint far = shown.bottomRight() - QPoint(20, 20);

@@ -22,8 +22,8 @@ constexpr int kWidth = 8000;
 constexpr int kHeight = 6000;
 
 // Gradients with noise, so that every channel spreads over many values.
-std::unique_ptr<TBitmap> Photo() {
-  DibImage image;
+std::unique_ptr<rgbhist::picture::TBitmap> Photo() {
+  rgbhist::dib::DibImage image;
   image.layout.width = kWidth;
   image.layout.height = kHeight;
   image.layout.bitCount = 24;
@@ -39,25 +39,26 @@ std::unique_ptr<TBitmap> Photo() {
       row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) * 127 / kWidth + jitter) & 0xFF);
     }
   }
-  return std::make_unique<TBitmap>(std::move(image));
+  return std::make_unique<rgbhist::picture::TBitmap>(std::move(image));
 }
 
 void BM_CountingAlone(benchmark::State& state) {
-  TPicture picture;
+  rgbhist::picture::TPicture picture;
   picture.SetGraphic(Photo());
-  for (auto _ : state) benchmark::DoNotOptimize(CountChannels(picture, QtMetafileRasterizer()));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(rgbhist::histogram::CountChannels(picture, rgbhist::player::QtMetafileRasterizer()));
 }
 BENCHMARK(BM_CountingAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Clicks the button and lets the window paint, as the event loop would.
 void BM_ClickToChartsPainted(benchmark::State& state) {
-  TForm1 form;
+  rgbhist::ui::TForm1 form;
   form.show();
   form.Image1->Picture().SetGraphic(Photo());
   QApplication::processEvents();
   for (auto _ : state) {
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    for (TChart* chart : {form.Chart1, form.Chart2, form.Chart3}) chart->repaint();
+    for (rgbhist::chart::TChart* chart : {form.Chart1, form.Chart2, form.Chart3}) chart->repaint();
   }
   state.counters["points"] = static_cast<double>(form.Series1->Count());
 }

@@ -16,22 +16,22 @@
 
 namespace {
 
-const TBitmap& LargeBitmap() {
-  static const TBitmap bitmap = [] {
-    DibImage dib;
+const rgbhist::picture::TBitmap& LargeBitmap() {
+  static const rgbhist::picture::TBitmap bitmap = [] {
+    rgbhist::dib::DibImage dib;
     dib.layout.width = 8000;
     dib.layout.height = 6000;
     dib.layout.bitCount = 24;
     dib.layout.stride = 8000 * 3;
     dib.pixels.resize(dib.layout.stride * 6000);
     for (std::size_t i = 0; i < dib.pixels.size(); ++i) dib.pixels[i] = static_cast<std::uint8_t>(i * 7 / 5);
-    return TBitmap(std::move(dib));
+    return rgbhist::picture::TBitmap(std::move(dib));
   }();
   return bitmap;
 }
 
-std::unique_ptr<TBitmap> SharedCopy() {
-  auto copy = std::make_unique<TBitmap>();
+std::unique_ptr<rgbhist::picture::TBitmap> SharedCopy() {
+  auto copy = std::make_unique<rgbhist::picture::TBitmap>();
   copy->Assign(LargeBitmap());
   return copy;
 }
@@ -46,7 +46,7 @@ struct ShownBox {
     while (!box.windowHandle()->isExposed()) QApplication::processEvents();
     box.repaint();
   }
-  TImage box;
+  rgbhist::ui::TImage box;
 };
 
 void BM_RepaintAfterTheFirst(benchmark::State& state) {
@@ -64,13 +64,13 @@ void BM_FirstPaintOfANewPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPaintOfANewPicture)->Unit(benchmark::kMillisecond);
 
-std::unique_ptr<TIcon> LargeIcon() {
-  IconImage image;
+std::unique_ptr<rgbhist::picture::TIcon> LargeIcon() {
+  rgbhist::icon::IconImage image;
   image.width = 256;
   image.height = 256;
   image.bgra.resize(256 * 256 * 4);
   for (std::size_t i = 0; i < image.bgra.size(); ++i) image.bgra[i] = static_cast<std::uint8_t>(i * 13 / 7);
-  return std::make_unique<TIcon>(std::move(image));
+  return std::make_unique<rgbhist::picture::TIcon>(std::move(image));
 }
 
 void BM_FirstPaintOfAnIcon(benchmark::State& state) {
@@ -83,10 +83,10 @@ void BM_FirstPaintOfAnIcon(benchmark::State& state) {
 BENCHMARK(BM_FirstPaintOfAnIcon)->Unit(benchmark::kMillisecond);
 
 void BM_CountAnIcon(benchmark::State& state) {
-  const QtMetafileRasterizer rasterizer;
+  const rgbhist::player::QtMetafileRasterizer rasterizer;
   for (auto _ : state) {
-    const std::unique_ptr<TIcon> icon = LargeIcon();
-    benchmark::DoNotOptimize(CountGraphic(*icon, rasterizer));
+    const std::unique_ptr<rgbhist::picture::TIcon> icon = LargeIcon();
+    benchmark::DoNotOptimize(rgbhist::histogram::CountGraphic(*icon, rasterizer));
   }
 }
 BENCHMARK(BM_CountAnIcon)->Unit(benchmark::kMillisecond);

@@ -108,11 +108,11 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // The image box's drawing: the graphic stretched over 329 x 241 pixels.
-void DrawIntoBox(const TGraphic& graphic) {
+void DrawIntoBox(const rgbhist::picture::TGraphic& graphic) {
   QImage box(329, 241, QImage::Format_RGB32);
   box.fill(Qt::white);
   QPainter painter(&box);
-  TGraphicRenderer renderer;
+  rgbhist::ui::TGraphicRenderer renderer;
   renderer.Draw(painter, graphic, box.rect(), box.rect());
 }
 
@@ -150,7 +150,7 @@ const BenchFile& Square() {
 
 void BM_LoadTall(benchmark::State& state) {
   for (auto _ : state) {
-    TPicture picture;
+    rgbhist::picture::TPicture picture;
     picture.LoadFromFile(Tall().Path());
     benchmark::DoNotOptimize(picture.Graphic());
   }
@@ -158,13 +158,14 @@ void BM_LoadTall(benchmark::State& state) {
 BENCHMARK(BM_LoadTall)->Unit(benchmark::kMillisecond);
 
 void BM_CountTall(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(CountFile(Tall().Path(), QtMetafileRasterizer()));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(rgbhist::histogram::CountFile(Tall().Path(), rgbhist::player::QtMetafileRasterizer()));
 }
 BENCHMARK(BM_CountTall)->Unit(benchmark::kMillisecond);
 
 void BM_LoadRleWithTail(benchmark::State& state) {
   for (auto _ : state) {
-    TPicture picture;
+    rgbhist::picture::TPicture picture;
     picture.LoadFromFile(RleWithTail().Path());
     benchmark::DoNotOptimize(picture.Graphic());
   }
@@ -172,12 +173,14 @@ void BM_LoadRleWithTail(benchmark::State& state) {
 BENCHMARK(BM_LoadRleWithTail)->Unit(benchmark::kMicrosecond);
 
 void BM_CountRleWithTail(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(CountFile(RleWithTail().Path(), QtMetafileRasterizer()));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        rgbhist::histogram::CountFile(RleWithTail().Path(), rgbhist::player::QtMetafileRasterizer()));
 }
 BENCHMARK(BM_CountRleWithTail)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawSquareIntoBox(benchmark::State& state) {
-  TPicture picture;
+  rgbhist::picture::TPicture picture;
   picture.LoadFromFile(Square().Path());
   for (auto _ : state) DrawIntoBox(*picture.Graphic());
 }
@@ -209,7 +212,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     try {
       auto start = std::chrono::steady_clock::now();
-      TPicture picture;
+      rgbhist::picture::TPicture picture;
       picture.LoadFromFile(argv[2]);
       if (mode == "--draw") {
         start = std::chrono::steady_clock::now();

@@ -56,9 +56,9 @@ void WriteBitmap(const std::string& path) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-TBitmap Load(const std::string& path) {
-  FileStream file(path);
-  TBitmap bitmap;
+rgbhist::picture::TBitmap Load(const std::string& path) {
+  rgbhist::base::FileStream file(path);
+  rgbhist::picture::TBitmap bitmap;
   bitmap.LoadFromStream(file);
   return bitmap;
 }
@@ -81,7 +81,7 @@ class BenchFile {
 void BM_LoadBmp24(benchmark::State& state) {
   static const BenchFile file;
   for (auto _ : state) {
-    const TBitmap bitmap = Load(file.Path());
+    const rgbhist::picture::TBitmap bitmap = Load(file.Path());
     benchmark::DoNotOptimize(bitmap.ConstScanLine(0));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::string(argv[1]) == "--load") {
     const auto start = std::chrono::steady_clock::now();
-    const TBitmap bitmap = Load(argv[2]);
+    const rgbhist::picture::TBitmap bitmap = Load(argv[2]);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("%.6f\n", took.count());
     return bitmap.Width() == kWidth ? 0 : 1;

@@ -26,8 +26,8 @@
 
 namespace {
 
-using namespace mftest;
-using namespace mftest::hostile;
+using namespace rgbhist::mftest;
+using namespace rgbhist::mftest::hostile;
 
 // The process's peak resident memory since the last ResetPeak (Linux's
 // VmHWM, which writing 5 to clear_refs sets back to the current size).
@@ -46,7 +46,7 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // (through the rasterizer the window and rgbhist count with).
 void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>()>& make, bool antialiased,
           QSize size = QSize(kBoxWidth, kBoxHeight)) {
-  TMetafile metafile;
+  rgbhist::picture::TMetafile metafile;
   double fileKb = 0;
   double loadMs = 0;
   {
@@ -58,7 +58,7 @@ void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>
     const auto start = std::chrono::steady_clock::now();
     try {
       metafile.LoadFromMemory(file);
-    } catch (const Exception& e) {
+    } catch (const rgbhist::base::Exception& e) {
       const std::string failed = "load failed: " + e.Message() + ", peak_MB=" + std::to_string(PeakMegabytes());
       state.SkipWithError(failed.c_str());
       return;
@@ -71,15 +71,16 @@ void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>
       image.fill(Qt::white);
       QPainter painter(&image);
       painter.setRenderHint(QPainter::Antialiasing, antialiased);
-      PlayMetafile(painter, metafile, QRectF(QPointF(0, 0), QSizeF(size)));
+      rgbhist::player::PlayMetafile(painter, metafile, QRectF(QPointF(0, 0), QSizeF(size)));
     }
   } else {
     // As a count plays it: through the window's rasterizer.
-    const QtMetafileRasterizer rasterizer;
+    const rgbhist::player::QtMetafileRasterizer rasterizer;
     std::vector<std::uint8_t> canvas(static_cast<std::size_t>(size.width()) * size.height() * 4);
     bool cutShort = false;
     for (auto _ : state) {
-      cutShort = rasterizer.Rasterize(metafile, size.width(), size.height(), canvas) == MetafileRendering::kCutShort;
+      cutShort = rasterizer.Rasterize(metafile, size.width(), size.height(), canvas) ==
+                 rgbhist::picture::MetafileRendering::kCutShort;
     }
     state.counters["cut_short"] = cutShort;
   }
@@ -93,7 +94,7 @@ struct Case {
   std::function<std::vector<std::uint8_t>()> make;
 };
 
-constexpr std::uint32_t kGeometric = gdi::PS_GEOMETRIC;
+constexpr std::uint32_t kGeometric = rgbhist::metafile::gdi::PS_GEOMETRIC;
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
@@ -118,20 +119,22 @@ const std::vector<Case>& Cases() {
       {"Polyline/64KB", [] { return Zigzags(1, 16000, false); }},
       {"Polyline/1Mpoints", [] { return Zigzags(1, 1000000, false); }},
       {"Polyline/WidePen64KB", [] { return Zigzags(1, 16000, false, WithPen(kGeometric, 5000)); }},
-      {"Lines/GeometricDots64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_DOT, 1)); }},
+      {"Lines/GeometricDots64KB",
+       [] { return LongLines(2000, WithPen(kGeometric | rgbhist::metafile::gdi::PS_DOT, 1)); }},
       {"Lines/UserDashes64KB",
        [] {
-         return LongLines(2000, WithPen(kGeometric | gdi::PS_USERSTYLE, 10, {1, 1}));
+         return LongLines(2000, WithPen(kGeometric | rgbhist::metafile::gdi::PS_USERSTYLE, 10, {1, 1}));
        }},
-      {"Lines/CosmeticDots64KB", [] { return LongLines(2000, WithPen(gdi::PS_DOT, 0)); }},
-      {"Lines/WideDots64KB", [] { return LongLines(2000, WithPen(kGeometric | gdi::PS_DOT, 3)); }},
+      {"Lines/CosmeticDots64KB", [] { return LongLines(2000, WithPen(rgbhist::metafile::gdi::PS_DOT, 0)); }},
+      {"Lines/WideDots64KB", [] { return LongLines(2000, WithPen(kGeometric | rgbhist::metafile::gdi::PS_DOT, 3)); }},
       {"Lines/WideUserDashes64KB",
        [] {
-         return LongLines(2000, WithPen(kGeometric | gdi::PS_USERSTYLE, 30, {1, 1}));
+         return LongLines(2000, WithPen(kGeometric | rgbhist::metafile::gdi::PS_USERSTYLE, 30, {1, 1}));
        }},
       // A pen that the mapping makes a pixel across and as tall as the box:
       // found by fuzzing the window's road, each dash or join over every row.
-      {"Lines/TallPenDots1KB", [] { return TallPenPolyline(2, 2, 0, WithPen(kGeometric | gdi::PS_DOT, 2)); }},
+      {"Lines/TallPenDots1KB",
+       [] { return TallPenPolyline(2, 2, 0, WithPen(kGeometric | rgbhist::metafile::gdi::PS_DOT, 2)); }},
       // (8,000 joins: past about 11,000, the points alone were always more
       // than a budget covers.)
       {"Polyline/TallPenJoins32KB", [] { return TallPenPolyline(8000, 2000, 1, WithPen(kGeometric, 2000)); }},
@@ -166,14 +169,16 @@ constexpr std::int32_t kLargeFrame = 4096 * 2540 / 96;
 
 std::vector<std::uint8_t> FullRectangles(int count) {
   EmfBuilder emf(kLargeFrame, kLargeFrame);
-  emf.CreateBrush(1, Rgb(30, 90, 200)).SelectObject(1);
+  emf.CreateBrush(1, rgbhist::mftest::Rgb(30, 90, 200)).SelectObject(1);
   for (int i = 0; i < count; ++i) emf.Rectangle(0, 0, 4096, 4096);
   return emf.Build();
 }
 
 std::vector<std::uint8_t> TallText(int chars) {
   EmfBuilder emf(kLargeFrame, kLargeFrame);
-  emf.CreateFont(1, -3000, "DejaVu Sans").SelectObject(1).Record(emf::EMR_SETBKMODE, Bytes().U32(gdi::TRANSPARENT));
+  emf.CreateFont(1, -3000, "DejaVu Sans")
+      .SelectObject(1)
+      .Record(rgbhist::metafile::emf::EMR_SETBKMODE, rgbhist::mftest::Bytes().U32(rgbhist::metafile::gdi::TRANSPARENT));
   return emf.TextOutW(0, 3500, std::string(static_cast<std::size_t>(chars), 'W')).Build();
 }
 

@@ -36,11 +36,11 @@ enum : std::uint32_t { EMR_POLYGON16 = 86, EMR_MOVETOEX = 27, EMR_LINETO = 54 };
 // without an outline, as drawing programs write their fills, or outlined by
 // the default one-pixel pen, which costs QPainter as much again.
 std::vector<std::uint8_t> Polygons(bool outlined) {
-  mftest::EmfBuilder emf(kFrameRight, kFrameBottom, 8);
+  rgbhist::mftest::EmfBuilder emf(kFrameRight, kFrameBottom, 8);
   if (!outlined) emf.SelectObject(0x80000000 | 8);  // NULL_PEN
   for (std::uint8_t slot = 1; slot <= 4; ++slot)
-    emf.CreateBrush(slot,
-                    mftest::Rgb(static_cast<std::uint8_t>(60 * slot), 200, static_cast<std::uint8_t>(255 - 50 * slot)));
+    emf.CreateBrush(slot, rgbhist::mftest::Rgb(static_cast<std::uint8_t>(60 * slot), 200,
+                                               static_cast<std::uint8_t>(255 - 50 * slot)));
   for (int i = 8; i < kRecords; ++i) {
     if (i % 10 == 0) {
       emf.SelectObject(1 + (i / 10) % 4);
@@ -56,9 +56,9 @@ std::vector<std::uint8_t> Polygons(bool outlined) {
 }
 
 std::vector<std::uint8_t> Lines() {
-  mftest::EmfBuilder emf(kFrameRight, kFrameBottom, 8);
+  rgbhist::mftest::EmfBuilder emf(kFrameRight, kFrameBottom, 8);
   for (std::uint8_t slot = 1; slot <= 4; ++slot)
-    emf.CreatePen(slot, 0, 0, mftest::Rgb(0, static_cast<std::uint8_t>(50 * slot), 100));
+    emf.CreatePen(slot, 0, 0, rgbhist::mftest::Rgb(0, static_cast<std::uint8_t>(50 * slot), 100));
   for (int i = 8; i < kRecords; ++i) {
     if (i % 10 == 0) {
       emf.SelectObject(1 + (i / 10) % 4);
@@ -67,9 +67,9 @@ std::vector<std::uint8_t> Lines() {
     const std::int32_t x = (i * 7) % kWidth;
     const std::int32_t y = (i * 13 / kWidth) % kHeight;
     if (i % 2 == 0) {
-      emf.Record(EMR_MOVETOEX, mftest::Bytes().I32(x).I32(y));
+      emf.Record(EMR_MOVETOEX, rgbhist::mftest::Bytes().I32(x).I32(y));
     } else {
-      emf.Record(EMR_LINETO, mftest::Bytes().I32((x + 9) % kWidth).I32((y + 4) % kHeight));
+      emf.Record(EMR_LINETO, rgbhist::mftest::Bytes().I32((x + 9) % kWidth).I32((y + 4) % kHeight));
     }
   }
   return emf.Build();
@@ -109,20 +109,20 @@ std::vector<std::uint8_t> ProducerDrawing() {
     records += bodyRecords;
   }
   out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(end), file.end());
-  PutU32(out, mftest::EmfBuilder::kBytesOffset, static_cast<std::uint32_t>(out.size()));
-  PutU32(out, mftest::EmfBuilder::kRecordsOffset, records);
+  PutU32(out, rgbhist::mftest::EmfBuilder::kBytesOffset, static_cast<std::uint32_t>(out.size()));
+  PutU32(out, rgbhist::mftest::EmfBuilder::kRecordsOffset, records);
   return out;
 }
 
 void Repaint(benchmark::State& state, const std::vector<std::uint8_t>& file, bool antialiased) {
-  TMetafile metafile;
+  rgbhist::picture::TMetafile metafile;
   metafile.LoadFromMemory(file);
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
-    PlayMetafile(painter, metafile, QRectF(0, 0, kWidth, kHeight));
+    rgbhist::player::PlayMetafile(painter, metafile, QRectF(0, 0, kWidth, kHeight));
   }
   state.counters["decoded"] = static_cast<double>(metafile.Content()->records.size());
 }
@@ -148,10 +148,10 @@ BENCHMARK(BM_RepaintLines)->Unit(benchmark::kMillisecond);
 // A histogram run on the drawing: rendered at its own size onto a
 // transparent canvas and counted, against one repaint above.
 void BM_CountProducerDrawing(benchmark::State& state) {
-  TMetafile metafile;
+  rgbhist::picture::TMetafile metafile;
   metafile.LoadFromMemory(ProducerDrawing());
-  const QtMetafileRasterizer rasterizer;
-  for (auto _ : state) benchmark::DoNotOptimize(CountGraphic(metafile, rasterizer));
+  const rgbhist::player::QtMetafileRasterizer rasterizer;
+  for (auto _ : state) benchmark::DoNotOptimize(rgbhist::histogram::CountGraphic(metafile, rasterizer));
 }
 BENCHMARK(BM_CountProducerDrawing)->Unit(benchmark::kMillisecond);
 
@@ -159,7 +159,7 @@ BENCHMARK(BM_CountProducerDrawing)->Unit(benchmark::kMillisecond);
 void BM_DecodePolygons(benchmark::State& state) {
   const auto file = Polygons(false);
   for (auto _ : state) {
-    TMetafile metafile;
+    rgbhist::picture::TMetafile metafile;
     metafile.LoadFromMemory(file);
     benchmark::DoNotOptimize(metafile.Content().get());
   }

@@ -36,6 +36,15 @@
 
 namespace {
 
+using rgbhist::histogram::CountGraphic;
+using rgbhist::histogram::MetafileRasterSize;
+using rgbhist::histogram::RasterSize;
+using rgbhist::picture::TMetafile;
+using rgbhist::player::MetafilePlayback;
+using rgbhist::player::PlaybackBudget;
+using rgbhist::player::PlayMetafile;
+using rgbhist::player::QtMetafileRasterizer;
+
 constexpr int kBoxWidth = 329;
 constexpr int kBoxHeight = 241;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace rgbhist::chart {
+
 AxisSpan AutomaticSpan(std::span<const double> values) {
   if (values.empty()) {
     return {0.0, 1.0};
@@ -95,3 +97,5 @@ std::vector<double> PowerOfTenTicks(AxisSpan heights, double pixelLength, double
   }
   return ticks;
 }
+
+}  // namespace rgbhist::chart

@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+namespace rgbhist::chart {
+
 // The span an automatic axis covers, and the mapping of values onto pixels.
 struct AxisSpan {
   double min = 0.0;
@@ -60,3 +62,5 @@ class ValueScale {
 // whole s that keeps neighbouring labels at least minSpacing pixels apart
 // when the span covers pixelLength pixels.
 std::vector<double> PowerOfTenTicks(AxisSpan heights, double pixelLength, double minSpacing);
+
+}  // namespace rgbhist::chart

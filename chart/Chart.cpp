@@ -10,6 +10,8 @@
 #include "chart/ChartFonts.h"
 #include "chart/ChartPainter.h"
 
+namespace rgbhist::chart {
+
 TChart::TChart(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   // paintEvent covers every pixel, so Qt need not clear the area first.
@@ -136,3 +138,5 @@ void TChart::ShowReadout(const QString& text, QPoint globalPosition) {
 void TChart::HideReadout() {
   if (readoutLabel_ != nullptr) readoutLabel_->hide();
 }
+
+}  // namespace rgbhist::chart

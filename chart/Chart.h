@@ -12,6 +12,8 @@
 
 class QLabel;
 
+namespace rgbhist::chart {
+
 // A line chart of one series in a shallow 3D view: title, pale walls, value
 // and label axes with a dotted grid, and a legend listing the points. Its
 // settings are properties so a Designer form can hold them as data. Changing
@@ -81,3 +83,5 @@ class TChart : public QWidget {
   PointReadout readout_;
   QLabel* readoutLabel_ = nullptr;
 };
+
+}  // namespace rgbhist::chart

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace rgbhist::chart {
+
 namespace {
 
 QFont ArialLike() {
@@ -25,3 +27,5 @@ QFont ChartLabelFont() {
   font.setPointSize(8);
   return font;
 }
+
+}  // namespace rgbhist::chart

@@ -7,6 +7,8 @@
 
 #include "chart/NumberFormat.h"
 
+namespace rgbhist::chart {
+
 AxisLabelStyle ResolveBottomLabelStyle(std::size_t pointCount, const QString& firstLabel) {
   return pointCount > 0 && !firstLabel.isEmpty() ? AxisLabelStyle::Text : AxisLabelStyle::Value;
 }
@@ -70,3 +72,5 @@ std::vector<std::size_t> PickNonOverlappingLabels(std::span<const double> centre
 QString LegendRowText(double value, const QString& label, const QLocale& locale) {
   return FormatNumber(value, locale) + QLatin1Char(' ') + label;
 }
+
+}  // namespace rgbhist::chart

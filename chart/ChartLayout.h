@@ -7,6 +7,10 @@
 #include <span>
 #include <vector>
 
+class QLocale;
+
+namespace rgbhist::chart {
+
 // The small rules that decide where the parts of a chart go, kept free of any
 // painting so they can be checked on their own.
 
@@ -40,7 +44,7 @@ std::vector<std::size_t> PickNonOverlappingLabels(std::span<const double> centre
                                                   const std::function<double(const QString&)>& widthOf, double gap,
                                                   double minLeft, double maxRight);
 
-class QLocale;
-
 // One legend row's text: the value in the number format, a blank, the label.
 QString LegendRowText(double value, const QString& label, const QLocale& locale);
+
+}  // namespace rgbhist::chart

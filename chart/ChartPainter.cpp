@@ -7,6 +7,8 @@
 #include "chart/ChartScene.h"
 #include "chart/ReadableColour.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 const QColor kLeftWallColor(0xFF, 0xFF, 0x80);  // pale yellow
@@ -113,3 +115,5 @@ void PaintChartScene(QPainter& painter, const ChartScene& scene, const ChartLook
   }
   painter.restore();
 }
+
+}  // namespace rgbhist::chart

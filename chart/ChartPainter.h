@@ -5,6 +5,9 @@
 #include <QPalette>
 
 class QPainter;
+
+namespace rgbhist::chart {
+
 struct ChartScene;
 
 // The colours and fonts a scene is painted with.
@@ -17,3 +20,5 @@ struct ChartLook {
 
 // Paints a chart worked out by BuildChartScene, back to front.
 void PaintChartScene(QPainter& painter, const ChartScene& scene, const ChartLook& look);
+
+}  // namespace rgbhist::chart

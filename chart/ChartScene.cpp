@@ -7,6 +7,8 @@
 #include "chart/LineSeries.h"
 #include "chart/NumberFormat.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 // Spacing in pixels, chosen to suit a chart a couple of hundred pixels wide.
@@ -230,3 +232,5 @@ int NearestPoint(const TLineSeries& series, const PlotBox& plot, double x) {
   }
   return static_cast<int>(after - xs.begin());
 }
+
+}  // namespace rgbhist::chart

@@ -14,6 +14,8 @@
 #include "chart/ChartLayout.h"
 #include "chart/LineBand.h"
 
+namespace rgbhist::chart {
+
 class TLineSeries;
 
 // Sizes the painter needs as well.
@@ -83,3 +85,5 @@ ChartScene BuildChartScene(const ChartSceneInput& input);
 // column x: a binary search, so a hover costs little however many points
 // there are. -1 for a series without points.
 int NearestPoint(const TLineSeries& series, const PlotBox& plot, double x);
+
+}  // namespace rgbhist::chart

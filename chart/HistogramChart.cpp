@@ -11,6 +11,8 @@
 #include "chart/ChartFonts.h"
 #include "chart/NumberFormat.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 constexpr int kValues = 256;
@@ -37,7 +39,7 @@ void THistogramChart::SetLogarithmic(bool logarithmic) {
   update();
 }
 
-void THistogramChart::SetRange(std::optional<ValueRange> range) {
+void THistogramChart::SetRange(std::optional<histogram::ValueRange> range) {
   range_ = range;
   update();
 }
@@ -153,7 +155,7 @@ void THistogramChart::mousePressEvent(QMouseEvent* event) {
   const int value = ValueAt(event->position().toPoint());
   if (event->button() != Qt::LeftButton || value < 0) return QWidget::mousePressEvent(event);
   dragFrom_ = value;
-  range_ = ValueRange{value, value};
+  range_ = histogram::ValueRange{value, value};
   update();
   emit rangeChanged(range_);
 }
@@ -164,7 +166,7 @@ void THistogramChart::mouseMoveEvent(QMouseEvent* event) {
   if (dragFrom_) {
     // While dragging, the range follows the mouse beyond the plot's ends.
     if (value < 0) value = at.x() < PlotRect(size()).left() ? 0 : kValues - 1;
-    const ValueRange range{std::min(*dragFrom_, value), std::max(*dragFrom_, value)};
+    const histogram::ValueRange range{std::min(*dragFrom_, value), std::max(*dragFrom_, value)};
     if (range != range_) {
       range_ = range;
       update();
@@ -183,3 +185,5 @@ void THistogramChart::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   emit hovered(-1);
 }
+
+}  // namespace rgbhist::chart

@@ -11,6 +11,8 @@
 
 class QPainter;
 
+namespace rgbhist::chart {
+
 // One histogram on the large chart: 256 counts and the colour they are
 // drawn in.
 struct HistogramLayer {
@@ -33,9 +35,9 @@ class THistogramChart : public QWidget {
   const std::vector<HistogramLayer>& Layers() const { return layers_; }
   bool Logarithmic() const { return logarithmic_; }
   void SetLogarithmic(bool logarithmic);
-  const std::optional<ValueRange>& Range() const { return range_; }
+  const std::optional<histogram::ValueRange>& Range() const { return range_; }
   // Does not tell rangeChanged.
-  void SetRange(std::optional<ValueRange> range);
+  void SetRange(std::optional<histogram::ValueRange> range);
 
   // The value under `position` (in the chart's pixels) when it lies over the
   // plot, else -1.
@@ -51,7 +53,7 @@ class THistogramChart : public QWidget {
 
  signals:
   void hovered(int value);  // -1 when the mouse leaves the plot
-  void rangeChanged(const std::optional<ValueRange>& range);
+  void rangeChanged(const std::optional<histogram::ValueRange>& range);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -67,6 +69,8 @@ class THistogramChart : public QWidget {
   std::vector<HistogramLayer> layers_;
   QColor rampFull_{Qt::white};
   bool logarithmic_ = false;
-  std::optional<ValueRange> range_;
+  std::optional<histogram::ValueRange> range_;
   std::optional<int> dragFrom_;
 };
+
+}  // namespace rgbhist::chart

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace rgbhist::chart {
+
 namespace {
 
 double Column(const QPointF& point) { return std::floor(point.x()); }
@@ -75,3 +77,5 @@ std::vector<QPolygonF> BandQuads(const QPolygonF& line, int depth) {
   }
   return quads;
 }
+
+}  // namespace rgbhist::chart

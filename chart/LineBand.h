@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace rgbhist::chart {
+
 // A stretch of the line whose segments all share one colour.
 struct LineRun {
   QColor color;
@@ -29,3 +31,5 @@ QPolygonF DecimateToColumns(const QPolygonF& points);
 // parallelogram per segment; each is convex, which is the painter's fastest
 // fill. A segment along the shift sweeps no area and gives none.
 std::vector<QPolygonF> BandQuads(const QPolygonF& line, int depth);
+
+}  // namespace rgbhist::chart

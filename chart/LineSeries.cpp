@@ -6,6 +6,8 @@
 
 #include "base/Exception.h"
 
+namespace rgbhist::chart {
+
 TLineSeries::TLineSeries(std::pmr::memory_resource* memory)
     : xValues_(memory), yValues_(memory), labels_(memory), colors_(memory) {}
 
@@ -13,7 +15,7 @@ int TLineSeries::AddY(double value, const QString& label, QColor color) {
   try {
     ReserveOneMore();
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
+    throw base::EOutOfMemory();
   }
   // With room reserved in every list, none of these appends can throw, so the
   // lists never disagree in length.
@@ -68,3 +70,5 @@ void TLineSeries::Changed() {
     onChange_();
   }
 }
+
+}  // namespace rgbhist::chart

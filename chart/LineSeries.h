@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+namespace rgbhist::chart {
+
 // The points of one line: parallel lists of X values, Y values, labels and
 // colours, one entry per point, in ascending X order. The series only stores;
 // a change tells its owner (the chart marks itself stale) and leaves the
@@ -55,3 +57,5 @@ class TLineSeries {
   std::pmr::vector<QColor> colors_;
   std::function<void()> onChange_;
 };
+
+}  // namespace rgbhist::chart

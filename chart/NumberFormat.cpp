@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace rgbhist::chart {
+
 QString FormatNumber(double value, const QLocale& locale) {
   constexpr int kDecimals = 3;
   // Values that round to zero would otherwise keep their sign ("-0").
@@ -31,3 +33,5 @@ QString FormatNumber(double value, const QLocale& locale) {
   text.truncate(end);
   return text;
 }
+
+}  // namespace rgbhist::chart

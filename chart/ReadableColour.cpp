@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace rgbhist::chart {
+
 namespace {
 
 constexpr double kReadableRatio = 4.5;
@@ -51,3 +53,5 @@ QColor ChartInkColour(QColor designed, const QPalette& palette) {
   if (!IsDarkPalette(palette)) return designed;
   return TintForContrast(designed, palette.color(QPalette::Button), kReadableRatio);
 }
+
+}  // namespace rgbhist::chart

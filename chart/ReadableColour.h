@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+namespace rgbhist::chart {
+
 // The contrast ratio of two colours as WCAG defines it, 1 to 21.
 double ContrastRatio(QColor a, QColor b);
 
@@ -17,3 +19,5 @@ QColor TintForContrast(QColor designed, QColor background, double ratio);
 // designed colour under a light palette; under a dark one a tint that reads
 // at 4.5:1 on the chart's face.
 QColor ChartInkColour(QColor designed, const QPalette& palette);
+
+}  // namespace rgbhist::chart

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+namespace rgbhist::cli {
+
 namespace {
 
 enum class Option {
@@ -233,3 +235,5 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
   if (line.each && !line.total) return UsageError("option '--each' needs '--total'");
   return line;
 }
+
+}  // namespace rgbhist::cli

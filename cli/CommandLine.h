@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace rgbhist::cli {
+
 enum class OutputFormat { Csv, Json, JsonLines };
 
 // The most files counted at once that -j accepts.
@@ -35,3 +37,5 @@ struct CommandLine {
 
 // `args` are the arguments after the program name.
 CommandLine ParseCommandLine(std::span<const std::string> args);
+
+}  // namespace rgbhist::cli

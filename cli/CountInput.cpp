@@ -17,17 +17,19 @@
 #include "cli/PhotoCounting.h"
 #include "picture/FileFormats.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
-PhotoFormat FormatOfContent(FileStream& file) {
-  std::array<std::uint8_t, kPhotoSignatureSize> start{};
+photo::PhotoFormat FormatOfContent(base::FileStream& file) {
+  std::array<std::uint8_t, photo::kPhotoSignatureSize> start{};
   const std::size_t read = file.ReadSome(start.data(), start.size());
   file.Seek(0);
-  return PhotoFormatOfContent({start.data(), read});
+  return photo::PhotoFormatOfContent({start.data(), read});
 }
 
 // Standard input is named "-" in the notice, so only the reason is told.
-Exception CannotRead(int error) { return Exception(std::string("cannot read: ") + std::strerror(error)); }
+base::Exception CannotRead(int error) { return base::Exception(std::string("cannot read: ") + std::strerror(error)); }
 
 std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -41,19 +43,19 @@ std::string SizeText(std::uint64_t bytes) {
 // bytes, and whether each one's reader takes the bytes as they come (read
 // straight from a pipe) or seeks (held in memory first, as a bitmap is).
 struct StandardInputFormat {
-  PhotoFormat format;
+  photo::PhotoFormat format;
   bool streamed;
 };
 constexpr std::array kStandardInputFormats = {
-    StandardInputFormat{PhotoFormat::Png, true},
-    StandardInputFormat{PhotoFormat::Jpeg, true},
-    StandardInputFormat{PhotoFormat::Webp, true},
+    StandardInputFormat{photo::PhotoFormat::Png, true},
+    StandardInputFormat{photo::PhotoFormat::Jpeg, true},
+    StandardInputFormat{photo::PhotoFormat::Webp, true},
     // TIFF's reader seeks; GIF's needs the file's size for its pixels' limit.
-    StandardInputFormat{PhotoFormat::Tiff, false},
-    StandardInputFormat{PhotoFormat::Gif, false},
+    StandardInputFormat{photo::PhotoFormat::Tiff, false},
+    StandardInputFormat{photo::PhotoFormat::Gif, false},
 };
 
-const StandardInputFormat* StandardInputFormatOf(PhotoFormat format) {
+const StandardInputFormat* StandardInputFormatOf(photo::PhotoFormat format) {
   for (const StandardInputFormat& entry : kStandardInputFormats) {
     if (entry.format == format) return &entry;
   }
@@ -79,7 +81,7 @@ void WriteAll(int memory, const std::uint8_t* data, std::size_t size) {
   for (std::size_t done = 0; done < size;) {
     const ssize_t put = ::write(memory, data + done, size - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw EOutOfMemory();
+    if (put <= 0) throw base::EOutOfMemory();
     done += static_cast<std::size_t>(put);
   }
 }
@@ -96,56 +98,59 @@ void Spool(int fd, std::span<const std::uint8_t> start, int memory, std::uint64_
     if (got < 0) throw CannotRead(errno);
     if (got == 0) return;
     total += static_cast<std::uint64_t>(got);
-    if (total > limit) throw Exception("Standard input holds more than " + SizeText(limit) + ", the most it may hold");
+    if (total > limit)
+      throw base::Exception("Standard input holds more than " + SizeText(limit) + ", the most it may hold");
     WriteAll(memory, block.data(), static_cast<std::size_t>(got));
   }
 }
 
 std::string NoPicture(const std::string& what) { return what + " holds no picture of a kind rgbhist reads"; }
 
-RasterCounts CountStream(FileStream& file, const std::string& what) {
-  const PhotoFormat format = FormatOfContent(file);
-  if (format != PhotoFormat::None) return CountPhoto(file, format);
+histogram::RasterCounts CountStream(base::FileStream& file, const std::string& what) {
+  const photo::PhotoFormat format = FormatOfContent(file);
+  if (format != photo::PhotoFormat::None) return CountPhoto(file, format);
   std::array<std::uint8_t, 2> start{};
   const std::size_t read = file.ReadSome(start.data(), start.size());
   file.Seek(0);
-  if (IsBmpStart({start.data(), read})) return CountBitmapStream(file);
-  throw EInvalidGraphic(NoPicture(what));
+  if (IsBmpStart({start.data(), read})) return histogram::CountBitmapStream(file);
+  throw base::EInvalidGraphic(NoPicture(what));
 }
 
 }  // namespace
 
-RasterCounts CountNamedFile(const std::string& name, const MetafileRasterizer& rasterizer) {
+histogram::RasterCounts CountNamedFile(const std::string& name, const picture::MetafileRasterizer& rasterizer) {
   // Opened once: the first bytes come from the stream's buffer, which the
   // reader then goes on with.
-  FileStream file(name);
-  PhotoFormat format = FormatOfContent(file);
-  if (format == PhotoFormat::None) format = PhotoFormatOfExtension(FileExtension(name));
-  if (format == PhotoFormat::None) return CountFile(file, name, rasterizer);
+  base::FileStream file(name);
+  photo::PhotoFormat format = FormatOfContent(file);
+  if (format == photo::PhotoFormat::None) format = photo::PhotoFormatOfExtension(picture::FileExtension(name));
+  if (format == photo::PhotoFormat::None) return histogram::CountFile(file, name, rasterizer);
   return CountPhoto(file, format);
 }
 
-RasterCounts CountStandardInput(int fd, std::uint64_t limit) {
+histogram::RasterCounts CountStandardInput(int fd, std::uint64_t limit) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw CannotRead(errno);
   if (S_ISREG(info.st_mode)) return CountOpenFile(fd, "Standard input");
   // A pipe or a terminal: its first bytes decide, before anything is held.
-  std::array<std::uint8_t, kPhotoSignatureSize> bytes{};
+  std::array<std::uint8_t, photo::kPhotoSignatureSize> bytes{};
   const std::span<const std::uint8_t> start(bytes.data(), ReadStart(fd, bytes.data(), bytes.size()));
-  const PhotoFormat format = PhotoFormatOfContent(start);
+  const photo::PhotoFormat format = photo::PhotoFormatOfContent(start);
   const StandardInputFormat* entry = StandardInputFormatOf(format);
   if (entry != nullptr && entry->streamed) {
-    FileStream stream = FileStream::OfStream(fd, start);
+    base::FileStream stream = base::FileStream::OfStream(fd, start);
     return CountPhoto(stream, format);
   }
-  if (entry == nullptr && !IsBmpStart(start)) throw EInvalidGraphic(NoPicture("Standard input"));
+  if (entry == nullptr && !IsBmpStart(start)) throw base::EInvalidGraphic(NoPicture("Standard input"));
   const Descriptor memory(::memfd_create("rgbhist-stdin", MFD_CLOEXEC));
-  if (memory.Get() < 0) throw EOutOfMemory();
+  if (memory.Get() < 0) throw base::EOutOfMemory();
   Spool(fd, start, memory.Get(), limit);
   return CountOpenFile(memory.Get(), "Standard input");
 }
 
-RasterCounts CountOpenFile(int fd, const std::string& what) {
-  FileStream file(FdPath(fd));
+histogram::RasterCounts CountOpenFile(int fd, const std::string& what) {
+  base::FileStream file(FdPath(fd));
   return CountStream(file, what);
 }
+
+}  // namespace rgbhist::cli

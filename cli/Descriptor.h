@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+namespace rgbhist::cli {
+
 // Closes a descriptor when it goes.
 class Descriptor {
  public:
@@ -16,3 +18,5 @@ class Descriptor {
  private:
   int fd_;
 };
+
+}  // namespace rgbhist::cli

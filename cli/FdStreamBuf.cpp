@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace rgbhist::cli {
+
 FdStreamBuf::FdStreamBuf(int fd, std::size_t capacity) : fd_(fd), buffer_(capacity) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
@@ -53,3 +55,5 @@ std::streamsize FdStreamBuf::xsputn(const char* text, std::streamsize count) {
 }
 
 int FdStreamBuf::sync() { return Drain() ? 0 : -1; }
+
+}  // namespace rgbhist::cli

@@ -3,6 +3,8 @@
 #include <streambuf>
 #include <vector>
 
+namespace rgbhist::cli {
+
 // An output buffer over a file descriptor: text is gathered and written in
 // large blocks. A failed write (a full disk, a closed pipe) makes this and
 // every later write fail, which the stream reports as its bad state.
@@ -30,3 +32,5 @@ class FdStreamBuf : public std::streambuf {
   int error_ = 0;
   std::vector<char> buffer_;
 };
+
+}  // namespace rgbhist::cli

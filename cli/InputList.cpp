@@ -13,6 +13,8 @@
 #include "photo/PhotoFormat.h"
 #include "picture/FileFormats.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 Input Unreadable(const std::string& name, const std::string& problem) {
@@ -115,14 +117,14 @@ class InputSource::NameList {
 };
 
 bool IsPictureName(const std::string& name) {
-  const std::string extension = FileExtension(name);
-  return TFileFormatsList::Instance().Find(extension) != nullptr ||
-         PhotoFormatOfExtension(extension) != PhotoFormat::None;
+  const std::string extension = picture::FileExtension(name);
+  return picture::TFileFormatsList::Instance().Find(extension) != nullptr ||
+         photo::PhotoFormatOfExtension(extension) != photo::PhotoFormat::None;
 }
 
 bool IsMetafileName(const std::string& name) {
-  const TFileFormat* format = TFileFormatsList::Instance().Find(FileExtension(name));
-  return format != nullptr && format->kind == TGraphicKind::Metafile;
+  const picture::TFileFormat* format = picture::TFileFormatsList::Instance().Find(picture::FileExtension(name));
+  return format != nullptr && format->kind == picture::TGraphicKind::Metafile;
 }
 
 std::string CannotOpenReason(const std::string& name) {
@@ -219,3 +221,5 @@ std::vector<Input> ListInputs(const std::vector<std::string>& arguments) {
   while (std::optional<Input> input = source.Next()) inputs.push_back(std::move(*input));
   return inputs;
 }
+
+}  // namespace rgbhist::cli

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace rgbhist::cli {
+
 // One picture to count, in the order of the output.
 struct Input {
   enum class Kind {
@@ -77,3 +79,5 @@ class InputSource {
 
 // Every input the arguments stand for, listed whole.
 std::vector<Input> ListInputs(const std::vector<std::string>& arguments);
+
+}  // namespace rgbhist::cli

@@ -4,6 +4,8 @@
 #include "histogram/Channels.h"
 #include "histogram/StatsFields.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // An object per file: {"file":..,"width":..,"height":.., then "red", "green"
@@ -19,7 +21,7 @@ class JsonReport : public Report {
     if (!lines_) out += '[';
   }
 
-  void File(std::string& out, const std::string& name, const RasterCounts& counts) override {
+  void File(std::string& out, const std::string& name, const histogram::RasterCounts& counts) override {
     Open(out);
     out += "{\"file\":";
     AppendJsonString(out, name);
@@ -28,7 +30,8 @@ class JsonReport : public Report {
     out += ",\"height\":";
     AppendInteger(out, counts.height);
     if (counts.cutShort) out += ",\"cut_short\":true";  // only what the metafile drew till its budget ran out
-    for (const ChannelInfo& channel : kChannels) Channel(out, channel.name, counts.counts.*channel.table);
+    for (const histogram::ChannelInfo& channel : histogram::kChannels)
+      Channel(out, channel.name, counts.counts.*channel.table);
     Close(out);
   }
 
@@ -42,13 +45,15 @@ class JsonReport : public Report {
     Close(out);
   }
 
-  void Total(std::string& out, const TChannelTotals& totals, std::uint64_t files, std::uint64_t failed) override {
+  void Total(std::string& out, const histogram::TChannelTotals& totals, std::uint64_t files,
+             std::uint64_t failed) override {
     Open(out);
     out += R"({"file":null,"total":true,"files":)";
     AppendInteger(out, files);
     out += ",\"failed\":";
     AppendInteger(out, failed);
-    for (const ChannelInfo& channel : kChannels) Channel(out, channel.name, totals.*channel.total);
+    for (const histogram::ChannelInfo& channel : histogram::kChannels)
+      Channel(out, channel.name, totals.*channel.total);
     Close(out);
   }
 
@@ -72,7 +77,7 @@ class JsonReport : public Report {
     AppendJsonString(out, name);
     out += ':';
     if (stats_) {
-      Summary(out, ComputeStats(table));
+      Summary(out, histogram::ComputeStats(table));
       return;
     }
     out += '[';
@@ -83,9 +88,9 @@ class JsonReport : public Report {
     out += ']';
   }
 
-  static void Summary(std::string& out, const ChannelStats& stats) {
+  static void Summary(std::string& out, const histogram::ChannelStats& stats) {
     char separator = '{';
-    for (const StatsField& field : kStatsFields) {
+    for (const histogram::StatsField& field : histogram::kStatsFields) {
       out += separator;
       separator = ',';
       AppendJsonString(out, field.name);
@@ -108,3 +113,5 @@ class JsonReport : public Report {
 }  // namespace
 
 std::unique_ptr<Report> MakeJsonReport(bool stats, bool lines) { return std::make_unique<JsonReport>(stats, lines); }
+
+}  // namespace rgbhist::cli

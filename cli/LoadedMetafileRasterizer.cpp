@@ -10,6 +10,8 @@
 #include "base/Exception.h"
 #include "cli/MetafileModule.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // Where the module may be: beside the program (the build tree), or where an
@@ -23,7 +25,7 @@ std::vector<std::filesystem::path> ProgramFolders() {
   return {folder, folder / RGBHIST_MODULE_DIR_FROM_BIN};
 }
 
-const MetafileRasterizer* LoadModule(const std::vector<std::filesystem::path>& folders) {
+const picture::MetafileRasterizer* LoadModule(const std::vector<std::filesystem::path>& folders) {
   std::string reason = "not found";
   for (const std::filesystem::path& folder : folders) {
     const std::filesystem::path candidate = folder / kMetafileModuleFile;
@@ -38,7 +40,7 @@ const MetafileRasterizer* LoadModule(const std::vector<std::filesystem::path>& f
     if (entry != nullptr) return entry();
     reason = candidate.string() + " has no " + kMetafileModuleEntry;
   }
-  throw Exception(std::string("cannot play metafiles: ") + kMetafileModuleFile + ": " + reason);
+  throw base::Exception(std::string("cannot play metafiles: ") + kMetafileModuleFile + ": " + reason);
 }
 
 }  // namespace
@@ -48,20 +50,22 @@ LoadedMetafileRasterizer::LoadedMetafileRasterizer() : folders_(ProgramFolders()
 LoadedMetafileRasterizer::LoadedMetafileRasterizer(std::vector<std::filesystem::path> folders)
     : folders_(std::move(folders)) {}
 
-const MetafileRasterizer& LoadedMetafileRasterizer::Module() const {
+const picture::MetafileRasterizer& LoadedMetafileRasterizer::Module() const {
   if (module_ == nullptr) module_ = LoadModule(folders_);
   return *module_;
 }
 
-void LoadedMetafileRasterizer::Render(const TMetafile& metafile, int width, int height,
+void LoadedMetafileRasterizer::Render(const picture::TMetafile& metafile, int width, int height,
                                       std::span<std::uint8_t> bgra) const {
   Rasterize(metafile, width, height, bgra);
 }
 
-MetafileRendering LoadedMetafileRasterizer::Rasterize(const TMetafile& metafile, int width, int height,
-                                                      std::span<std::uint8_t> bgra) const {
+picture::MetafileRendering LoadedMetafileRasterizer::Rasterize(const picture::TMetafile& metafile, int width,
+                                                               int height, std::span<std::uint8_t> bgra) const {
   // Qt runs in one thread at a time here: its GUI module is started once, and
   // every metafile is played under the lock.
   const std::lock_guard lock(mutex_);
   return Module().Rasterize(metafile, width, height, bgra);
 }
+
+}  // namespace rgbhist::cli

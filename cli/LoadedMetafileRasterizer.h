@@ -6,10 +6,12 @@
 
 #include "picture/MetafileRasterizer.h"
 
+namespace rgbhist::cli {
+
 // Renders metafiles through the player module, which it loads on first use
 // from beside the program, or from its installed place relative to the
 // program. Until a metafile comes, nothing of Qt is loaded.
-class LoadedMetafileRasterizer : public MetafileRasterizer {
+class LoadedMetafileRasterizer : public picture::MetafileRasterizer {
  public:
   LoadedMetafileRasterizer();
   // Looks for the module in `folders` alone, in order: for a library that
@@ -18,14 +20,16 @@ class LoadedMetafileRasterizer : public MetafileRasterizer {
   explicit LoadedMetafileRasterizer(std::vector<std::filesystem::path> folders);
 
   // Fails with a message naming the module when it cannot be loaded.
-  void Render(const TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override;
-  MetafileRendering Rasterize(const TMetafile& metafile, int width, int height,
-                              std::span<std::uint8_t> bgra) const override;
+  void Render(const picture::TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override;
+  picture::MetafileRendering Rasterize(const picture::TMetafile& metafile, int width, int height,
+                                       std::span<std::uint8_t> bgra) const override;
 
  private:
-  const MetafileRasterizer& Module() const;
+  const picture::MetafileRasterizer& Module() const;
 
   std::vector<std::filesystem::path> folders_;
   mutable std::mutex mutex_;
-  mutable const MetafileRasterizer* module_ = nullptr;
+  mutable const picture::MetafileRasterizer* module_ = nullptr;
 };
+
+}  // namespace rgbhist::cli

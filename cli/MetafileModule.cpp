@@ -5,6 +5,8 @@
 
 #include "player/QtMetafileRasterizer.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // Qt's own notes (a missing runtime folder, a font substituted) are not the
@@ -13,7 +15,7 @@ void DropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const MetafileRasterizer* rgbhist_metafile_rasterizer() {
+extern "C" __attribute__((visibility("default"))) const picture::MetafileRasterizer* rgbhist_metafile_rasterizer() {
   if (QGuiApplication::instance() == nullptr) {
     qInstallMessageHandler(DropQtMessages);
     // Command-line options rather than the environment: the offscreen
@@ -28,6 +30,8 @@ extern "C" __attribute__((visibility("default"))) const MetafileRasterizer* rgbh
     static auto* application = new QGuiApplication(argc, argv);
     std::atexit([] { delete application; });
   }
-  static const QtMetafileRasterizer rasterizer;
+  static const player::QtMetafileRasterizer rasterizer;
   return &rasterizer;
 }
+
+}  // namespace rgbhist::cli

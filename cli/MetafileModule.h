@@ -4,7 +4,11 @@
 // holds the metafile player and Qt; rgbhist loads it only when it meets a
 // metafile, so that counting bitmaps neither loads nor starts Qt.
 
+namespace rgbhist::picture {
 class MetafileRasterizer;
+}
+
+namespace rgbhist::cli {
 
 // The name of the module's file, and of the function it exports. The
 // function starts Qt's GUI module on the offscreen platform (no display is
@@ -13,5 +17,7 @@ class MetafileRasterizer;
 inline constexpr const char* kMetafileModuleFile = "rgbhist-metafile.so";
 inline constexpr const char* kMetafileModuleEntry = "rgbhist_metafile_rasterizer";
 extern "C" {
-using MetafileModuleEntry = const MetafileRasterizer* (*)();
+using MetafileModuleEntry = const picture::MetafileRasterizer* (*)();
 }
+
+}  // namespace rgbhist::cli

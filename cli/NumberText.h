@@ -6,6 +6,8 @@
 
 #include "histogram/StatsFields.h"
 
+namespace rgbhist::cli {
+
 // Plain decimal, without locale, straight into the output text.
 template <std::integral Integer>
 void AppendInteger(std::string& out, Integer value) {
@@ -16,4 +18,6 @@ void AppendInteger(std::string& out, Integer value) {
 // Fixed-point with kStatsDecimals digits after the point ("71.2500").
 void AppendDecimal(std::string& out, double value);
 // A summary's value as the reports write it.
-void AppendStatsValue(std::string& out, const StatsValue& value);
+void AppendStatsValue(std::string& out, const histogram::StatsValue& value);
+
+}  // namespace rgbhist::cli

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace rgbhist::cli {
+
 // Runs produce(item) for every item that next() gives, until it gives none,
 // on up to `jobs` threads, and hands each item with its result to
 // consume(item, result) on the calling thread, in the order next() gave
@@ -160,3 +162,5 @@ void RunInOrder(std::size_t count, std::size_t jobs, Produce produce, Consume co
       [&](std::size_t index) { return produce(index); },
       [&](std::size_t index, Result& result) { return consume(index, result); });
 }
+
+}  // namespace rgbhist::cli

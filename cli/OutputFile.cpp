@@ -14,6 +14,8 @@
 
 #include "base/Exception.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 constexpr std::array kSignals = {SIGINT, SIGTERM, SIGHUP};
@@ -45,7 +47,7 @@ mode_t Umask() {
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   std::string pattern = FolderOf(path_) + "/.rgbhist-XXXXXX";
   if (pattern.size() >= sizeof gTemporary)
-    throw Exception("cannot create a temporary file beside it: File name too long");
+    throw base::Exception("cannot create a temporary file beside it: File name too long");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   // The signals wait while the file is made and its handler set up, so that
@@ -67,7 +69,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     handling_ = true;
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (fd_ < 0) throw Exception("cannot create a temporary file beside it: " + std::string(std::strerror(error)));
+  if (fd_ < 0) throw base::Exception("cannot create a temporary file beside it: " + std::string(std::strerror(error)));
   // The mode the file has, or that a new file gets.
   struct stat info {};
   const mode_t mode = ::stat(path_.c_str(), &info) == 0 ? (info.st_mode & 07777) : (0666 & ~Umask());
@@ -90,3 +92,5 @@ std::string OutputFile::Commit() {
   temporary_.clear();
   return {};
 }
+
+}  // namespace rgbhist::cli

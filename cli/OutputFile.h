@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace rgbhist::cli {
+
 // A file replaced whole or not at all: the report is written to a temporary
 // file beside it, which Commit renames over it. Until then the file stays
 // as it was; a run that ends otherwise (a failure, SIGINT, SIGTERM, SIGHUP)
@@ -25,3 +27,5 @@ class OutputFile {
   int fd_ = -1;
   bool handling_ = false;  // the signal handlers are set up
 };
+
+}  // namespace rgbhist::cli

@@ -12,27 +12,29 @@
 #include "photo/ReadTiffFile.h"
 #include "photo/ReadWebpFile.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // One counter per part, their counts added up as each part ends.
-class CountingSink : public PhotoRowSink {
+class CountingSink : public photo::PhotoRowSink {
  public:
   void Begin(int width, int height) override {
-    ChannelCounter::CheckPixelCount(width, height);
+    histogram::ChannelCounter::CheckPixelCount(width, height);
     result_.width = width;
     result_.height = height;
   }
 
-  void BeginPart(const DibLayout& layout) override {
+  void BeginPart(const dib::DibLayout& layout) override {
     AddPart();
     counter_.emplace(layout);
   }
 
   void AddRow(const std::uint8_t* row) override { counter_->AddRow(row); }
 
-  RasterCounts Result() {
+  histogram::RasterCounts Result() {
     AddPart();
-    TCountTable* tables[3] = {&result_.counts.Blue, &result_.counts.Green, &result_.counts.Red};
+    histogram::TCountTable* tables[3] = {&result_.counts.Blue, &result_.counts.Green, &result_.counts.Red};
     // The parts hold each pixel once, and the pixels fit a counter.
     for (std::size_t channel = 0; channel < 3; ++channel) {
       for (std::size_t v = 0; v < 256; ++v) (*tables[channel])[v] = static_cast<std::int32_t>(totals_[channel][v]);
@@ -43,42 +45,45 @@ class CountingSink : public PhotoRowSink {
  private:
   void AddPart() {
     if (!counter_) return;
-    const TChannelCounts part = counter_->Result();
-    const TCountTable* tables[3] = {&part.Blue, &part.Green, &part.Red};
+    const histogram::TChannelCounts part = counter_->Result();
+    const histogram::TCountTable* tables[3] = {&part.Blue, &part.Green, &part.Red};
     for (std::size_t channel = 0; channel < 3; ++channel) {
       for (std::size_t v = 0; v < 256; ++v) totals_[channel][v] += static_cast<std::uint64_t>((*tables[channel])[v]);
     }
     counter_.reset();
   }
 
-  RasterCounts result_;
-  std::optional<ChannelCounter> counter_;
+  histogram::RasterCounts result_;
+  std::optional<histogram::ChannelCounter> counter_;
   std::array<std::array<std::uint64_t, 256>, 3> totals_{};
 };
 
 }  // namespace
 
-RasterCounts CountPhoto(FileStream& file, PhotoFormat format, const PhotoLimits& limits) {
+histogram::RasterCounts CountPhoto(base::FileStream& file, photo::PhotoFormat format,
+                                   const photo::PhotoLimits& limits) {
   CountingSink sink;
   // No default: a format added to PhotoFormat must be given its reader here.
   switch (format) {
-    case PhotoFormat::Png:
-      ReadPngFile(file, sink);
+    case photo::PhotoFormat::Png:
+      photo::ReadPngFile(file, sink);
       return sink.Result();
-    case PhotoFormat::Jpeg:
-      ReadJpegFile(file, sink, limits);
+    case photo::PhotoFormat::Jpeg:
+      photo::ReadJpegFile(file, sink, limits);
       return sink.Result();
-    case PhotoFormat::Webp:
-      ReadWebpFile(file, sink, limits);
+    case photo::PhotoFormat::Webp:
+      photo::ReadWebpFile(file, sink, limits);
       return sink.Result();
-    case PhotoFormat::Tiff:
-      ReadTiffFile(file, sink, limits);
+    case photo::PhotoFormat::Tiff:
+      photo::ReadTiffFile(file, sink, limits);
       return sink.Result();
-    case PhotoFormat::Gif:
-      ReadGifFile(file, sink, limits);
+    case photo::PhotoFormat::Gif:
+      photo::ReadGifFile(file, sink, limits);
       return sink.Result();
-    case PhotoFormat::None:
+    case photo::PhotoFormat::None:
       break;
   }
-  throw EInvalidGraphic("Not a photo format");
+  throw base::EInvalidGraphic("Not a photo format");
 }
+
+}  // namespace rgbhist::cli

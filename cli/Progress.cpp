@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace rgbhist::cli {
+
 namespace {
 
 std::string Number(double value, int decimals) {
@@ -63,3 +65,5 @@ void Progress::Finish(std::uint64_t done, std::uint64_t failed) {
        << Number(rate, 0) << " files/s)\n"
        << std::flush;
 }
+
+}  // namespace rgbhist::cli

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace rgbhist::cli {
+
 // The run's progress on standard error: files done (of how many, once the
 // list has ended), failures, files a second, the time gone and the time
 // left. On a terminal one line rewrites itself ten times a second; for a
@@ -34,3 +36,5 @@ class Progress {
 
 // "1:05" for 65 seconds, "1:01:05" past an hour.
 std::string DurationText(double seconds);
+
+}  // namespace rgbhist::cli

@@ -30,6 +30,8 @@
 #include "cli/Report.h"
 #include "histogram/GraphicCounting.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 constexpr const char* kUsage =
@@ -174,15 +176,15 @@ struct Failure {
 };
 
 // What counting one input gave: its counts, or why it failed.
-using Outcome = std::variant<RasterCounts, Failure, CountInTurn>;
+using Outcome = std::variant<histogram::RasterCounts, Failure, CountInTurn>;
 
-Outcome Count(const Input& input, int stdinFd, const MetafileRasterizer& rasterizer) {
+Outcome Count(const Input& input, int stdinFd, const picture::MetafileRasterizer& rasterizer) {
   try {
     switch (input.kind) {
       case Input::Kind::File:
         try {
           return CountNamedFile(input.name, rasterizer);
-        } catch (const EFOpenError&) {
+        } catch (const base::EFOpenError&) {
           return Failure{"cannot open: " + CannotOpenReason(input.name)};
         }
       case Input::Kind::StandardInput:
@@ -190,12 +192,12 @@ Outcome Count(const Input& input, int stdinFd, const MetafileRasterizer& rasteri
       case Input::Kind::Unreadable:
         return Failure{input.problem};
     }
-  } catch (const EOutOfMemory&) {
-    return Failure{FailureMessage(std::current_exception()), true};
+  } catch (const base::EOutOfMemory&) {
+    return Failure{base::FailureMessage(std::current_exception()), true};
   } catch (const std::bad_alloc&) {
-    return Failure{FailureMessage(std::current_exception()), true};
+    return Failure{base::FailureMessage(std::current_exception()), true};
   } catch (...) {
-    return Failure{FailureMessage(std::current_exception())};
+    return Failure{base::FailureMessage(std::current_exception())};
   }
   return Failure{};
 }
@@ -203,8 +205,8 @@ Outcome Count(const Input& input, int stdinFd, const MetafileRasterizer& rasteri
 // One counting run, from the parsed command line to the report's last byte.
 class Run {
  public:
-  Run(const CommandLine& line, std::ostream& out, std::ostream& err, const MetafileRasterizer& rasterizer, int input,
-      bool errIsTerminal)
+  Run(const CommandLine& line, std::ostream& out, std::ostream& err, const picture::MetafileRasterizer& rasterizer,
+      int input, bool errIsTerminal)
       : line_(line),
         out_(out),
         err_(err),
@@ -243,15 +245,15 @@ class Run {
         },
         [&](const Input& input) {
           if (input.onCallingThread) return Outcome(CountInTurn{});
-          if (jobs == 1) return ::Count(input, input_, rasterizer_);
+          if (jobs == 1) return ::rgbhist::cli::Count(input, input_, rasterizer_);
           const std::shared_lock hold(alone);
-          return ::Count(input, input_, rasterizer_);
+          return ::rgbhist::cli::Count(input, input_, rasterizer_);
         },
         [&](const Input& input, Outcome& outcome) {
-          if (std::holds_alternative<CountInTurn>(outcome)) outcome = ::Count(input, input_, rasterizer_);
+          if (std::holds_alternative<CountInTurn>(outcome)) outcome = ::rgbhist::cli::Count(input, input_, rasterizer_);
           if (const auto* failure = std::get_if<Failure>(&outcome); failure != nullptr && failure->memory && jobs > 1) {
             const std::unique_lock hold(alone);
-            outcome = ::Count(input, input_, rasterizer_);
+            outcome = ::rgbhist::cli::Count(input, input_, rasterizer_);
           }
           Take(input.name, outcome);
           return static_cast<bool>(out_);  // nothing more can be written
@@ -273,13 +275,13 @@ class Run {
       Notice(name, failure->message);
       report_->Failure(text, name, failure->message);
     } else {
-      const auto& counts = std::get<RasterCounts>(outcome);
+      const auto& counts = std::get<histogram::RasterCounts>(outcome);
       ++counted_;
       if (line_.total) totals_.Add(counts.counts);
       if (!line_.total || line_.each) report_->File(text, name, counts);
       if (counts.cutShort) {  // counted with its mark, and never as a success
         Write(text);
-        Notice(name, kCutShortMessage);
+        Notice(name, histogram::kCutShortMessage);
         cutShort_ = true;
       }
     }
@@ -311,12 +313,12 @@ class Run {
   const CommandLine& line_;
   std::ostream& out_;
   std::ostream& err_;
-  const MetafileRasterizer& rasterizer_;
+  const picture::MetafileRasterizer& rasterizer_;
   int input_;
   std::unique_ptr<Report> report_;
   bool cutShort_ = false;  // a metafile was counted only as far as its budget went
   std::optional<Progress> progress_;
-  TChannelTotals totals_;
+  histogram::TChannelTotals totals_;
   std::uint64_t counted_ = 0;
   std::uint64_t failed_ = 0;
   std::atomic<std::uint64_t> listed_{0};
@@ -334,7 +336,7 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
 }
 
 int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-               const MetafileRasterizer& rasterizer, int input, bool errIsTerminal) {
+               const picture::MetafileRasterizer& rasterizer, int input, bool errIsTerminal) {
   const CommandLine line = ParseCommandLine(args);
   switch (line.action) {
     case CommandLine::Action::UsageError:
@@ -373,7 +375,7 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
   std::optional<OutputFile> file;
   try {
     file.emplace(*line.output);
-  } catch (const Exception& failure) {
+  } catch (const base::Exception& failure) {
     err << "rgbhist: " << Shown(*line.output) << ": " << failure.Message() << "\n" << std::flush;
     return 1;
   }
@@ -390,3 +392,5 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
   }
   return status;
 }
+
+}  // namespace rgbhist::cli

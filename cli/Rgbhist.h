@@ -6,7 +6,11 @@
 #include <span>
 #include <string>
 
+namespace rgbhist::picture {
 class MetafileRasterizer;
+}
+
+namespace rgbhist::cli {
 
 // The whole tool: `args` are the arguments after the program name; the report
 // goes to `out` (or to the file -o names), notices and failures to `err`, and
@@ -19,10 +23,12 @@ int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostrea
 // The same with metafiles played by `rasterizer` instead of the player module
 // that the program loads beside itself.
 int RunRgbhist(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-               const MetafileRasterizer& rasterizer, int input = STDIN_FILENO, bool errIsTerminal = false);
+               const picture::MetafileRasterizer& rasterizer, int input = STDIN_FILENO, bool errIsTerminal = false);
 
 // The text that --help prints.
 const char* RgbhistUsage();
 
 // What a usage error prints after its message.
 inline constexpr const char* kTryHelp = "Try 'rgbhist --help' for more information.\n";
+
+}  // namespace rgbhist::cli

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace rgbhist::cli {
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at text[i] (RFC 3629: no
@@ -77,3 +79,5 @@ void AppendJsonString(std::string& out, std::string_view text) {
   }
   out += '"';
 }
+
+}  // namespace rgbhist::cli

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  FdStreamBuf buffer(STDOUT_FILENO);
+  rgbhist::cli::FdStreamBuf buffer(STDOUT_FILENO);
   std::ostream out(&buffer);
-  return RunRgbhist(args, out, std::cerr, STDIN_FILENO, ::isatty(STDERR_FILENO) == 1);
+  return rgbhist::cli::RunRgbhist(args, out, std::cerr, STDIN_FILENO, ::isatty(STDERR_FILENO) == 1);
 }

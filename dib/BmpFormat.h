@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace rgbhist::dib {
+
 // The records of the Windows bitmap format, with the field names of the
 // published structures. They are read field by field through ByteReader, so
 // each carries its size on disk rather than relying on the compiler's layout.
@@ -79,3 +81,5 @@ inline constexpr std::size_t kRgbQuadSize = 4;    // colour entry after any othe
 inline constexpr std::size_t kMaskSize = 4;
 
 }  // namespace bmp
+
+}  // namespace rgbhist::dib

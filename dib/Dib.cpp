@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace rgbhist::dib {
+
 std::optional<std::size_t> DibStride(int width, int bitCount) {
   if (width < 0 || bitCount < 0) return std::nullopt;
   // Both factors are below 2^31, so the product fits in 64 bits.
@@ -24,3 +26,5 @@ std::uint8_t BlackFillByte(const DibLayout& layout) {
   for (int shift = 0; shift < 8; shift += layout.bitCount) byte |= index << shift;
   return static_cast<std::uint8_t>(byte);
 }
+
+}  // namespace rgbhist::dib

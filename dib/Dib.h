@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace rgbhist::dib {
+
 // A device-independent bitmap as it is kept in memory: the layout of its
 // rows and its pixel bytes, rows from the top, each `stride` bytes long.
 
@@ -47,3 +49,5 @@ inline constexpr std::int64_t kMaxPicturePixels = 2147483647;
 // a colour table, the first black entry's index repeated across the byte, or
 // index 0 when the table has no black.
 std::uint8_t BlackFillByte(const DibLayout& layout);
+
+}  // namespace rgbhist::dib

@@ -3,6 +3,8 @@
 #include "dib/Dib.h"
 #include "dib/DibRowSink.h"
 
+namespace rgbhist::dib {
+
 // Collects a reader's rows into one DibImage: each row is handed out where it
 // finally lives, so pixel data are read straight into place.
 class DibImageSink : public DibRowSink {
@@ -20,3 +22,5 @@ class DibImageSink : public DibRowSink {
  private:
   DibImage image_;
 };
+
+}  // namespace rgbhist::dib

@@ -6,6 +6,8 @@
 #include "base/GraphicsErrors.h"
 #include "dib/BmpFormat.h"
 
+namespace rgbhist::dib {
+
 namespace {
 
 using namespace bmp;
@@ -37,7 +39,7 @@ bool IsKnownHeaderSize(std::uint32_t size) {
   }
 }
 
-InfoHeader ReadCoreHeader(ByteReader& header) {
+InfoHeader ReadCoreHeader(base::ByteReader& header) {
   BITMAPCOREHEADER core;
   core.bcSize = header.U32();
   core.bcWidth = header.U16();
@@ -54,7 +56,7 @@ InfoHeader ReadCoreHeader(ByteReader& header) {
   return info;
 }
 
-InfoHeader ReadInfoHeader(ByteReader& header) {
+InfoHeader ReadInfoHeader(base::ByteReader& header) {
   InfoHeader info;
   BITMAPINFOHEADER& f = info.fields;
   f.biSize = header.U32();
@@ -84,11 +86,11 @@ InfoHeader ReadInfoHeader(ByteReader& header) {
 
 // Reads the header whose size its first DWORD gives, and moves past all of it
 // (the colour-space fields of V4 and V5 headers do not change the pixels).
-InfoHeader ReadHeader(ByteReader& reader) {
-  ByteReader peek = reader;
+InfoHeader ReadHeader(base::ByteReader& reader) {
+  base::ByteReader peek = reader;
   const std::uint32_t size = peek.U32();
-  if (!IsKnownHeaderSize(size)) Invalid(graphics_messages::kBitmapInvalid);
-  ByteReader header = reader.Sub(size);
+  if (!IsKnownHeaderSize(size)) base::Invalid(base::messages::kBitmapInvalid);
+  base::ByteReader header = reader.Sub(size);
   return size == kCoreHeaderSize ? ReadCoreHeader(header) : ReadInfoHeader(header);
 }
 
@@ -111,25 +113,25 @@ bool IsUncompressedBitCount(std::uint16_t bitCount) {
 DibEncoding CheckCompression(const InfoHeader& info) {
   const std::uint16_t bitCount = info.fields.biBitCount;
   const bool bitFieldsDepth = bitCount == 16 || bitCount == 32;
-  if (info.core && (bitCount == 16 || bitCount == 32)) Invalid(graphics_messages::kBitmapInvalid);
+  if (info.core && (bitCount == 16 || bitCount == 32)) base::Invalid(base::messages::kBitmapInvalid);
   switch (info.fields.biCompression) {
     case BI_RGB:
-      if (!IsUncompressedBitCount(bitCount)) Invalid(graphics_messages::kBitmapInvalid);
+      if (!IsUncompressedBitCount(bitCount)) base::Invalid(base::messages::kBitmapInvalid);
       return DibEncoding::kUncompressed;
     case BI_RLE8:
-      if (bitCount != 8) Invalid(graphics_messages::kBitmapInvalid);
+      if (bitCount != 8) base::Invalid(base::messages::kBitmapInvalid);
       return DibEncoding::kRle8;
     case BI_RLE4:
-      if (bitCount != 4) Invalid(graphics_messages::kBitmapInvalid);
+      if (bitCount != 4) base::Invalid(base::messages::kBitmapInvalid);
       return DibEncoding::kRle4;
     case BI_BITFIELDS:
     case BI_ALPHABITFIELDS:
       // For OS/2 these values are Huffman 1D and RLE24, which are not read.
-      if (info.os2 || !bitFieldsDepth) Invalid(graphics_messages::kBitmapInvalid);
+      if (info.os2 || !bitFieldsDepth) base::Invalid(base::messages::kBitmapInvalid);
       return DibEncoding::kUncompressed;
     default:
       // BI_JPEG and BI_PNG are only for passing data through to printers.
-      Invalid(graphics_messages::kBitmapInvalid);
+      base::Invalid(base::messages::kBitmapInvalid);
   }
 }
 
@@ -143,7 +145,7 @@ bool IsUsableMask(std::uint32_t mask, int bitCount) {
 
 // BI_BITFIELDS masks: inside a V2 or later header, otherwise right after the
 // 40-byte header (three, or four for BI_ALPHABITFIELDS).
-BitMasks ReadMasks(const InfoHeader& info, ByteReader& reader) {
+BitMasks ReadMasks(const InfoHeader& info, base::ByteReader& reader) {
   BitMasks masks = info.masks;
   if (!info.hasColorMasks) {
     masks.red = reader.U32();
@@ -152,9 +154,9 @@ BitMasks ReadMasks(const InfoHeader& info, ByteReader& reader) {
     masks.alpha = info.fields.biCompression == BI_ALPHABITFIELDS ? reader.U32() : 0;
   }
   const int bitCount = info.fields.biBitCount;
-  if (masks.red == 0 && masks.green == 0 && masks.blue == 0) Invalid(graphics_messages::kBitmapInvalid);
+  if (masks.red == 0 && masks.green == 0 && masks.blue == 0) base::Invalid(base::messages::kBitmapInvalid);
   for (std::uint32_t mask : {masks.red, masks.green, masks.blue, masks.alpha}) {
-    if (!IsUsableMask(mask, bitCount)) Invalid(graphics_messages::kBitmapInvalid);
+    if (!IsUsableMask(mask, bitCount)) base::Invalid(base::messages::kBitmapInvalid);
   }
   return masks;
 }
@@ -162,7 +164,7 @@ BitMasks ReadMasks(const InfoHeader& info, ByteReader& reader) {
 // Reads the addressable entries of the colour table and counts the bytes of
 // the ones that no pixel can reach. A table longer than 2^bitCount entries
 // keeps only its first 2^bitCount: the others are unreachable.
-void ReadColorTable(const InfoHeader& info, ByteReader& reader, std::uint64_t tableEnd, DibInfo& out) {
+void ReadColorTable(const InfoHeader& info, base::ByteReader& reader, std::uint64_t tableEnd, DibInfo& out) {
   const int bitCount = info.fields.biBitCount;
   const std::size_t entrySize = info.core ? kRgbTripleSize : kRgbQuadSize;
   const bool indexed = bitCount <= 8;
@@ -188,23 +190,23 @@ void ReadColorTable(const InfoHeader& info, ByteReader& reader, std::uint64_t ta
 
 }  // namespace
 
-DibInfo ReadDibInfo(ByteReader& reader, std::uint64_t tableEnd) {
+DibInfo ReadDibInfo(base::ByteReader& reader, std::uint64_t tableEnd) {
   const InfoHeader info = ReadHeader(reader);
   const BITMAPINFOHEADER& f = info.fields;
-  if (f.biWidth <= 0 || f.biHeight == 0 || f.biPlanes != 1) Invalid(graphics_messages::kBitmapInvalid);
+  if (f.biWidth <= 0 || f.biHeight == 0 || f.biPlanes != 1) base::Invalid(base::messages::kBitmapInvalid);
   // Its magnitude would not fit in the same type.
-  if (f.biHeight == std::numeric_limits<std::int32_t>::min()) Invalid(graphics_messages::kBitmapInvalid);
+  if (f.biHeight == std::numeric_limits<std::int32_t>::min()) base::Invalid(base::messages::kBitmapInvalid);
 
   DibInfo out;
   out.encoding = CheckCompression(info);
   out.topDown = f.biHeight < 0;
   // Run-length data always run from the bottom row up.
-  if (out.topDown && out.encoding != DibEncoding::kUncompressed) Invalid(graphics_messages::kBitmapInvalid);
+  if (out.topDown && out.encoding != DibEncoding::kUncompressed) base::Invalid(base::messages::kBitmapInvalid);
 
   out.layout.width = f.biWidth;
   out.layout.bitCount = f.biBitCount;
   const std::optional<std::size_t> stride = DibStride(f.biWidth, f.biBitCount);
-  if (!stride) Invalid(graphics_messages::kBitmapInvalid);
+  if (!stride) base::Invalid(base::messages::kBitmapInvalid);
   out.layout.stride = *stride;
   SetDibRows(out, f.biHeight < 0 ? -f.biHeight : f.biHeight);
 
@@ -216,10 +218,12 @@ DibInfo ReadDibInfo(ByteReader& reader, std::uint64_t tableEnd) {
 
 void SetDibRows(DibInfo& info, int rows) {
   const std::int64_t pixels = std::int64_t{info.layout.width} * rows;
-  if (rows <= 0 || pixels > kMaxPicturePixels) Invalid(graphics_messages::kBitmapInvalid);
+  if (rows <= 0 || pixels > kMaxPicturePixels) base::Invalid(base::messages::kBitmapInvalid);
   // stride is below 2^34 and rows below 2^31: the product fits in 64 bits.
   const std::uint64_t bytes = static_cast<std::uint64_t>(info.layout.stride) * static_cast<std::uint64_t>(rows);
-  if (bytes > std::numeric_limits<std::size_t>::max()) Invalid(graphics_messages::kBitmapInvalid);
+  if (bytes > std::numeric_limits<std::size_t>::max()) base::Invalid(base::messages::kBitmapInvalid);
   info.layout.height = rows;
   info.imageBytes = bytes;
 }
+
+}  // namespace rgbhist::dib

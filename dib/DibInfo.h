@@ -6,6 +6,8 @@
 #include "base/ByteReader.h"
 #include "dib/Dib.h"
 
+namespace rgbhist::dib {
+
 // How the pixel data of a bitmap are stored.
 enum class DibEncoding { kUncompressed, kRle8, kRle4 };
 
@@ -31,8 +33,10 @@ inline constexpr std::uint64_t kNoTableEnd = std::numeric_limits<std::uint64_t>:
 // colour table reaching past it is cut short there. Throws EInvalidGraphic
 // ("Bitmap image is not valid") for what the format cannot mean and
 // EReadError when the data end inside the header, masks or table.
-DibInfo ReadDibInfo(ByteReader& reader, std::uint64_t tableEnd = kNoTableEnd);
+DibInfo ReadDibInfo(base::ByteReader& reader, std::uint64_t tableEnd = kNoTableEnd);
 
 // The number of rows and the bytes they take, for a caller that decodes only
 // part of what the header describes (an icon's colour bitmap is half of it).
 void SetDibRows(DibInfo& info, int rows);
+
+}  // namespace rgbhist::dib

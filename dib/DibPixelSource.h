@@ -6,6 +6,8 @@
 
 #include "base/ByteReader.h"
 
+namespace rgbhist::dib {
+
 // Where a bitmap's pixel data come from: the rest of a file, or memory.
 class DibPixelSource {
  public:
@@ -22,5 +24,7 @@ class MemoryPixelSource : public DibPixelSource {
   std::size_t Read(std::uint8_t* target, std::size_t count) override;
 
  private:
-  ByteReader reader_;
+  base::ByteReader reader_;
 };
+
+}  // namespace rgbhist::dib

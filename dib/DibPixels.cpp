@@ -5,6 +5,8 @@
 #include "base/GraphicsErrors.h"
 #include "dib/DibRle.h"
 
+namespace rgbhist::dib {
+
 namespace {
 
 // Run-length data can expand without bound: one escape ends a row of any
@@ -25,7 +27,7 @@ void DecodeUncompressed(const DibInfo& info, DibPixelSource& source, DibRowSink&
     const std::size_t got = source.Read(row, layout.stride);
     if (got < layout.stride) {
       // The size was checked before; a file cut while it is read ends here.
-      if (i != layout.height - 1 || got < lastRowBytes) throw EReadError();
+      if (i != layout.height - 1 || got < lastRowBytes) throw base::EReadError();
       std::memset(row + got, 0, layout.stride - got);
     }
     sink.RowDone(y);
@@ -45,14 +47,16 @@ std::uint64_t UncompressedBytesNeeded(const DibInfo& info) {
 
 void DecodeDibPixels(const DibInfo& info, std::uint64_t heldBytes, DibPixelSource& source, DibRowSink& sink) {
   if (info.encoding == DibEncoding::kUncompressed) {
-    if (source.Remaining() < UncompressedBytesNeeded(info)) throw EReadError();
+    if (source.Remaining() < UncompressedBytesNeeded(info)) throw base::EReadError();
     sink.Begin(info.layout);
     DecodeUncompressed(info, source, sink);
   } else {
     const std::uint64_t perByte = kRleMaxPictureBytesPerHeldByte;
-    if ((info.imageBytes + perByte - 1) / perByte > heldBytes) Invalid(graphics_messages::kBitmapInvalid);
+    if ((info.imageBytes + perByte - 1) / perByte > heldBytes) base::Invalid(base::messages::kBitmapInvalid);
     sink.Begin(info.layout);
     DecodeRle(info, source, sink);
   }
   sink.End();
 }
+
+}  // namespace rgbhist::dib

@@ -7,6 +7,8 @@
 #include "dib/DibPixelSource.h"
 #include "dib/DibRowSink.h"
 
+namespace rgbhist::dib {
+
 // The bytes of a row that hold pixels; the rest of its stride is padding.
 std::size_t RowPixelBytes(const DibLayout& layout);
 
@@ -23,3 +25,5 @@ std::uint64_t UncompressedBytesNeeded(const DibInfo& info);
 // missing. Run-length data stop at their end-of-bitmap escape, and what they
 // do not draw is black.
 void DecodeDibPixels(const DibInfo& info, std::uint64_t heldBytes, DibPixelSource& source, DibRowSink& sink);
+
+}  // namespace rgbhist::dib

@@ -8,6 +8,8 @@
 #include "dib/BmpFormat.h"
 #include "dib/DibPixelSource.h"
 
+namespace rgbhist::dib {
+
 namespace {
 
 // The row being drawn and the pen's column in it. Rows come from the sink
@@ -151,6 +153,8 @@ void DecodeRle(const DibInfo& info, DibPixelSource& source, DibRowSink& sink) {
     }
   }
   // Without the escape, the data must have given every row.
-  if (!endOfBitmap && !canvas.Complete()) throw EReadError();
+  if (!endOfBitmap && !canvas.Complete()) throw base::EReadError();
   canvas.FinishPicture();
 }
+
+}  // namespace rgbhist::dib

@@ -3,6 +3,8 @@
 #include "dib/DibInfo.h"
 #include "dib/DibRowSink.h"
 
+namespace rgbhist::dib {
+
 class DibPixelSource;
 
 // Expands BI_RLE8 or BI_RLE4 data into the sink's rows, bottom row first,
@@ -11,3 +13,5 @@ class DibPixelSource;
 // stays black. Data that end before every row is drawn, without that escape,
 // are cut short: EReadError.
 void DecodeRle(const DibInfo& info, DibPixelSource& source, DibRowSink& sink);
+
+}  // namespace rgbhist::dib

@@ -4,6 +4,8 @@
 
 #include "dib/Dib.h"
 
+namespace rgbhist::dib {
+
 // Where a bitmap reader hands its rows. The reader calls Begin once with the
 // layout of the decoded rows, then for every row of the picture exactly once,
 // in the file's order, Row to get a buffer of layout.stride bytes for row y
@@ -18,3 +20,5 @@ class DibRowSink {
   virtual void RowDone(int y) = 0;
   virtual void End() = 0;
 };
+
+}  // namespace rgbhist::dib

@@ -8,6 +8,8 @@
 
 #include "base/Exception.h"
 
+namespace rgbhist::dib {
+
 namespace {
 
 // Below this, a picture's buffer is faulted in quickly enough as it is.
@@ -41,8 +43,10 @@ void AllocatePixels(std::vector<std::uint8_t>& pixels, std::size_t size) {
     fresh.resize(size);
     pixels = std::move(fresh);
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
+    throw base::EOutOfMemory();
   } catch (const std::length_error&) {
-    throw EOutOfMemory();
+    throw base::EOutOfMemory();
   }
 }
+
+}  // namespace rgbhist::dib

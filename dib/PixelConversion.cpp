@@ -5,6 +5,8 @@
 
 #include "base/LittleEndian.h"
 
+namespace rgbhist::dib {
+
 namespace {
 
 // One colour field of a direct-colour pixel: where it sits and how wide it is.
@@ -78,7 +80,7 @@ void Convert16(const DibLayout& layout, const std::uint8_t* source, std::uint8_t
   const DirectColor color(layout.masks.value_or(kDefault16Masks));
   for (int x = 0; x < layout.width; ++x) {
     const std::uint8_t* in = source + 2 * static_cast<std::size_t>(x);
-    color.Put(LoadU16(in), target + 3 * static_cast<std::size_t>(x));
+    color.Put(base::LoadU16(in), target + 3 * static_cast<std::size_t>(x));
   }
 }
 
@@ -91,7 +93,7 @@ void Convert32(const DibLayout& layout, const std::uint8_t* source, std::uint8_t
   const DirectColor color(*layout.masks);
   for (int x = 0; x < layout.width; ++x) {
     const std::uint8_t* in = source + 4 * static_cast<std::size_t>(x);
-    color.Put(LoadU32(in), target + 3 * static_cast<std::size_t>(x));
+    color.Put(base::LoadU32(in), target + 3 * static_cast<std::size_t>(x));
   }
 }
 
@@ -120,3 +122,5 @@ void ConvertRowToBgr24(const DibLayout& layout, const std::uint8_t* source, std:
       break;
   }
 }
+
+}  // namespace rgbhist::dib

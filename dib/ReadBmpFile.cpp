@@ -9,6 +9,8 @@
 #include "dib/DibPixels.h"
 #include "dib/ReadBmpFile.h"
 
+namespace rgbhist::dib {
+
 namespace {
 
 using namespace bmp;
@@ -21,20 +23,20 @@ constexpr std::size_t kMaxHeadersBytes =
 
 class FilePixelSource : public DibPixelSource {
  public:
-  explicit FilePixelSource(FileStream& file) : file_(file) {}
+  explicit FilePixelSource(base::FileStream& file) : file_(file) {}
   std::uint64_t Remaining() const override { return file_.Remaining(); }
   std::size_t Read(std::uint8_t* target, std::size_t count) override { return file_.ReadSome(target, count); }
 
  private:
-  FileStream& file_;
+  base::FileStream& file_;
 };
 
 // Anything but "BM" is no bitmap, however short; a file that ends inside a
 // matching header is a read error.
-BITMAPFILEHEADER ReadFileHeader(ByteReader& reader) {
+BITMAPFILEHEADER ReadFileHeader(base::ByteReader& reader) {
   const auto start = reader.Bytes(std::min<std::size_t>(reader.Remaining(), 2));
   if ((!start.empty() && start[0] != 'B') || (start.size() == 2 && start[1] != 'M'))
-    throw EInvalidGraphic(graphics_messages::kBitmapInvalid);
+    throw base::EInvalidGraphic(base::messages::kBitmapInvalid);
   reader.Seek(0);
   BITMAPFILEHEADER header;
   header.bfType = reader.U16();
@@ -47,22 +49,22 @@ BITMAPFILEHEADER ReadFileHeader(ByteReader& reader) {
 
 }  // namespace
 
-BmpFilePixels ReadBmpHeaders(FileStream& file) {
+BmpFilePixels ReadBmpHeaders(base::FileStream& file) {
   const std::uint64_t base = file.Position();
   const std::uint64_t size = file.Remaining();
   std::array<std::uint8_t, kMaxHeadersBytes> headers{};
   const std::size_t got = file.ReadSome(headers.data(), headers.size());
-  ByteReader reader(std::span<const std::uint8_t>(headers.data(), got));
+  base::ByteReader reader(std::span<const std::uint8_t>(headers.data(), got));
 
   const BITMAPFILEHEADER fileHeader = ReadFileHeader(reader);
   BmpFilePixels pixels{ReadDibInfo(reader, fileHeader.bfOffBits), 0, size};
 
   std::uint64_t pixelsStart = reader.Position();
-  if (pixels.info.skippedTableBytes > size - pixelsStart) throw EReadError();
+  if (pixels.info.skippedTableBytes > size - pixelsStart) throw base::EReadError();
   pixelsStart += pixels.info.skippedTableBytes;
   // An offset inside the headers is taken as unset: some writers leave it 0.
   if (fileHeader.bfOffBits >= pixelsStart) {
-    if (fileHeader.bfOffBits > size) throw EInvalidGraphic(graphics_messages::kBitmapInvalid);
+    if (fileHeader.bfOffBits > size) throw base::EInvalidGraphic(base::messages::kBitmapInvalid);
     pixelsStart = fileHeader.bfOffBits;
   }
   pixels.offset = base + pixelsStart;
@@ -70,9 +72,11 @@ BmpFilePixels ReadBmpHeaders(FileStream& file) {
   return pixels;
 }
 
-void ReadBmpPixels(FileStream& file, const BmpFilePixels& pixels, DibRowSink& sink) {
+void ReadBmpPixels(base::FileStream& file, const BmpFilePixels& pixels, DibRowSink& sink) {
   FilePixelSource source(file);
   DecodeDibPixels(pixels.info, pixels.heldBytes, source, sink);
 }
 
-void ReadBmpFile(FileStream& file, DibRowSink& sink) { ReadBmpPixels(file, ReadBmpHeaders(file), sink); }
+void ReadBmpFile(base::FileStream& file, DibRowSink& sink) { ReadBmpPixels(file, ReadBmpHeaders(file), sink); }
+
+}  // namespace rgbhist::dib

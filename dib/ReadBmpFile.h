@@ -5,7 +5,11 @@
 #include "dib/DibInfo.h"
 #include "dib/DibRowSink.h"
 
+namespace rgbhist::base {
 class FileStream;
+}
+
+namespace rgbhist::dib {
 
 // Where a .bmp file's pixel data lie, and what its headers say of them.
 struct BmpFilePixels {
@@ -17,10 +21,12 @@ struct BmpFilePixels {
 // Reads and checks a .bmp file's headers (file header, information header,
 // colour table or masks) from the file's current position, and leaves the
 // file at the pixel data.
-BmpFilePixels ReadBmpHeaders(FileStream& file);
+BmpFilePixels ReadBmpHeaders(base::FileStream& file);
 
 // Decodes the pixel data that ReadBmpHeaders found into the sink's rows.
-void ReadBmpPixels(FileStream& file, const BmpFilePixels& pixels, DibRowSink& sink);
+void ReadBmpPixels(base::FileStream& file, const BmpFilePixels& pixels, DibRowSink& sink);
 
 // A .bmp file from its current position: both of the above.
-void ReadBmpFile(FileStream& file, DibRowSink& sink);
+void ReadBmpFile(base::FileStream& file, DibRowSink& sink);
+
+}  // namespace rgbhist::dib

@@ -19,8 +19,8 @@ inline constexpr std::int64_t kFuzzMaxPixels = 1048576;
 
 // The photo readers' limits with the cap as the pixels any file may have,
 // and 16 pixels a byte past it: a 64 KiB input stays at the cap.
-inline PhotoLimits FuzzPhotoLimits() {
-  PhotoLimits limits;
+inline rgbhist::photo::PhotoLimits FuzzPhotoLimits() {
+  rgbhist::photo::PhotoLimits limits;
   limits.pixelsOfAnyFile = kFuzzMaxPixels;
   limits.pixelsPerByte = 16;
   return limits;
@@ -30,15 +30,16 @@ inline PhotoLimits FuzzPhotoLimits() {
 // pixels than the cap; a header that does not read is left to the reader.
 inline bool DibOverFuzzCap(std::span<const std::uint8_t> dib) {
   try {
-    ByteReader reader(dib);
-    const DibInfo info = ReadDibInfo(reader);
+    rgbhist::base::ByteReader reader(dib);
+    const rgbhist::dib::DibInfo info = rgbhist::dib::ReadDibInfo(reader);
     return std::int64_t{info.layout.width} * info.layout.height > kFuzzMaxPixels;
-  } catch (const Exception&) {
+  } catch (const rgbhist::base::Exception&) {
     return false;
   }
 }
 
 // The same for a .bmp file, whose DIB header follows the file header.
 inline bool BmpOverFuzzCap(std::span<const std::uint8_t> file) {
-  return file.size() > bmp::BITMAPFILEHEADER::kSize && DibOverFuzzCap(file.subspan(bmp::BITMAPFILEHEADER::kSize));
+  return file.size() > rgbhist::dib::bmp::BITMAPFILEHEADER::kSize &&
+         DibOverFuzzCap(file.subspan(rgbhist::dib::bmp::BITMAPFILEHEADER::kSize));
 }

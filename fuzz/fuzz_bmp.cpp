@@ -20,11 +20,11 @@ void LoadAsFile(const std::uint8_t* data, std::size_t size) {
   if (fd < 0) return;
   if (size == 0 || write(fd, data, size) == static_cast<ssize_t>(size)) {
     try {
-      FileStream file("/proc/self/fd/" + std::to_string(fd));
-      TBitmap bitmap;
+      rgbhist::base::FileStream file("/proc/self/fd/" + std::to_string(fd));
+      rgbhist::picture::TBitmap bitmap;
       bitmap.LoadFromStream(file);
-      bitmap.SetPixelFormat(TPixelFormat::pf24bit);
-    } catch (const Exception&) {
+      bitmap.SetPixelFormat(rgbhist::picture::TPixelFormat::pf24bit);
+    } catch (const rgbhist::base::Exception&) {
     }
   }
   close(fd);
@@ -32,9 +32,9 @@ void LoadAsFile(const std::uint8_t* data, std::size_t size) {
 
 void LoadAsPackedDib(const std::uint8_t* data, std::size_t size) {
   try {
-    TBitmap bitmap(DecodePackedDib({data, size}));
-    bitmap.SetPixelFormat(TPixelFormat::pf24bit);
-  } catch (const Exception&) {
+    rgbhist::picture::TBitmap bitmap(rgbhist::dib::DecodePackedDib({data, size}));
+    bitmap.SetPixelFormat(rgbhist::picture::TPixelFormat::pf24bit);
+  } catch (const rgbhist::base::Exception&) {
   }
 }
 

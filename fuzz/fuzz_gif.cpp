@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fd < 0) return 0;
   if (size == 0 || write(fd, data, size) == static_cast<ssize_t>(size)) {
     try {
-      FileStream file("/proc/self/fd/" + std::to_string(fd));
-      CountPhoto(file, PhotoFormat::Gif, FuzzPhotoLimits());
-    } catch (const Exception&) {
+      rgbhist::base::FileStream file("/proc/self/fd/" + std::to_string(fd));
+      rgbhist::cli::CountPhoto(file, rgbhist::photo::PhotoFormat::Gif, FuzzPhotoLimits());
+    } catch (const rgbhist::base::Exception&) {
     }
   }
   close(fd);

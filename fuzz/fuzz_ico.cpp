@@ -6,8 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    DecodeIcon({data, size});
-  } catch (const Exception&) {
+    rgbhist::icon::DecodeIcon({data, size});
+  } catch (const rgbhist::base::Exception&) {
   }
   return 0;
 }

@@ -23,15 +23,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TMetafile metafile;
+  rgbhist::picture::TMetafile metafile;
   try {
     metafile.LoadFromMemory(std::span(data, size));
-  } catch (const Exception&) {
+  } catch (const rgbhist::base::Exception&) {
     return 0;
   }
   QImage image(329, 241, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter painter(&image);
-  PlayMetafile(painter, metafile, QRectF(0, 0, 329, 241));
+  rgbhist::player::PlayMetafile(painter, metafile, QRectF(0, 0, 329, 241));
   return 0;
 }

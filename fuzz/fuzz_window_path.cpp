@@ -39,12 +39,13 @@ std::string WriteInput(const std::uint8_t* data, std::size_t size, const char* e
 
 // Where the box puts a graphic once a file has been opened: stretched over
 // the whole box, but an icon at its own size in the top-left corner.
-QRect Placement(const TGraphic& graphic) {
-  return VisitGraphic(graphic, GraphicVisitor{
-                                   [](const TIcon& icon) { return QRect(0, 0, icon.Width(), icon.Height()); },
-                                   [](const TBitmap&) { return QRect(0, 0, kBoxWidth, kBoxHeight); },
-                                   [](const TMetafile&) { return QRect(0, 0, kBoxWidth, kBoxHeight); },
-                               });
+QRect Placement(const rgbhist::picture::TGraphic& graphic) {
+  return rgbhist::picture::VisitGraphic(
+      graphic, rgbhist::picture::GraphicVisitor{
+                   [](const rgbhist::picture::TIcon& icon) { return QRect(0, 0, icon.Width(), icon.Height()); },
+                   [](const rgbhist::picture::TBitmap&) { return QRect(0, 0, kBoxWidth, kBoxHeight); },
+                   [](const rgbhist::picture::TMetafile&) { return QRect(0, 0, kBoxWidth, kBoxHeight); },
+               });
 }
 
 }  // namespace
@@ -63,27 +64,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   if (data[0] % 4 == 0 && BmpOverFuzzCap({data + 1, size - 1})) return 0;
   const std::string path = WriteInput(data + 1, size - 1, kExtensions[data[0] % 4]);
-  TPicture picture;
+  rgbhist::picture::TPicture picture;
   try {
     picture.LoadFromFile(path);
-  } catch (const Exception&) {
+  } catch (const rgbhist::base::Exception&) {
     return 0;
   }
-  const TGraphic& graphic = *picture.Graphic();
+  const rgbhist::picture::TGraphic& graphic = *picture.Graphic();
   try {
     QImage box(kBoxWidth, kBoxHeight, QImage::Format_ARGB32_Premultiplied);
     box.fill(Qt::white);
     QPainter painter(&box);
-    TGraphicRenderer renderer;
+    rgbhist::ui::TGraphicRenderer renderer;
     renderer.Draw(painter, graphic, Placement(graphic), box.rect());
-  } catch (const Exception&) {
+  } catch (const rgbhist::base::Exception&) {
   }
   // A metafile's canvas is as large as its frame says; beyond the cap it is
   // drawn into the box but not counted.
   if (std::int64_t{graphic.Width()} * graphic.Height() > kFuzzMaxPixels) return 0;
   try {
-    CountChannels(picture, QtMetafileRasterizer());
-  } catch (const Exception&) {
+    rgbhist::histogram::CountChannels(picture, rgbhist::player::QtMetafileRasterizer());
+  } catch (const rgbhist::base::Exception&) {
   }
   return 0;
 }

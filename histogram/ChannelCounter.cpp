@@ -9,6 +9,8 @@
 #include "base/LittleEndian.h"
 #include "dib/PixelConversion.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 constexpr std::uint32_t kPlainBgrxRed = 0x00FF0000;
@@ -16,7 +18,7 @@ constexpr std::uint32_t kPlainBgrxGreen = 0x0000FF00;
 constexpr std::uint32_t kPlainBgrxBlue = 0x000000FF;
 
 // Masks that pick the first three bytes give the same colours as no masks.
-bool IsPlainBgrx(const DibLayout& layout) {
+bool IsPlainBgrx(const dib::DibLayout& layout) {
   return !layout.masks || (layout.masks->red == kPlainBgrxRed && layout.masks->green == kPlainBgrxGreen &&
                            layout.masks->blue == kPlainBgrxBlue);
 }
@@ -37,15 +39,15 @@ std::vector<std::uint32_t> BorrowZeroedTable() {
   return table;
 }
 
-[[noreturn]] void TooManyPixels() { throw EInvalidGraphicOperation("Picture has too many pixels to count"); }
+[[noreturn]] void TooManyPixels() { throw base::EInvalidGraphicOperation("Picture has too many pixels to count"); }
 
 }  // namespace
 
 void ChannelCounter::CheckPixelCount(std::int64_t width, std::int64_t height) {
-  if (width * height > kMaxPicturePixels) TooManyPixels();
+  if (width * height > dib::kMaxPicturePixels) TooManyPixels();
 }
 
-ChannelCounter::ChannelCounter(const DibLayout& layout, Pixels pixels) : layout_(layout) {
+ChannelCounter::ChannelCounter(const dib::DibLayout& layout, Pixels pixels) : layout_(layout) {
   CheckPixelCount(layout.width, layout.height);
   if (pixels == Pixels::kPainted) {
     road_ = Road::PaintedBgra32;
@@ -104,7 +106,7 @@ void ChannelCounter::AddRow(const std::uint8_t* row) {
       AddValues16(row);
       break;
     case Road::Convert:
-      ConvertRowToBgr24(layout_, row, scratch_.data());
+      dib::ConvertRowToBgr24(layout_, row, scratch_.data());
       AddBgr24(scratch_.data());
       break;
   }
@@ -118,9 +120,9 @@ void ChannelCounter::AddBgr24(const std::uint8_t* p) {
   // Eight pixels are three words:
   //   a: b0 g0 r0 b1 g1 r1 b2 g2   b: r2 b3 g3 r3 b4 g4 r4 b5   c: g5 r5 b6 g6 r6 b7 g7 r7
   for (; x + 8 <= width; x += 8, p += 24) {
-    const std::uint64_t a = LoadU64(p);
-    const std::uint64_t b = LoadU64(p + 8);
-    const std::uint64_t c = LoadU64(p + 16);
+    const std::uint64_t a = base::LoadU64(p);
+    const std::uint64_t b = base::LoadU64(p + 8);
+    const std::uint64_t c = base::LoadU64(p + 16);
     ++blueGreen[a & 0xFFFF];
     ++red[0][(a >> 16) & 0xFF];
     ++blueGreen[(a >> 24) & 0xFFFF];
@@ -151,8 +153,8 @@ void ChannelCounter::AddBgrx32(const std::uint8_t* p) {
   int x = 0;
   // Four pixels are two words: b0 g0 r0 x0 b1 g1 r1 x1, the fourth bytes unused.
   for (; x + 4 <= width; x += 4, p += 16) {
-    const std::uint64_t a = LoadU64(p);
-    const std::uint64_t b = LoadU64(p + 8);
+    const std::uint64_t a = base::LoadU64(p);
+    const std::uint64_t b = base::LoadU64(p + 8);
     ++blueGreen[a & 0xFFFF];
     ++red[0][(a >> 16) & 0xFF];
     ++blueGreen[(a >> 32) & 0xFFFF];
@@ -208,7 +210,7 @@ void ChannelCounter::AddValues16(const std::uint8_t* row) {
   for (std::size_t x = 0; x < width; ++x) ++values[row[2 * x] | (row[2 * x + 1] << 8)];
 }
 
-void ChannelCounter::AddColour(Totals& totals, const RgbQuad& colour, std::uint64_t count) {
+void ChannelCounter::AddColour(Totals& totals, const dib::RgbQuad& colour, std::uint64_t count) {
   totals[0][colour.blue] += count;
   totals[1][colour.green] += count;
   totals[2][colour.red] += count;
@@ -227,7 +229,7 @@ void ChannelCounter::AddPaletteTotals(Totals& totals) const {
   for (std::size_t index = 0; index < indices.size(); ++index) {
     if (indices[index] == 0) continue;
     // An index past the colour table reads as black, as in the conversion.
-    AddColour(totals, index < layout_.colorTable.size() ? layout_.colorTable[index] : RgbQuad{}, indices[index]);
+    AddColour(totals, index < layout_.colorTable.size() ? layout_.colorTable[index] : dib::RgbQuad{}, indices[index]);
   }
 }
 
@@ -241,10 +243,10 @@ void ChannelCounter::AddValues16Totals(Totals& totals) const {
     seen.push_back(static_cast<std::uint8_t>(v >> 8));
     counts.push_back(values16_[v]);
   }
-  DibLayout row = layout_;
+  dib::DibLayout row = layout_;
   row.width = static_cast<int>(counts.size());
   std::vector<std::uint8_t> bgr(counts.size() * 3);
-  ConvertRowToBgr24(row, seen.data(), bgr.data());
+  dib::ConvertRowToBgr24(row, seen.data(), bgr.data());
   for (std::size_t i = 0; i < counts.size(); ++i)
     AddColour(totals, {bgr[3 * i], bgr[3 * i + 1], bgr[3 * i + 2], 0}, counts[i]);
 }
@@ -303,3 +305,5 @@ TChannelCounts ChannelCounter::Narrowed(const Totals& totals) {
   }
   return counts;
 }
+
+}  // namespace rgbhist::histogram

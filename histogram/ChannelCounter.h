@@ -7,6 +7,8 @@
 #include "dib/Dib.h"
 #include "histogram/ChannelCounts.h"
 
+namespace rgbhist::histogram {
+
 // Accumulates channel counts row by row for any bitmap layout, with the
 // counts a conversion to 24 bits per pixel would give, without converting
 // whole rows where a cheaper road exists: 24- and plain 32-bit rows are
@@ -23,7 +25,7 @@ class ChannelCounter {
     kPainted,
   };
 
-  explicit ChannelCounter(const DibLayout& layout, Pixels pixels = Pixels::kAll);
+  explicit ChannelCounter(const dib::DibLayout& layout, Pixels pixels = Pixels::kAll);
   ~ChannelCounter();
   ChannelCounter(const ChannelCounter&) = delete;
   ChannelCounter& operator=(const ChannelCounter&) = delete;
@@ -50,13 +52,13 @@ class ChannelCounter {
   // Result's stages: each road's counters folded into 64-bit channel totals
   // (blue, green, red), then checked and narrowed to the count tables.
   using Totals = std::array<std::array<std::uint64_t, 256>, 3>;
-  static void AddColour(Totals& totals, const RgbQuad& colour, std::uint64_t count);
+  static void AddColour(Totals& totals, const dib::RgbQuad& colour, std::uint64_t count);
   void AddPaletteTotals(Totals& totals) const;
   void AddValues16Totals(Totals& totals) const;
   void AddDirectTotals(Totals& totals);
   static TChannelCounts Narrowed(const Totals& totals);
 
-  DibLayout layout_;
+  dib::DibLayout layout_;
   Road road_;
   // For the direct-colour roads: blue and green of a pixel counted as one
   // 16-bit value (blue in the low byte), so that a pixel costs two counter
@@ -73,3 +75,5 @@ class ChannelCounter {
   std::vector<std::uint8_t> scratch_;
   int rowsSeen_ = 0;
 };
+
+}  // namespace rgbhist::histogram

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace rgbhist::histogram {
+
 // Counter v holds how many pixels carry byte value v in one channel.
 using TCountTable = std::array<std::int32_t, 256>;
 
@@ -26,3 +28,5 @@ struct RasterCounts {
 
 inline constexpr const char* kCutShortMessage =
     "The metafile was cut short at its work budget: only what it drew until then is counted";
+
+}  // namespace rgbhist::histogram

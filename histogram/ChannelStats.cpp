@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace rgbhist::histogram {
+
 namespace {
 
 // Holds n times the sum of squares for up to 2^56 pixels, far beyond any
@@ -67,3 +69,5 @@ double Percent(std::uint64_t part, std::uint64_t whole) {
 ClippingFigures Clipping(const ChannelStats& stats) {
   return {stats.at0, Percent(stats.at0, stats.pixels), stats.at255, Percent(stats.at255, stats.pixels)};
 }
+
+}  // namespace rgbhist::histogram

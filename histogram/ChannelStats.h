@@ -6,6 +6,8 @@
 #include "histogram/ChannelCounts.h"
 #include "histogram/CountTotals.h"
 
+namespace rgbhist::histogram {
+
 // Summary of one channel's byte values, taken from its count table.
 struct ChannelStats {
   struct Values {
@@ -43,3 +45,5 @@ struct ClippingFigures {
 };
 
 ClippingFigures Clipping(const ChannelStats& stats);
+
+}  // namespace rgbhist::histogram

@@ -6,6 +6,8 @@
 #include "histogram/ChannelCounts.h"
 #include "histogram/CountTotals.h"
 
+namespace rgbhist::histogram {
+
 // The colour channels every report, chart and summary lists, in the order
 // they list them: red, green, blue. The counting fills them blue first, as
 // the bytes of a pixel lie; everything shown to people goes by this list.
@@ -25,3 +27,5 @@ inline constexpr std::array<ChannelInfo, 3> kChannels{{
     {Channel::Green, "green", "Green", 0x008000, &TChannelCounts::Green, &TChannelTotals::Green},
     {Channel::Blue, "blue", "Blue", 0x0000FF, &TChannelCounts::Blue, &TChannelTotals::Blue},
 }};
+
+}  // namespace rgbhist::histogram

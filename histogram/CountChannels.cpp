@@ -3,12 +3,16 @@
 #include "histogram/GraphicCounting.h"
 #include "picture/Picture.h"
 
-TChannelCounts CountChannels(const TPicture& picture, const MetafileRasterizer& rasterizer) {
+namespace rgbhist::histogram {
+
+TChannelCounts CountChannels(const picture::TPicture& picture, const picture::MetafileRasterizer& rasterizer) {
   return CountPicture(picture, rasterizer).counts;
 }
 
-RasterCounts CountPicture(const TPicture& picture, const MetafileRasterizer& rasterizer) {
-  const TGraphic* graphic = picture.Graphic();
+RasterCounts CountPicture(const picture::TPicture& picture, const picture::MetafileRasterizer& rasterizer) {
+  const picture::TGraphic* graphic = picture.Graphic();
   if (graphic == nullptr) return {};
   return CountGraphic(*graphic, rasterizer);
 }
+
+}  // namespace rgbhist::histogram

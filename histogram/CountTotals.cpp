@@ -1,5 +1,7 @@
 #include "histogram/CountTotals.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 template <typename Table>
@@ -26,3 +28,5 @@ TCountTotal Widen(const TCountTable& table) {
   AddTable(total, table);
   return total;
 }
+
+}  // namespace rgbhist::histogram

@@ -5,6 +5,8 @@
 
 #include "histogram/ChannelCounts.h"
 
+namespace rgbhist::histogram {
+
 // Counts that outgrow a picture's 32-bit counters: the sum of many pictures'
 // counts, as a data set's total is.
 using TCountTotal = std::array<std::uint64_t, 256>;
@@ -20,3 +22,5 @@ struct TChannelTotals {
 
 // A picture's table widened, to be summarised or summed as a total is.
 TCountTotal Widen(const TCountTable& table);
+
+}  // namespace rgbhist::histogram

@@ -12,12 +12,14 @@
 #include "picture/MetafileRasterizer.h"
 #include "picture/VisitGraphic.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 // Rows of 32-bit blue, green, red and alpha, as icons and rendered metafiles
 // hold them.
-DibLayout BgraLayout(int width, int height) {
-  DibLayout layout;
+dib::DibLayout BgraLayout(int width, int height) {
+  dib::DibLayout layout;
   layout.width = width;
   layout.height = height;
   layout.bitCount = 32;
@@ -27,7 +29,7 @@ DibLayout BgraLayout(int width, int height) {
 
 // Rows held in memory, counted in bands on as many threads as the picture
 // is worth (RowBands.h); the count is complete when this returns.
-TChannelCounts CountRowsInMemory(const DibLayout& layout, ChannelCounter::Pixels pixels,
+TChannelCounts CountRowsInMemory(const dib::DibLayout& layout, ChannelCounter::Pixels pixels,
                                  const std::function<const std::uint8_t*(int y)>& rowAt) {
   const std::uint64_t bytes = static_cast<std::uint64_t>(layout.stride) * static_cast<std::uint64_t>(layout.height);
   return CountRowsInBands(layout, pixels, PlanBands(bytes),
@@ -39,17 +41,17 @@ TChannelCounts CountRowsInMemory(const DibLayout& layout, ChannelCounter::Pixels
 RasterCounts CountPaintedBgra(int width, int height, const std::uint8_t* pixels) {
   RasterCounts result{{}, width, height};
   if (width == 0 || height == 0) return result;
-  const DibLayout layout = BgraLayout(width, height);
+  const dib::DibLayout layout = BgraLayout(width, height);
   result.counts = CountRowsInMemory(layout, ChannelCounter::Pixels::kPainted,
                                     [&](int y) { return pixels + static_cast<std::size_t>(y) * layout.stride; });
   return result;
 }
 
-RasterCounts CountBitmap(const TBitmap& bitmap) {
+RasterCounts CountBitmap(const picture::TBitmap& bitmap) {
   // The working copy shares the picture's rows and is only read, so the
   // picture is counted straight from its own memory and nothing it shows can
   // change.
-  TBitmap working;
+  picture::TBitmap working;
   working.Assign(bitmap);
   RasterCounts result{{}, working.Width(), working.Height()};
   if (working.Empty()) return result;
@@ -58,25 +60,25 @@ RasterCounts CountBitmap(const TBitmap& bitmap) {
   return result;
 }
 
-RasterCounts CountIcon(const TIcon& icon) {
-  const IconImage& image = icon.Image();
+RasterCounts CountIcon(const picture::TIcon& icon) {
+  const icon::IconImage& image = icon.Image();
   return CountPaintedBgra(image.width, image.height, image.bgra.data());
 }
 
 }  // namespace
 
-MetafileCount::MetafileCount(TMetafile metafile) : metafile_(std::move(metafile)) {
+MetafileCount::MetafileCount(picture::TMetafile metafile) : metafile_(std::move(metafile)) {
   if (metafile_.Empty()) return;
   size_ = MetafileRasterSize(metafile_.Width(), metafile_.Height());
   if (size_.width == 0 || size_.height == 0) return;
-  AllocatePixels(bgra_, static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height) * 4);
+  dib::AllocatePixels(bgra_, static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height) * 4);
 }
 
-RasterCounts MetafileCount::Run(const MetafileRasterizer& rasterizer) {
+RasterCounts MetafileCount::Run(const picture::MetafileRasterizer& rasterizer) {
   if (bgra_.empty()) return {{}, size_.width, size_.height};
-  const MetafileRendering rendering = rasterizer.Rasterize(metafile_, size_.width, size_.height, bgra_);
+  const picture::MetafileRendering rendering = rasterizer.Rasterize(metafile_, size_.width, size_.height, bgra_);
   RasterCounts result = CountPaintedBgra(size_.width, size_.height, bgra_.data());
-  result.cutShort = rendering == MetafileRendering::kCutShort;
+  result.cutShort = rendering == picture::MetafileRendering::kCutShort;
   return result;
 }
 
@@ -99,11 +101,14 @@ RasterSize MetafileRasterSize(int width, int height) {
   return {static_cast<int>(w), static_cast<int>(h)};
 }
 
-RasterCounts CountGraphic(const TGraphic& graphic, const MetafileRasterizer& rasterizer) {
-  return VisitGraphic(graphic,
-                      GraphicVisitor{
-                          [](const TBitmap& bitmap) { return CountBitmap(bitmap); },
-                          [](const TIcon& icon) { return CountIcon(icon); },
-                          [&rasterizer](const TMetafile& metafile) { return MetafileCount(metafile).Run(rasterizer); },
-                      });
+RasterCounts CountGraphic(const picture::TGraphic& graphic, const picture::MetafileRasterizer& rasterizer) {
+  return picture::VisitGraphic(graphic, picture::GraphicVisitor{
+                                            [](const picture::TBitmap& bitmap) { return CountBitmap(bitmap); },
+                                            [](const picture::TIcon& icon) { return CountIcon(icon); },
+                                            [&rasterizer](const picture::TMetafile& metafile) {
+                                              return MetafileCount(metafile).Run(rasterizer);
+                                            },
+                                        });
 }
+
+}  // namespace rgbhist::histogram

@@ -6,8 +6,12 @@
 #include "histogram/ChannelCounts.h"
 #include "picture/Metafile.h"
 
+namespace rgbhist::picture {
 class MetafileRasterizer;
 class TGraphic;
+}  // namespace rgbhist::picture
+
+namespace rgbhist::histogram {
 
 // A metafile is counted on a raster of its own size, unless that holds more
 // than this many pixels (4096 x 4096, 64 MiB at 4 bytes a pixel): then it is
@@ -29,11 +33,11 @@ RasterSize MetafileRasterSize(int width, int height);
 // picture may change meanwhile.
 class MetafileCount {
  public:
-  explicit MetafileCount(TMetafile metafile);
-  RasterCounts Run(const MetafileRasterizer& rasterizer);
+  explicit MetafileCount(picture::TMetafile metafile);
+  RasterCounts Run(const picture::MetafileRasterizer& rasterizer);
 
  private:
-  TMetafile metafile_;
+  picture::TMetafile metafile_;
   RasterSize size_;
   std::vector<std::uint8_t> bgra_;
 };
@@ -45,4 +49,6 @@ class MetafileCount {
 //     leaves clear, or with alpha above 0), their colour bytes as stored;
 //   a metafile: the pixels it paints when `rasterizer` renders it onto a
 //     transparent canvas (see kMaxMetafileRasterPixels), with their colour.
-RasterCounts CountGraphic(const TGraphic& graphic, const MetafileRasterizer& rasterizer);
+RasterCounts CountGraphic(const picture::TGraphic& graphic, const picture::MetafileRasterizer& rasterizer);
+
+}  // namespace rgbhist::histogram

@@ -6,9 +6,16 @@
 
 #include "histogram/PixelRaster.h"
 
+namespace rgbhist::dib {
 struct DibImage;
+}
+
+namespace rgbhist::picture {
 class MetafileRasterizer;
 class TGraphic;
+}  // namespace rgbhist::picture
+
+namespace rgbhist::histogram {
 
 // The pixels a histogram run counts of a graphic, kept so that any region of
 // them can be counted again: a 24-bit bitmap's own rows, shared with the
@@ -23,7 +30,7 @@ class TPictureRaster {
   TPictureRaster(const TPictureRaster&) = delete;
   TPictureRaster& operator=(const TPictureRaster&) = delete;
   // Throws as CountGraphic does.
-  static TPictureRaster FromGraphic(const TGraphic& graphic, const MetafileRasterizer& rasterizer);
+  static TPictureRaster FromGraphic(const picture::TGraphic& graphic, const picture::MetafileRasterizer& rasterizer);
 
   // Valid as long as this object lives and is not moved from.
   const TPixelRaster& Raster() const { return raster_; }
@@ -32,6 +39,8 @@ class TPictureRaster {
 
  private:
   TPixelRaster raster_;
-  std::shared_ptr<const DibImage> image_;
+  std::shared_ptr<const dib::DibImage> image_;
   std::vector<std::uint8_t> pixels_;
 };
+
+}  // namespace rgbhist::histogram

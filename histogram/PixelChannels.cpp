@@ -1,5 +1,7 @@
 #include "histogram/PixelChannels.h"
 
+namespace rgbhist::histogram {
+
 TPixelCounts& TPixelCounts::operator+=(const TPixelCounts& other) {
   for (const PixelChannelInfo& channel : kPixelChannels) {
     for (std::size_t v = 0; v < 256; ++v) (this->*channel.total)[v] += (other.*channel.total)[v];
@@ -13,3 +15,5 @@ TPixelCounts& TPixelCounts::operator-=(const TPixelCounts& other) {
   }
   return *this;
 }
+
+}  // namespace rgbhist::histogram

@@ -6,6 +6,8 @@
 #include "histogram/Channels.h"
 #include "histogram/CountTotals.h"
 
+namespace rgbhist::histogram {
+
 // Every channel a picture can be looked at by: the three colour channels,
 // and two derived from all three bytes of a pixel.
 enum class PixelChannel { Red, Green, Blue, Luminance, Value };
@@ -62,3 +64,5 @@ static_assert(kChannels[0].channel == Channel::Red && kChannels[1].channel == Ch
 constexpr const PixelChannelInfo& PixelChannelOf(PixelChannel channel) {
   return kPixelChannels[static_cast<std::size_t>(channel)];
 }
+
+}  // namespace rgbhist::histogram

@@ -4,6 +4,8 @@
 #include <future>
 #include <thread>
 
+namespace rgbhist::histogram {
+
 namespace {
 
 // 32-bit counters for one band: a band never holds more than 2^31 pixels.
@@ -119,3 +121,5 @@ std::vector<TPixelRect> RectDifference(const TPixelRect& from, const TPixelRect&
   add({inside.Right(), inside.top, from.Right() - inside.Right(), inside.height});
   return parts;
 }
+
+}  // namespace rgbhist::histogram

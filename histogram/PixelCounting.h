@@ -5,6 +5,8 @@
 #include "histogram/PixelChannels.h"
 #include "histogram/PixelRaster.h"
 
+namespace rgbhist::histogram {
+
 // Counts every pixel channel of the part of `rect` inside the raster, seeing
 // each pixel's three bytes together. Large areas are split into bands of
 // rows counted side by side on the processors the process may use.
@@ -14,3 +16,5 @@ TPixelCounts CountPixels(const TPixelRaster& raster, TPixelRect rect);
 // overlap (the rows above and below `cut`, then the pieces left and right of
 // it).
 std::vector<TPixelRect> RectDifference(const TPixelRect& from, const TPixelRect& cut);
+
+}  // namespace rgbhist::histogram

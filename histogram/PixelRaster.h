@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace rgbhist::histogram {
+
 // Rows of pixels as a picture holds them, read in place: 24-bit blue, green,
 // red, or 32-bit blue, green, red and alpha of which only the pixels with
 // alpha above 0 count (an icon's image, a rendered metafile).
@@ -43,3 +45,5 @@ struct TPixelRect {
 };
 
 inline TPixelRect WholeRaster(const TPixelRaster& raster) { return {0, 0, raster.width, raster.height}; }
+
+}  // namespace rgbhist::histogram

@@ -5,6 +5,8 @@
 
 #include "histogram/ChannelStats.h"
 
+namespace rgbhist::histogram {
+
 RangeStats ComputeRangeStats(const TCountTotal& table, ValueRange range) {
   range.low = std::clamp(range.low, 0, 255);
   range.high = std::clamp(range.high, 0, 255);
@@ -29,3 +31,5 @@ RangeStats ComputeRangeStats(const TCountTotal& table, ValueRange range) {
     stats.values = RangeStats::Values{within.values->mean, within.values->median, within.values->stddev};
   return stats;
 }
+
+}  // namespace rgbhist::histogram

@@ -5,6 +5,8 @@
 
 #include "histogram/CountTotals.h"
 
+namespace rgbhist::histogram {
+
 // Byte values low to high, both included.
 struct ValueRange {
   int low = 0;
@@ -31,3 +33,5 @@ struct RangeStats {
 
 // The range is clamped to 0..255 and put in order first.
 RangeStats ComputeRangeStats(const TCountTotal& table, ValueRange range);
+
+}  // namespace rgbhist::histogram

@@ -1,5 +1,7 @@
 #include "histogram/RegionCounter.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 std::int64_t TotalArea(const std::vector<TPixelRect>& parts) {
@@ -31,3 +33,5 @@ void TRegionCounter::SetRegion(TPixelRect region) {
 }
 
 void TRegionCounter::ClearRegion() { region_.reset(); }
+
+}  // namespace rgbhist::histogram

@@ -4,6 +4,8 @@
 
 #include "histogram/PixelCounting.h"
 
+namespace rgbhist::histogram {
+
 // The counts of a region of a raster that the user moves and resizes: each
 // change counts only the pixels that entered or left the region, unless
 // counting the new region afresh is cheaper. Without a region it gives the
@@ -27,3 +29,5 @@ class TRegionCounter {
   std::optional<TPixelRect> region_;
   TPixelCounts regionCounts_;
 };
+
+}  // namespace rgbhist::histogram

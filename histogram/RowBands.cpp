@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace rgbhist::histogram {
+
 namespace {
 
 int ProcessorsAllowed() {
@@ -93,7 +95,7 @@ void ForEachBand(int rows, const BandPlan& plan,
 }
 
 TChannelCounts CountRowsInBands(
-    const DibLayout& layout, ChannelCounter::Pixels pixels, const BandPlan& plan,
+    const dib::DibLayout& layout, ChannelCounter::Pixels pixels, const BandPlan& plan,
     const std::function<void(ChannelCounter& counter, int firstRow, int rowCount)>& addRows) {
   ChannelCounter::CheckPixelCount(layout.width, layout.height);
   // A counter for each thread, made by that thread when it takes its first band.
@@ -111,3 +113,5 @@ TChannelCounts CountRowsInBands(
   }
   return total;
 }
+
+}  // namespace rgbhist::histogram

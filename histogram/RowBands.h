@@ -7,6 +7,8 @@
 #include "histogram/ChannelCounter.h"
 #include "histogram/ChannelCounts.h"
 
+namespace rgbhist::histogram {
+
 // Work over a picture's rows cut into bands of neighbouring rows, taken in
 // turn by the calling thread and helper threads, each thread with state of
 // its own (a counter, a read buffer) and the results joined at the end:
@@ -44,5 +46,7 @@ void ForEachBand(int rows, const BandPlan& plan,
 // rowCount) adds a band's rows to its thread's counter, made for `layout`
 // and `pixels`, and the threads' counts are summed.
 TChannelCounts CountRowsInBands(
-    const DibLayout& layout, ChannelCounter::Pixels pixels, const BandPlan& plan,
+    const dib::DibLayout& layout, ChannelCounter::Pixels pixels, const BandPlan& plan,
     const std::function<void(ChannelCounter& counter, int firstRow, int rowCount)>& addRows);
+
+}  // namespace rgbhist::histogram

@@ -1,5 +1,7 @@
 #include "histogram/StatsFields.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 template <std::uint64_t ChannelStats::*Member>
@@ -31,3 +33,5 @@ const std::array<StatsField, 8> kStatsFields{{
     {"at0", "Count at 0", Count<&ChannelStats::at0>},
     {"at255", "Count at 255", Count<&ChannelStats::at255>},
 }};
+
+}  // namespace rgbhist::histogram

@@ -7,6 +7,8 @@
 
 #include "histogram/ChannelStats.h"
 
+namespace rgbhist::histogram {
+
 // Mean and standard deviation are given with this many decimals wherever
 // they are shown or written.
 inline constexpr int kStatsDecimals = 4;
@@ -24,3 +26,5 @@ struct StatsField {
 };
 
 extern const std::array<StatsField, 8> kStatsFields;
+
+}  // namespace rgbhist::histogram

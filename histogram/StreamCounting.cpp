@@ -16,12 +16,14 @@
 #include "picture/FileFormats.h"
 #include "picture/Graphic.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 // Hands the reader one scratch row and counts it as soon as it is filled.
-class CountingSink : public DibRowSink {
+class CountingSink : public dib::DibRowSink {
  public:
-  void Begin(const DibLayout& layout) override {
+  void Begin(const dib::DibLayout& layout) override {
     counter_.emplace(layout);
     row_.assign(layout.stride, 0);
   }
@@ -44,11 +46,11 @@ constexpr std::size_t kReadBytes = std::size_t{256} << 10;
 // into its own buffer and counted in place: every byte is copied once, from
 // the file into that buffer. Rows are counted in the file's order; whether
 // the picture is stored top row first does not change the counts.
-TChannelCounts CountUncompressedRows(const FileStream& file, const BmpFilePixels& pixels) {
-  const DibLayout& layout = pixels.info.layout;
-  if (file.Size() - pixels.offset < UncompressedBytesNeeded(pixels.info)) throw EReadError();
+TChannelCounts CountUncompressedRows(const base::FileStream& file, const dib::BmpFilePixels& pixels) {
+  const dib::DibLayout& layout = pixels.info.layout;
+  if (file.Size() - pixels.offset < dib::UncompressedBytesNeeded(pixels.info)) throw base::EReadError();
   const std::size_t stride = layout.stride;
-  const std::size_t lastRowBytes = RowPixelBytes(layout);
+  const std::size_t lastRowBytes = dib::RowPixelBytes(layout);
   const int chunkRows = static_cast<int>(std::max<std::size_t>(1, kReadBytes / std::max<std::size_t>(stride, 1)));
   return CountRowsInBands(layout, ChannelCounter::Pixels::kAll, PlanBands(pixels.info.imageBytes),
                           [&](ChannelCounter& counter, int firstRow, int rowCount) {
@@ -64,7 +66,7 @@ TChannelCounts CountUncompressedRows(const FileStream& file, const BmpFilePixels
                                 // Only the file's last row may lack its padding; a
                                 // file cut while it is read ends here.
                                 if (row + rows != layout.height || got < bytes - stride + lastRowBytes)
-                                  throw EReadError();
+                                  throw base::EReadError();
                                 std::memset(buffer.get() + got, 0, bytes - got);
                               }
                               for (int i = 0; i < rows; ++i)
@@ -76,32 +78,35 @@ TChannelCounts CountUncompressedRows(const FileStream& file, const BmpFilePixels
 
 }  // namespace
 
-RasterCounts CountBitmapStream(FileStream& file) {
-  const BmpFilePixels pixels = ReadBmpHeaders(file);
-  const DibLayout& layout = pixels.info.layout;
+RasterCounts CountBitmapStream(base::FileStream& file) {
+  const dib::BmpFilePixels pixels = dib::ReadBmpHeaders(file);
+  const dib::DibLayout& layout = pixels.info.layout;
   RasterCounts result{{}, layout.width, layout.height};
-  if (pixels.info.encoding == DibEncoding::kUncompressed && file.CanReadAt()) {
+  if (pixels.info.encoding == dib::DibEncoding::kUncompressed && file.CanReadAt()) {
     result.counts = CountUncompressedRows(file, pixels);
     return result;
   }
   CountingSink sink;
-  ReadBmpPixels(file, pixels, sink);
+  dib::ReadBmpPixels(file, pixels, sink);
   result.counts = sink.Result();
   return result;
 }
 
-RasterCounts CountFile(FileStream& file, const std::string& fileName, const MetafileRasterizer& rasterizer) {
-  std::unique_ptr<TGraphic> graphic = TFileFormatsList::Instance().ForFile(fileName).create();
-  if (graphic->Kind() == TGraphicKind::Bitmap) return CountBitmapStream(file);
+RasterCounts CountFile(base::FileStream& file, const std::string& fileName,
+                       const picture::MetafileRasterizer& rasterizer) {
+  std::unique_ptr<picture::TGraphic> graphic = picture::TFileFormatsList::Instance().ForFile(fileName).create();
+  if (graphic->Kind() == picture::TGraphicKind::Bitmap) return CountBitmapStream(file);
   // Icons and metafiles are small on disk: they are loaded whole, as the
   // window loads them, and counted by the window's own counting.
   graphic->LoadFromStream(file);
   return CountGraphic(*graphic, rasterizer);
 }
 
-RasterCounts CountFile(const std::string& fileName, const MetafileRasterizer& rasterizer) {
+RasterCounts CountFile(const std::string& fileName, const picture::MetafileRasterizer& rasterizer) {
   // An unknown extension fails before anything is opened, as in the window.
-  TFileFormatsList::Instance().ForFile(fileName);
-  FileStream file(fileName);
+  picture::TFileFormatsList::Instance().ForFile(fileName);
+  base::FileStream file(fileName);
   return CountFile(file, fileName, rasterizer);
 }
+
+}  // namespace rgbhist::histogram

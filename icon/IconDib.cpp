@@ -12,6 +12,8 @@
 #include "dib/DibPixels.h"
 #include "dib/PixelConversion.h"
 
+namespace rgbhist::icon {
+
 namespace {
 
 // A bitmap failure inside an icon is the icon's failure.
@@ -19,28 +21,29 @@ template <typename Step>
 auto AsIconStep(Step step) {
   try {
     return step();
-  } catch (const EInvalidGraphic&) {
-    Invalid(graphics_messages::kIconInvalid);
-  } catch (const EReadError&) {
-    Invalid(graphics_messages::kIconInvalid);
+  } catch (const base::EInvalidGraphic&) {
+    base::Invalid(base::messages::kIconInvalid);
+  } catch (const base::EReadError&) {
+    base::Invalid(base::messages::kIconInvalid);
   }
 }
 
-DibInfo ReadColorBitmapInfo(ByteReader& reader, int maxDimension) {
-  DibInfo info = AsIconStep([&] {
-    DibInfo read = ReadDibInfo(reader);
+dib::DibInfo ReadColorBitmapInfo(base::ByteReader& reader, int maxDimension) {
+  dib::DibInfo info = AsIconStep([&] {
+    dib::DibInfo read = dib::ReadDibInfo(reader);
     reader.Skip(read.skippedTableBytes);
     // The header's height counts the AND mask's rows too.
-    SetDibRows(read, read.layout.height / 2);
+    dib::SetDibRows(read, read.layout.height / 2);
     return read;
   });
-  if (info.encoding != DibEncoding::kUncompressed) Invalid(graphics_messages::kIconInvalid);
-  if (info.layout.width > maxDimension || info.layout.height > maxDimension) Invalid(graphics_messages::kIconInvalid);
+  if (info.encoding != dib::DibEncoding::kUncompressed) base::Invalid(base::messages::kIconInvalid);
+  if (info.layout.width > maxDimension || info.layout.height > maxDimension)
+    base::Invalid(base::messages::kIconInvalid);
   return info;
 }
 
-IconImage ToOpaqueBgra(const DibImage& color) {
-  const DibLayout& layout = color.layout;
+IconImage ToOpaqueBgra(const dib::DibImage& color) {
+  const dib::DibLayout& layout = color.layout;
   const auto width = static_cast<std::size_t>(layout.width);
   IconImage image;
   image.width = layout.width;
@@ -48,7 +51,7 @@ IconImage ToOpaqueBgra(const DibImage& color) {
   image.bgra.resize(width * 4 * static_cast<std::size_t>(layout.height));
   std::vector<std::uint8_t> bgr(width * 3);
   for (int y = 0; y < layout.height; ++y) {
-    ConvertRowToBgr24(layout, color.pixels.data() + static_cast<std::size_t>(y) * layout.stride, bgr.data());
+    dib::ConvertRowToBgr24(layout, color.pixels.data() + static_cast<std::size_t>(y) * layout.stride, bgr.data());
     std::uint8_t* out = image.bgra.data() + static_cast<std::size_t>(y) * width * 4;
     for (std::size_t x = 0; x < width; ++x) {
       std::copy_n(bgr.data() + 3 * x, 3, out + 4 * x);
@@ -61,8 +64,8 @@ IconImage ToOpaqueBgra(const DibImage& color) {
 // Takes a 32-bit image's alpha: its fourth byte, or the field of its alpha
 // mask. False, leaving the image alone, when there is no alpha or all of it
 // is 0: such icons were written for the AND mask alone.
-bool ApplyAlphaChannel(const DibImage& color, IconImage& image) {
-  const DibLayout& layout = color.layout;
+bool ApplyAlphaChannel(const dib::DibImage& color, IconImage& image) {
+  const dib::DibLayout& layout = color.layout;
   if (layout.bitCount != 32) return false;
   const std::uint32_t mask = layout.masks ? layout.masks->alpha : 0xFF000000u;
   if (mask == 0) return false;
@@ -75,7 +78,7 @@ bool ApplyAlphaChannel(const DibImage& color, IconImage& image) {
     const std::uint8_t* row = color.pixels.data() + static_cast<std::size_t>(y) * layout.stride;
     for (int x = 0; x < layout.width; ++x, ++i) {
       const std::uint8_t* p = row + 4 * static_cast<std::size_t>(x);
-      const std::uint32_t value = (LoadU32(p) & mask) >> shift;
+      const std::uint32_t value = (base::LoadU32(p) & mask) >> shift;
       alpha[i] = static_cast<std::uint8_t>(std::uint64_t{value} * 255 / maxValue);
       any = any || alpha[i] != 0;
     }
@@ -89,8 +92,8 @@ bool ApplyAlphaChannel(const DibImage& color, IconImage& image) {
 // colour pixel it would invert the screen; straight alpha cannot say that,
 // so those pixels are transparent too.) The mask's rows are in the colour
 // bitmap's order; rows or bytes the data do not hold stay opaque.
-void ApplyAndMask(std::span<const std::uint8_t> mask, const DibInfo& info, IconImage& image) {
-  const std::size_t stride = *DibStride(info.layout.width, 1);
+void ApplyAndMask(std::span<const std::uint8_t> mask, const dib::DibInfo& info, IconImage& image) {
+  const std::size_t stride = *dib::DibStride(info.layout.width, 1);
   for (int row = 0; row < info.layout.height; ++row) {
     const std::size_t start = static_cast<std::size_t>(row) * stride;
     if (start >= mask.size()) break;
@@ -107,13 +110,13 @@ void ApplyAndMask(std::span<const std::uint8_t> mask, const DibInfo& info, IconI
 }  // namespace
 
 IconImage DecodeIconDib(std::span<const std::uint8_t> data, int maxDimension) {
-  ByteReader reader(data);
-  const DibInfo info = ReadColorBitmapInfo(reader, maxDimension);
+  base::ByteReader reader(data);
+  const dib::DibInfo info = ReadColorBitmapInfo(reader, maxDimension);
   const auto pixels = data.subspan(reader.Position());
-  MemoryPixelSource source(pixels);
-  const DibImage color = AsIconStep([&] {
-    DibImageSink sink;
-    DecodeDibPixels(info, data.size(), source, sink);
+  dib::MemoryPixelSource source(pixels);
+  const dib::DibImage color = AsIconStep([&] {
+    dib::DibImageSink sink;
+    dib::DecodeDibPixels(info, data.size(), source, sink);
     return sink.Take();
   });
   IconImage image = ToOpaqueBgra(color);
@@ -122,3 +125,5 @@ IconImage DecodeIconDib(std::span<const std::uint8_t> data, int maxDimension) {
   }
   return image;
 }
+
+}  // namespace rgbhist::icon

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace rgbhist::icon {
+
 // The records of the Windows icon file format, with the field names of the
 // published structures; read field by field through ByteReader.
 
@@ -35,3 +37,5 @@ struct ICONDIRENTRY {
 inline constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
 
 }  // namespace ico
+
+}  // namespace rgbhist::icon

@@ -11,6 +11,8 @@
 #include "icon/IconFormat.h"
 #include "icon/PngReader.h"
 
+namespace rgbhist::icon {
+
 namespace {
 
 using namespace ico;
@@ -37,24 +39,24 @@ bool IsPng(std::span<const std::uint8_t> data) {
 // and wBitCount are often 0, and a cursor keeps its hot spot there.
 int StoredBitCount(std::span<const std::uint8_t> data) {
   if (IsPng(data)) return kDisplayBitCount;
-  ByteReader reader(data);
+  base::ByteReader reader(data);
   if (!reader.Has(16)) return 0;
   const std::uint32_t headerSize = reader.U32();
-  reader.Skip(headerSize == bmp::kCoreHeaderSize ? 6 : 10);
+  reader.Skip(headerSize == dib::bmp::kCoreHeaderSize ? 6 : 10);
   return reader.U16();
 }
 
-ICONDIR ReadIconDir(ByteReader& reader) {
+ICONDIR ReadIconDir(base::ByteReader& reader) {
   ICONDIR dir;
   dir.idReserved = reader.U16();
   dir.idType = reader.U16();
   dir.idCount = reader.U16();
   if (dir.idReserved != 0 || (dir.idType != kTypeIcon && dir.idType != kTypeCursor) || dir.idCount == 0)
-    Invalid(graphics_messages::kIconInvalid);
+    base::Invalid(base::messages::kIconInvalid);
   return dir;
 }
 
-ICONDIRENTRY ReadIconDirEntry(ByteReader& reader) {
+ICONDIRENTRY ReadIconDirEntry(base::ByteReader& reader) {
   ICONDIRENTRY entry;
   entry.bWidth = reader.U8();
   entry.bHeight = reader.U8();
@@ -69,17 +71,17 @@ ICONDIRENTRY ReadIconDirEntry(ByteReader& reader) {
 
 // Every entry's image must lie inside the file.
 std::vector<Candidate> ReadDirectory(std::span<const std::uint8_t> file) {
-  ByteReader reader(file);
+  base::ByteReader reader(file);
   const ICONDIR dir = ReadIconDir(reader);
   // The entries are read whole anyway; checking first keeps a short file
   // from sizing the list by its claim.
-  if (!reader.Has(std::size_t{dir.idCount} * ICONDIRENTRY::kSize)) throw EReadError();
+  if (!reader.Has(std::size_t{dir.idCount} * ICONDIRENTRY::kSize)) throw base::EReadError();
   std::vector<Candidate> candidates(dir.idCount);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const ICONDIRENTRY entry = ReadIconDirEntry(reader);
     const std::size_t offset = entry.dwImageOffset;
     const std::size_t size = entry.dwBytesInRes;
-    if (size == 0 || offset > file.size() || size > file.size() - offset) Invalid(graphics_messages::kIconInvalid);
+    if (size == 0 || offset > file.size() || size > file.size() - offset) base::Invalid(base::messages::kIconInvalid);
     Candidate& c = candidates[i];
     c.index = i;
     c.width = entry.bWidth == 0 ? 256 : entry.bWidth;
@@ -110,6 +112,8 @@ IconImage DecodeIcon(std::span<const std::uint8_t> file) {
   const Candidate& best = *std::min_element(candidates.begin(), candidates.end(), SuitsBetter);
   if (!IsPng(best.data)) return DecodeIconDib(best.data, kMaxIconDimension);
   std::optional<IconImage> image = DecodePng(best.data, kMaxIconDimension);
-  if (!image) Invalid(graphics_messages::kIconInvalid);
+  if (!image) base::Invalid(base::messages::kIconInvalid);
   return std::move(*image);
 }
+
+}  // namespace rgbhist::icon

@@ -5,6 +5,8 @@
 
 #include "icon/IconImage.h"
 
+namespace rgbhist::icon {
+
 // The largest width or height of an icon image that is decoded. Icons are
 // at most 256 x 256 by their directory; some files carry larger PNG images,
 // and this leaves room for them while bounding the memory a tiny compressed
@@ -18,3 +20,5 @@ inline constexpr int kMaxIconDimension = 1024;
 // ("Stream read error"); every other fault EInvalidGraphic ("Icon image is not
 // valid").
 IconImage DecodeIcon(std::span<const std::uint8_t> file);
+
+}  // namespace rgbhist::icon

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+namespace rgbhist::icon {
+
 // Owns libpng's read and info structures, for the icon's PNG images and for
 // rgbhist's PNG files. libpng reports through `onError`, which must not
 // return (it jumps back to the caller's setjmp), and `onWarning`, with
@@ -25,3 +27,5 @@ class PngReadStruct {
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
 };
+
+}  // namespace rgbhist::icon

@@ -8,6 +8,8 @@
 #include "base/Exception.h"
 #include "icon/PngReadStruct.h"
 
+namespace rgbhist::icon {
+
 namespace {
 
 // Ancillary chunks kept in memory at most, and the largest single chunk
@@ -64,7 +66,7 @@ bool ReadRows(png_structp png, png_bytepp rows) {
 
 std::optional<IconImage> DecodePng(std::span<const std::uint8_t> data, std::uint32_t maxDimension) {
   PngReadStruct reader(nullptr, OnError, OnWarning);
-  if (!reader.Ok()) throw EOutOfMemory();
+  if (!reader.Ok()) throw base::EOutOfMemory();
   PngInput input{data.data(), data.size(), 0};
   png_set_read_fn(reader.Png(), &input, ReadFromMemory);
   if (!ReadHeaderAsBgra(reader.Png(), reader.Info(), maxDimension)) return std::nullopt;
@@ -85,3 +87,5 @@ std::optional<IconImage> DecodePng(std::span<const std::uint8_t> data, std::uint
   if (!ReadRows(reader.Png(), rows.data())) return std::nullopt;
   return image;
 }
+
+}  // namespace rgbhist::icon

@@ -4,13 +4,15 @@
 #include "base/GraphicsErrors.h"
 #include "metafile/EmfRecordTypes.h"
 
+namespace rgbhist::metafile {
+
 namespace {
 
 // The Header object alone, without the extensions later versions add.
 constexpr std::uint32_t kMinHeaderSize = 88;
 constexpr std::size_t kSignatureOffset = 40;
 
-metafile::Rect ReadRectL(ByteReader& reader) {
+metafile::Rect ReadRectL(base::ByteReader& reader) {
   metafile::Rect r;
   r.left = reader.I32();
   r.top = reader.I32();
@@ -19,7 +21,7 @@ metafile::Rect ReadRectL(ByteReader& reader) {
   return r;
 }
 
-metafile::Size ReadSizeL(ByteReader& reader) {
+metafile::Size ReadSizeL(base::ByteReader& reader) {
   const std::int32_t cx = reader.I32();
   return metafile::Size{cx, reader.I32()};
 }
@@ -27,19 +29,19 @@ metafile::Size ReadSizeL(ByteReader& reader) {
 }  // namespace
 
 bool StartsLikeEmf(std::span<const std::uint8_t> data) {
-  return data.size() >= 4 && ByteReader(data).U32() == emf::EMR_HEADER;
+  return data.size() >= 4 && base::ByteReader(data).U32() == emf::EMR_HEADER;
 }
 
 EmfHeader ReadEmfHeader(std::span<const std::uint8_t> data) {
   // The signature decides first, so that a short file of another kind is
   // refused rather than taken for a cut-off metafile.
   if (data.size() >= kSignatureOffset + 4) {
-    ByteReader signature(data.subspan(kSignatureOffset, 4));
-    if (signature.U32() != emf::ENHMETA_SIGNATURE) Invalid(graphics_messages::kMetafileInvalid);
+    base::ByteReader signature(data.subspan(kSignatureOffset, 4));
+    if (signature.U32() != emf::ENHMETA_SIGNATURE) base::Invalid(base::messages::kMetafileInvalid);
   }
-  ByteReader reader(data);
+  base::ByteReader reader(data);
   EmfHeader header;
-  if (reader.U32() != emf::EMR_HEADER) Invalid(graphics_messages::kMetafileInvalid);
+  if (reader.U32() != emf::EMR_HEADER) base::Invalid(base::messages::kMetafileInvalid);
   header.size = reader.U32();
   header.bounds = ReadRectL(reader);
   header.frame = ReadRectL(reader);
@@ -53,13 +55,15 @@ EmfHeader ReadEmfHeader(std::span<const std::uint8_t> data) {
   header.millimeters = ReadSizeL(reader);
 
   if (header.size < kMinHeaderSize || header.size % 4 != 0 || header.size > header.bytes)
-    Invalid(graphics_messages::kMetafileInvalid);
+    base::Invalid(base::messages::kMetafileInvalid);
   // Every record takes at least 8 bytes; slot 0 of the object table is the
   // metafile itself, so a table has at least one entry.
   if (header.records < 1 || header.records > header.bytes / 8 || header.handles < 1)
-    Invalid(graphics_messages::kMetafileInvalid);
+    base::Invalid(base::messages::kMetafileInvalid);
   if (header.frame.right < header.frame.left || header.frame.bottom < header.frame.top)
-    Invalid(graphics_messages::kMetafileInvalid);
-  if (header.bytes > data.size()) throw EReadError();
+    base::Invalid(base::messages::kMetafileInvalid);
+  if (header.bytes > data.size()) throw base::EReadError();
   return header;
 }
+
+}  // namespace rgbhist::metafile

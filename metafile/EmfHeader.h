@@ -5,6 +5,8 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::metafile {
+
 // The EMR_HEADER record that opens an enhanced metafile (its Header object
 // and the extensions after it), as far as reading and playing need it.
 struct EmfHeader {
@@ -26,3 +28,5 @@ bool StartsLikeEmf(std::span<const std::uint8_t> data);
 // a wrong signature or sizes that disagree make the metafile invalid
 // (EInvalidGraphic).
 EmfHeader ReadEmfHeader(std::span<const std::uint8_t> data);
+
+}  // namespace rgbhist::metafile

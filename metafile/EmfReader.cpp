@@ -9,6 +9,8 @@
 #include "metafile/EmfRecords.h"
 #include "metafile/MetafileContentBuilder.h"
 
+namespace rgbhist::metafile {
+
 namespace {
 
 // The reference device of a header that gives no usable size: 96 dpi.
@@ -32,18 +34,20 @@ metafile::MetafileContent ReadEnhancedMetafile(std::span<const std::uint8_t> dat
   content.deviceUnitsPerMmY = PixelsPerMm(header.device.cy, header.millimeters.cy);
 
   const auto file = data.first(header.bytes);
-  ByteReader stream(file);
+  base::ByteReader stream(file);
   stream.Seek(header.size);
   while (stream.Remaining() > 0) {
     const std::size_t start = stream.Position();
-    if (!stream.Has(8)) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+    if (!stream.Has(8)) throw base::EInvalidGraphic(base::messages::kMetafileInvalid);
     const std::uint32_t type = stream.U32();
     const std::uint32_t size = stream.U32();
     if (size < 8 || size % 4 != 0 || size - 8 > stream.Remaining())
-      throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+      throw base::EInvalidGraphic(base::messages::kMetafileInvalid);
     stream.Skip(size - 8);
     if (type == emf::EMR_EOF) break;
     DecodeEmfRecord(builder, type, file.subspan(start, size));
   }
   return builder.Finish();
 }
+
+}  // namespace rgbhist::metafile

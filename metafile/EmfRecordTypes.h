@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace rgbhist::metafile {
+
 // RecordType of [MS-EMF]: the records this reader knows. Any other type is
 // skipped by its size.
 namespace emf {
@@ -107,3 +109,5 @@ inline constexpr std::uint32_t ENHMETA_STOCK_OBJECT = 0x80000000;
 inline constexpr std::uint32_t ENHMETA_SIGNATURE = 0x464D4520;
 
 }  // namespace emf
+
+}  // namespace rgbhist::metafile

@@ -15,7 +15,8 @@
 #include "metafile/LogObjectReader.h"
 #include "metafile/MetafileContentBuilder.h"
 
-using namespace metafile;
+namespace rgbhist::metafile {
+
 using namespace emf;
 
 namespace {
@@ -24,17 +25,17 @@ namespace {
 // coordinates out of any range the player could draw in.
 constexpr float kMaxTransformElement = 1e7f;
 
-Point ReadPointL(ByteReader& r) {
+Point ReadPointL(base::ByteReader& r) {
   const std::int32_t x = r.I32();
   return Point{x, r.I32()};
 }
 
-Size ReadSizeL(ByteReader& r) {
+Size ReadSizeL(base::ByteReader& r) {
   const std::int32_t cx = r.I32();
   return Size{cx, r.I32()};
 }
 
-Rect ReadRectL(ByteReader& r) {
+Rect ReadRectL(base::ByteReader& r) {
   Rect rect;
   rect.left = r.I32();
   rect.top = r.I32();
@@ -43,7 +44,7 @@ Rect ReadRectL(ByteReader& r) {
   return rect;
 }
 
-Area ReadArea(ByteReader& r) {
+Area ReadArea(base::ByteReader& r) {
   Area area;
   area.x = r.I32();
   area.y = r.I32();
@@ -52,9 +53,9 @@ Area ReadArea(ByteReader& r) {
   return area;
 }
 
-float ReadFloat(ByteReader& r) { return std::bit_cast<float>(r.U32()); }
+float ReadFloat(base::ByteReader& r) { return std::bit_cast<float>(r.U32()); }
 
-std::optional<XForm> ReadXForm(ByteReader& r) {
+std::optional<XForm> ReadXForm(base::ByteReader& r) {
   XForm x;
   for (float* element : {&x.m11, &x.m12, &x.m21, &x.m22, &x.dx, &x.dy}) {
     *element = ReadFloat(r);
@@ -158,7 +159,7 @@ class EmfDecoder {
     if (auto found = slices.find(key); found != slices.end()) return found->second;
     std::optional<Span> span;
     if (auto bytes = Slice(record_, offset, size)) {
-      ByteReader reader(*bytes);
+      base::ByteReader reader(*bytes);
       span = read(reader);
     }
     return slices[key] = span;
@@ -166,7 +167,7 @@ class EmfDecoder {
 
   MetafileContentBuilder& b_;
   std::span<const std::uint8_t> record_;
-  ByteReader r_;
+  base::ByteReader r_;
   Slices texts_;
   Slices spacings_;
 };
@@ -517,7 +518,7 @@ void EmfDecoder::FillRegion(RegionPaint paint, bool withBrush) {
     frame.cy = r_.I32();
   }
   if (!r_.Has(dataSize)) return;
-  ByteReader data = r_.Sub(dataSize);
+  base::ByteReader data = r_.Sub(dataSize);
   if (auto rects = b_.ReadRegionData(data)) b_.Add(metafile::FillRegion{*rects, brush, false, paint, frame});
 }
 
@@ -529,7 +530,7 @@ void EmfDecoder::SelectClipRegion() {
     return b_.Add(metafile::SelectClipRegion{mode, {}, false});
   }
   if (!r_.Has(dataSize)) return;
-  ByteReader data = r_.Sub(dataSize);
+  base::ByteReader data = r_.Sub(dataSize);
   if (auto rects = b_.ReadRegionData(data)) b_.Add(metafile::SelectClipRegion{mode, *rects, false});
 }
 
@@ -720,7 +721,7 @@ void EmfDecoder::EmrText(bool wide) {
   // The strings of EMR_POLYTEXTOUT may share their bytes; what they share
   // is decoded once.
   const std::uint64_t stringBytes = std::uint64_t{chars} * (wide ? 2 : 1);
-  auto text = Shared(texts_, offString, stringBytes, [&](ByteReader& reader) {
+  auto text = Shared(texts_, offString, stringBytes, [&](base::ByteReader& reader) {
     return wide ? b_.ReadTextW(reader, chars) : b_.ReadTextA(reader, chars);
   });
   if (!text) return;
@@ -731,7 +732,7 @@ void EmfDecoder::EmrText(bool wide) {
   if (offDx != 0 && text->count > 0) {
     const std::uint32_t values = text->count * perChar;
     auto read = Shared(spacings_, offDx, std::uint64_t{values} * 4,
-                       [&](ByteReader& reader) { return b_.ReadDx(reader, values, 4); });
+                       [&](base::ByteReader& reader) { return b_.ReadDx(reader, values, 4); });
     if (read) dx = *read;
   }
   const std::uint32_t kept = dx.count == 0 ? options & ~gdi::ETO_PDY : options;
@@ -743,7 +744,9 @@ void EmfDecoder::EmrText(bool wide) {
 void DecodeEmfRecord(MetafileContentBuilder& builder, std::uint32_t type, std::span<const std::uint8_t> record) {
   try {
     EmfDecoder(builder, record).Decode(type);
-  } catch (const EReadError&) {
+  } catch (const base::EReadError&) {
     // The record is shorter than its fields: dropped, as GDI skips it.
   }
 }
+
+}  // namespace rgbhist::metafile

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace rgbhist::metafile {
+
 // Values of the GDI enumerations that both metafile formats carry, with the
 // names [MS-WMF] and [MS-EMF] give them. The reader validates against them and
 // the player interprets them.
@@ -178,3 +180,5 @@ inline constexpr std::uint32_t DC_PEN = 19;
 inline constexpr std::uint32_t kStockObjectCount = 20;
 
 }  // namespace gdi
+
+}  // namespace rgbhist::metafile

@@ -2,19 +2,19 @@
 
 #include "metafile/GdiConstants.h"
 
-using namespace metafile;
+namespace rgbhist::metafile {
 
 namespace {
 
 bool Enhanced(MetafileKind format) { return format == MetafileKind::Enhanced; }
 
-std::uint32_t Unsigned(ByteReader& r, MetafileKind format) { return Enhanced(format) ? r.U32() : r.U16(); }
+std::uint32_t Unsigned(base::ByteReader& r, MetafileKind format) { return Enhanced(format) ? r.U32() : r.U16(); }
 
-std::int32_t Signed(ByteReader& r, MetafileKind format) { return Enhanced(format) ? r.I32() : r.I16(); }
+std::int32_t Signed(base::ByteReader& r, MetafileKind format) { return Enhanced(format) ? r.I32() : r.I16(); }
 
 }  // namespace
 
-LogPen ReadLogPen(ByteReader& r, MetafileKind format) {
+LogPen ReadLogPen(base::ByteReader& r, MetafileKind format) {
   // PenStyle, Width (a point whose y is unused), ColorRef.
   std::uint32_t style = Unsigned(r, format);
   const std::int32_t width = Signed(r, format);
@@ -24,7 +24,7 @@ LogPen ReadLogPen(ByteReader& r, MetafileKind format) {
   return LogPen{style, width > 0 ? width : 0, color, {}};
 }
 
-LogBrush ReadLogBrush(ByteReader& r, MetafileKind format) {
+LogBrush ReadLogBrush(base::ByteReader& r, MetafileKind format) {
   // BrushStyle, ColorRef, BrushHatch. Only solid, null and hatched brushes
   // are made this way; anything else is taken as solid.
   std::uint32_t style = Unsigned(r, format);
@@ -35,7 +35,7 @@ LogBrush ReadLogBrush(ByteReader& r, MetafileKind format) {
   return LogBrush{style, color, hatch, -1};
 }
 
-LogFont ReadLogFont(ByteReader& r, MetafileKind format) {
+LogFont ReadLogFont(base::ByteReader& r, MetafileKind format) {
   LogFont font;
   font.height = Signed(r, format);
   font.width = Signed(r, format);
@@ -59,3 +59,5 @@ LogFont ReadLogFont(ByteReader& r, MetafileKind format) {
   }
   return font;
 }
+
+}  // namespace rgbhist::metafile

@@ -11,16 +11,18 @@
 #include "dib/PixelConversion.h"
 #include "metafile/GdiConstants.h"
 
+namespace rgbhist::metafile {
+
 namespace {
 
 // Turns each row the DIB reader hands over into 0xAARRGGBB pixels as soon as
 // it is complete, so that decoding holds one row of the file's form besides
 // the result.
-class ArgbSink : public DibRowSink {
+class ArgbSink : public dib::DibRowSink {
  public:
   ArgbSink(MetafileDib& out, bool keepAlpha) : out_(out), keepAlpha_(keepAlpha) {}
 
-  void Begin(const DibLayout& layout) override {
+  void Begin(const dib::DibLayout& layout) override {
     layout_ = &layout;
     auto& bitmap = out_.bitmap;
     bitmap.width = layout.width;
@@ -33,7 +35,7 @@ class ArgbSink : public DibRowSink {
   }
   std::uint8_t* Row(int) override { return row_.data(); }
   void RowDone(int y) override {
-    ConvertRowToBgr24(*layout_, row_.data(), bgr_.data());
+    dib::ConvertRowToBgr24(*layout_, row_.data(), bgr_.data());
     auto& bitmap = out_.bitmap;
     const auto width = static_cast<std::size_t>(bitmap.width);
     std::uint32_t* target = bitmap.pixels.data() + static_cast<std::size_t>(y) * width;
@@ -49,7 +51,7 @@ class ArgbSink : public DibRowSink {
  private:
   MetafileDib& out_;
   bool keepAlpha_;
-  const DibLayout* layout_ = nullptr;
+  const dib::DibLayout* layout_ = nullptr;
   std::vector<std::uint8_t> row_;
   std::vector<std::uint8_t> bgr_;
 };
@@ -68,11 +70,11 @@ std::optional<MetafileDibSource> ReadMetafileDib(std::span<const std::uint8_t> i
                                                  std::uint32_t usage, std::optional<std::int32_t> rows) {
   if (usage != gdi::DIB_RGB_COLORS) return std::nullopt;
   try {
-    ByteReader header(info);
-    MetafileDibSource source{ReadDibInfo(header), bits, std::uint64_t(info.size()) + bits.size()};
-    if (rows) SetDibRows(source.info, *rows);
+    base::ByteReader header(info);
+    MetafileDibSource source{dib::ReadDibInfo(header), bits, std::uint64_t(info.size()) + bits.size()};
+    if (rows) dib::SetDibRows(source.info, *rows);
     return source;
-  } catch (const Exception&) {
+  } catch (const base::Exception&) {
     return std::nullopt;  // not a valid DIB: the record or brush is dropped
   }
 }
@@ -80,15 +82,16 @@ std::optional<MetafileDibSource> ReadMetafileDib(std::span<const std::uint8_t> i
 std::optional<MetafileDibSource> ReadMetafileMonoDib(std::span<const std::uint8_t> info,
                                                      std::span<const std::uint8_t> bits) {
   try {
-    ByteReader header(info);
+    base::ByteReader header(info);
     // The table, which DIB_PAL_INDICES leaves out, would start right after
     // the header: none is read.
-    const std::uint64_t headerSize = info.size() >= 4 ? ByteReader(info).U32() : 0;
-    MetafileDibSource source{ReadDibInfo(header, headerSize), bits, std::uint64_t(info.size()) + bits.size()};
-    if (source.info.layout.bitCount != 1 || source.info.encoding != DibEncoding::kUncompressed) return std::nullopt;
-    source.info.layout.colorTable = {RgbQuad{0, 0, 0, 0}, RgbQuad{255, 255, 255, 0}};
+    const std::uint64_t headerSize = info.size() >= 4 ? base::ByteReader(info).U32() : 0;
+    MetafileDibSource source{dib::ReadDibInfo(header, headerSize), bits, std::uint64_t(info.size()) + bits.size()};
+    if (source.info.layout.bitCount != 1 || source.info.encoding != dib::DibEncoding::kUncompressed)
+      return std::nullopt;
+    source.info.layout.colorTable = {dib::RgbQuad{0, 0, 0, 0}, dib::RgbQuad{255, 255, 255, 0}};
     return source;
-  } catch (const Exception&) {
+  } catch (const base::Exception&) {
     return std::nullopt;
   }
 }
@@ -96,14 +99,14 @@ std::optional<MetafileDibSource> ReadMetafileMonoDib(std::span<const std::uint8_
 std::optional<MetafileDibSource> ReadMetafilePackedDib(std::span<const std::uint8_t> packed, std::uint32_t usage) {
   if (usage != gdi::DIB_RGB_COLORS) return std::nullopt;
   try {
-    ByteReader reader(packed);
-    MetafileDibSource source{ReadDibInfo(reader), {}, packed.size()};
+    base::ByteReader reader(packed);
+    MetafileDibSource source{dib::ReadDibInfo(reader), {}, packed.size()};
     // The pixel data follow the colour table, past entries no pixel can
     // address.
     reader.Skip(source.info.skippedTableBytes);
     source.bits = packed.subspan(reader.Position());
     return source;
-  } catch (const Exception&) {
+  } catch (const base::Exception&) {
     return std::nullopt;
   }
 }
@@ -113,10 +116,12 @@ std::optional<MetafileDib> DecodeMetafileDib(const MetafileDibSource& source, bo
     MetafileDib out;
     out.bottomUp = !source.info.topDown;
     ArgbSink sink(out, keepAlpha);
-    MemoryPixelSource pixels(source.bits);
-    DecodeDibPixels(source.info, source.heldBytes, pixels, sink);
+    dib::MemoryPixelSource pixels(source.bits);
+    dib::DecodeDibPixels(source.info, source.heldBytes, pixels, sink);
     return out;
-  } catch (const Exception&) {
+  } catch (const base::Exception&) {
     return std::nullopt;
   }
 }
+
+}  // namespace rgbhist::metafile

@@ -7,6 +7,8 @@
 #include "dib/DibInfo.h"
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::metafile {
+
 // A DIB carried by a bitmap record or a pattern brush, decoded for playing.
 struct MetafileDib {
   metafile::MetafileBitmap bitmap;
@@ -17,7 +19,7 @@ struct MetafileDib {
 
 // A DIB whose header was read and checked, ready to decode.
 struct MetafileDibSource {
-  DibInfo info;
+  dib::DibInfo info;
   std::span<const std::uint8_t> bits;
   // Header, table and bits together: what a run-length DIB may expand from.
   std::uint64_t heldBytes = 0;
@@ -48,3 +50,5 @@ std::optional<MetafileDibSource> ReadMetafilePackedDib(std::span<const std::uint
 // a 32-bit DIB is premultiplied alpha, as EMR_ALPHABLEND with AC_SRC_ALPHA
 // reads it; everywhere else it is ignored.
 std::optional<MetafileDib> DecodeMetafileDib(const MetafileDibSource& source, bool keepAlpha = false);
+
+}  // namespace rgbhist::metafile

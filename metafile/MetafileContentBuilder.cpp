@@ -10,8 +10,7 @@
 #include "metafile/MetafileBitmap.h"
 #include "metafile/MetafileLimits.h"
 
-using namespace metafile;
-namespace limits = metafile_limits;
+namespace rgbhist::metafile {
 
 namespace {
 
@@ -87,7 +86,7 @@ bool MetafileContentBuilder::Fits(std::size_t poolSize, std::uint32_t count) con
   return count <= limits::kMaxPointsPerRecord && poolSize <= std::numeric_limits<std::uint32_t>::max() - count;
 }
 
-std::optional<Span> MetafileContentBuilder::ReadPointsL(ByteReader& reader, std::uint32_t count) {
+std::optional<Span> MetafileContentBuilder::ReadPointsL(base::ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.points;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 8)) return std::nullopt;
   memory_.Grow(pool, count);
@@ -99,7 +98,7 @@ std::optional<Span> MetafileContentBuilder::ReadPointsL(ByteReader& reader, std:
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadPointsS(ByteReader& reader, std::uint32_t count) {
+std::optional<Span> MetafileContentBuilder::ReadPointsS(base::ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.points;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 4)) return std::nullopt;
   memory_.Grow(pool, count);
@@ -111,7 +110,7 @@ std::optional<Span> MetafileContentBuilder::ReadPointsS(ByteReader& reader, std:
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadPolyCounts(ByteReader& reader, std::uint32_t count, int bytesEach,
+std::optional<Span> MetafileContentBuilder::ReadPolyCounts(base::ByteReader& reader, std::uint32_t count, int bytesEach,
                                                            std::uint64_t& total) {
   auto& pool = content_.polyCounts;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * static_cast<std::size_t>(bytesEach)))
@@ -127,7 +126,7 @@ std::optional<Span> MetafileContentBuilder::ReadPolyCounts(ByteReader& reader, s
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadPointTypes(ByteReader& reader, std::uint32_t count) {
+std::optional<Span> MetafileContentBuilder::ReadPointTypes(base::ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.pointTypes;
   if (!Fits(pool.size(), count) || !reader.Has(count)) return std::nullopt;
   memory_.Grow(pool, count);
@@ -137,7 +136,7 @@ std::optional<Span> MetafileContentBuilder::ReadPointTypes(ByteReader& reader, s
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadRegionData(ByteReader& reader) {
+std::optional<Span> MetafileContentBuilder::ReadRegionData(base::ByteReader& reader) {
   // RegionDataHeader: Size (32), Type (RDH_RECTANGLES = 1), CountRects,
   // RgnSize, Bounds; then the rectangles.
   if (!reader.Has(32)) return std::nullopt;
@@ -163,7 +162,7 @@ std::optional<Span> MetafileContentBuilder::ReadRegionData(ByteReader& reader) {
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadWmfRegion(ByteReader& reader) {
+std::optional<Span> MetafileContentBuilder::ReadWmfRegion(base::ByteReader& reader) {
   // nextInChain, ObjectType (6), ObjectCount, RegionSize, ScanCount, maxScan,
   // Bounds; then the scans: Count, Top, Bottom, Count / 2 (left, right)
   // pairs, Count again.
@@ -205,7 +204,7 @@ std::optional<Span> MetafileContentBuilder::ReadWmfRegion(ByteReader& reader) {
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadTextW(ByteReader& reader, std::uint32_t count) {
+std::optional<Span> MetafileContentBuilder::ReadTextW(base::ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.text;
   count = std::min(count, limits::kMaxTextChars);
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 2)) return std::nullopt;
@@ -215,7 +214,7 @@ std::optional<Span> MetafileContentBuilder::ReadTextW(ByteReader& reader, std::u
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadTextA(ByteReader& reader, std::uint32_t count) {
+std::optional<Span> MetafileContentBuilder::ReadTextA(base::ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.text;
   count = std::min(count, limits::kMaxTextChars);
   if (!Fits(pool.size(), count) || !reader.Has(count)) return std::nullopt;
@@ -225,7 +224,7 @@ std::optional<Span> MetafileContentBuilder::ReadTextA(ByteReader& reader, std::u
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadDx(ByteReader& reader, std::uint32_t count, int bytesEach) {
+std::optional<Span> MetafileContentBuilder::ReadDx(base::ByteReader& reader, std::uint32_t count, int bytesEach) {
   auto& pool = content_.dx;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * static_cast<std::size_t>(bytesEach)))
     return std::nullopt;
@@ -235,7 +234,7 @@ std::optional<Span> MetafileContentBuilder::ReadDx(ByteReader& reader, std::uint
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadDashes(ByteReader& reader, std::uint32_t count) {
+std::optional<Span> MetafileContentBuilder::ReadDashes(base::ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.dashes;
   if (count > limits::kMaxDashEntries || !Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 4))
     return std::nullopt;
@@ -245,7 +244,7 @@ std::optional<Span> MetafileContentBuilder::ReadDashes(ByteReader& reader, std::
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadVertices(ByteReader& reader, std::uint32_t count) {
+std::optional<Span> MetafileContentBuilder::ReadVertices(base::ByteReader& reader, std::uint32_t count) {
   auto& pool = content_.vertices;
   if (!Fits(pool.size(), count) || !reader.Has(std::size_t{count} * 16)) return std::nullopt;
   memory_.Grow(pool, count);
@@ -263,7 +262,7 @@ std::optional<Span> MetafileContentBuilder::ReadVertices(ByteReader& reader, std
   return Append(pool, start);
 }
 
-std::optional<Span> MetafileContentBuilder::ReadVertexIndices(ByteReader& reader, std::uint32_t figures,
+std::optional<Span> MetafileContentBuilder::ReadVertexIndices(base::ByteReader& reader, std::uint32_t figures,
                                                               std::uint32_t perFigure, std::uint32_t vertexCount) {
   auto& pool = content_.vertexIndices;
   if (figures > limits::kMaxPointsPerRecord) return std::nullopt;
@@ -380,3 +379,5 @@ void MetafileContentBuilder::RestoreDC(std::int32_t savedDC) {
   depth_ = static_cast<std::uint32_t>(target);
   if (pops > 0) Add(metafile::RestoreDC{pops});
 }
+
+}  // namespace rgbhist::metafile

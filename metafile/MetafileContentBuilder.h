@@ -11,6 +11,8 @@
 #include "metafile/MetafileMemory.h"
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::metafile {
+
 // What the EMF and WMF readers share while they decode records: the pools a
 // record's points, counts and strings go to (each read checked against the
 // record's bytes and the caps before anything is allocated), the object table
@@ -33,28 +35,28 @@ class MetafileContentBuilder {
 
   // ---- Pools. Each reads `count` items from the reader, or returns nothing
   // (and reads nothing) when the reader does not hold them or a cap says no.
-  std::optional<metafile::Span> ReadPointsL(ByteReader& reader, std::uint32_t count);  // PointL: 2 x int32
-  std::optional<metafile::Span> ReadPointsS(ByteReader& reader, std::uint32_t count);  // PointS: 2 x int16
+  std::optional<metafile::Span> ReadPointsL(base::ByteReader& reader, std::uint32_t count);  // PointL: 2 x int32
+  std::optional<metafile::Span> ReadPointsS(base::ByteReader& reader, std::uint32_t count);  // PointS: 2 x int16
   // Polygon point counts of `bytesEach` (2 or 4) bytes; `total` gets their sum.
-  std::optional<metafile::Span> ReadPolyCounts(ByteReader& reader, std::uint32_t count, int bytesEach,
+  std::optional<metafile::Span> ReadPolyCounts(base::ByteReader& reader, std::uint32_t count, int bytesEach,
                                                std::uint64_t& total);
-  std::optional<metafile::Span> ReadPointTypes(ByteReader& reader, std::uint32_t count);
+  std::optional<metafile::Span> ReadPointTypes(base::ByteReader& reader, std::uint32_t count);
   // RegionData (RGNDATAHEADER and its rectangles).
-  std::optional<metafile::Span> ReadRegionData(ByteReader& reader);
+  std::optional<metafile::Span> ReadRegionData(base::ByteReader& reader);
   // A WMF Region object: its scans, each a band of (left, right) pairs.
-  std::optional<metafile::Span> ReadWmfRegion(ByteReader& reader);
-  std::optional<metafile::Span> ReadRectsS(ByteReader& reader, std::uint32_t count);
+  std::optional<metafile::Span> ReadWmfRegion(base::ByteReader& reader);
+  std::optional<metafile::Span> ReadRectsS(base::ByteReader& reader, std::uint32_t count);
   // Strings, cut to metafile_limits::kMaxTextChars.
-  std::optional<metafile::Span> ReadTextW(ByteReader& reader, std::uint32_t count);
-  std::optional<metafile::Span> ReadTextA(ByteReader& reader, std::uint32_t count);
+  std::optional<metafile::Span> ReadTextW(base::ByteReader& reader, std::uint32_t count);
+  std::optional<metafile::Span> ReadTextA(base::ByteReader& reader, std::uint32_t count);
   // Spacing values of `bytesEach` (2 or 4) bytes.
-  std::optional<metafile::Span> ReadDx(ByteReader& reader, std::uint32_t count, int bytesEach);
-  std::optional<metafile::Span> ReadDashes(ByteReader& reader, std::uint32_t count);
+  std::optional<metafile::Span> ReadDx(base::ByteReader& reader, std::uint32_t count, int bytesEach);
+  std::optional<metafile::Span> ReadDashes(base::ByteReader& reader, std::uint32_t count);
   // TriVertex objects, then `count` figures of `perFigure` vertex indices,
   // each index below the vertex count.
-  std::optional<metafile::Span> ReadVertices(ByteReader& reader, std::uint32_t count);
-  std::optional<metafile::Span> ReadVertexIndices(ByteReader& reader, std::uint32_t figures, std::uint32_t perFigure,
-                                                  std::uint32_t vertexCount);
+  std::optional<metafile::Span> ReadVertices(base::ByteReader& reader, std::uint32_t count);
+  std::optional<metafile::Span> ReadVertexIndices(base::ByteReader& reader, std::uint32_t figures,
+                                                  std::uint32_t perFigure, std::uint32_t vertexCount);
   // A DIB decoded into `bitmaps`, or nothing when it is not valid (see
   // ReadMetafileDib).
   struct DibRef {
@@ -104,3 +106,5 @@ class MetafileContentBuilder {
   std::set<std::uint32_t> freeSlots_;  // freed slots below slots_.size(), for WMF's lowest-free rule
   std::uint32_t depth_ = 0;            // SaveDCs not yet restored
 };
+
+}  // namespace rgbhist::metafile

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace rgbhist::metafile {
+
 // The caps a metafile is read under. A metafile is a program for the player,
 // so every one bounds what a hostile file can make the reader or the player do.
-namespace metafile_limits {
+namespace limits {
 
 // All the memory one metafile may hold: the file's bytes while it is read
 // (metafiles are read whole), and everything decoded from them that the
@@ -43,4 +45,6 @@ inline constexpr std::uint32_t kMaxSaveDepth = 256;
 // Dash entries of one PS_USERSTYLE pen (GDI takes at most 16).
 inline constexpr std::uint32_t kMaxDashEntries = 16;
 
-}  // namespace metafile_limits
+}  // namespace limits
+
+}  // namespace rgbhist::metafile

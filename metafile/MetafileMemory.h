@@ -7,6 +7,8 @@
 #include "base/GraphicsErrors.h"
 #include "metafile/MetafileLimits.h"
 
+namespace rgbhist::metafile {
+
 // The memory one metafile holds while it is read: the file's bytes and all
 // that is decoded from them, counted as it is reserved, before it is
 // allocated. Past metafile_limits::kMaxMetafileBytes the load fails with
@@ -16,10 +18,10 @@ class MetafileMemory {
   explicit MetafileMemory(std::uint64_t fileBytes) { Charge(fileBytes); }
 
   std::uint64_t Held() const { return held_; }
-  std::uint64_t Left() const { return metafile_limits::kMaxMetafileBytes - held_; }
+  std::uint64_t Left() const { return limits::kMaxMetafileBytes - held_; }
 
   void Charge(std::uint64_t bytes) {
-    if (bytes > Left()) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+    if (bytes > Left()) throw base::EInvalidGraphic(base::messages::kMetafileInvalid);
     held_ += bytes;
   }
   void Release(std::uint64_t bytes) { held_ -= std::min(bytes, held_); }
@@ -34,7 +36,7 @@ class MetafileMemory {
     const std::uint64_t old = pool.capacity();
     if (need <= old) return;
     const std::uint64_t room = Left() / sizeof(T);
-    if (need > room) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+    if (need > room) throw base::EInvalidGraphic(base::messages::kMetafileInvalid);
     pool.reserve(static_cast<std::size_t>(std::min(std::max({need, 2 * old, std::uint64_t{16}}), room)));
     held_ += (pool.capacity() - old) * sizeof(T);
   }
@@ -42,3 +44,5 @@ class MetafileMemory {
  private:
   std::uint64_t held_ = 0;
 };
+
+}  // namespace rgbhist::metafile

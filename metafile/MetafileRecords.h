@@ -6,13 +6,14 @@
 #include <variant>
 #include <vector>
 
+namespace rgbhist::metafile {
+
 // A metafile as the reader leaves it: both formats' records decoded into one
 // vocabulary of device-context operations. Every count, index and slice in it
 // was checked when the file was read, so the player can walk it as it is:
 // a slice (`Span`) always lies inside its pool, an object id inside
 // `objects`, a bitmap id inside `bitmaps`, and a RestoreDC never pops more
 // states than were saved.
-namespace metafile {
 
 struct Point {
   std::int32_t x = 0;
@@ -400,4 +401,4 @@ struct MetafileContent {
   std::vector<std::uint32_t> vertexIndices;
 };
 
-}  // namespace metafile
+}  // namespace rgbhist::metafile

@@ -6,8 +6,12 @@
 #include "metafile/WmfHeader.h"
 #include "metafile/WmfReader.h"
 
+namespace rgbhist::metafile {
+
 metafile::MetafileContent ReadMetafile(std::span<const std::uint8_t> data) {
   if (StartsLikeEmf(data)) return ReadEnhancedMetafile(data);
   if (StartsLikePlaceableWmf(data)) return ReadPlaceableMetafile(data);
-  throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+  throw base::EInvalidGraphic(base::messages::kMetafileInvalid);
 }
+
+}  // namespace rgbhist::metafile

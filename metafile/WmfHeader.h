@@ -5,6 +5,8 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::metafile {
+
 // The two headers that open a placeable Windows metafile: the 22-byte
 // placeable header (META_PLACEABLE) and the META_HEADER record after it.
 struct WmfHeader {
@@ -24,3 +26,5 @@ bool StartsLikePlaceableWmf(std::span<const std::uint8_t> data);
 // them, or shorter than META_HEADER's Size, is a read error (EReadError); a
 // wrong checksum or header field makes the metafile invalid (EInvalidGraphic).
 WmfHeader ReadWmfHeader(std::span<const std::uint8_t> data);
+
+}  // namespace rgbhist::metafile

@@ -7,6 +7,8 @@
 #include "metafile/WmfRecordTypes.h"
 #include "metafile/WmfRecords.h"
 
+namespace rgbhist::metafile {
+
 namespace {
 
 constexpr double kMmPerInch = 25.4;
@@ -25,18 +27,20 @@ metafile::MetafileContent ReadPlaceableMetafile(std::span<const std::uint8_t> da
   content.unitsPerInch = header.unitsPerInch;
 
   const auto file = data.subspan(kPlaceableHeaderSize, std::size_t{header.sizeWords} * 2);
-  ByteReader stream(file);
+  base::ByteReader stream(file);
   stream.Seek(kMetaHeaderSize);
   while (stream.Remaining() > 0) {
     const std::size_t start = stream.Position();
-    if (!stream.Has(std::size_t{kRecordHeaderWords} * 2)) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+    if (!stream.Has(std::size_t{kRecordHeaderWords} * 2)) throw base::EInvalidGraphic(base::messages::kMetafileInvalid);
     const std::uint32_t words = stream.U32();
     const std::uint16_t function = stream.U16();
     if (words < kRecordHeaderWords || std::uint64_t{words - kRecordHeaderWords} * 2 > stream.Remaining())
-      throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
+      throw base::EInvalidGraphic(base::messages::kMetafileInvalid);
     stream.Skip(std::size_t{words - kRecordHeaderWords} * 2);
     if (function == wmf::META_EOF) break;
     DecodeWmfRecord(builder, function, file.subspan(start, std::size_t{words} * 2));
   }
   return builder.Finish();
 }
+
+}  // namespace rgbhist::metafile

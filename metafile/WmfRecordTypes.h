@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace rgbhist::metafile {
+
 // RecordType of [MS-WMF] (the function number, the record's third and fourth
 // bytes): the records this reader knows. Any other function is skipped by its
 // size.
@@ -69,3 +71,5 @@ enum RecordType : std::uint16_t {
 inline constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 
 }  // namespace wmf
+
+}  // namespace rgbhist::metafile

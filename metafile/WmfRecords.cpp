@@ -7,19 +7,20 @@
 #include "metafile/MetafileContentBuilder.h"
 #include "metafile/WmfRecordTypes.h"
 
-using namespace metafile;
+namespace rgbhist::metafile {
+
 using namespace wmf;
 
 namespace {
 
 // WMF records keep their parameters in reverse order of the call's
 // arguments: a point is y then x, a rectangle bottom, right, top, left.
-Point ReadPointYX(ByteReader& r) {
+Point ReadPointYX(base::ByteReader& r) {
   const std::int32_t y = r.I16();
   return Point{r.I16(), y};
 }
 
-Rect ReadRectBRTL(ByteReader& r) {
+Rect ReadRectBRTL(base::ByteReader& r) {
   Rect rect;
   rect.bottom = r.I16();
   rect.right = r.I16();
@@ -81,7 +82,7 @@ class WmfDecoder {
   MetafileContentBuilder& b_;
   std::uint16_t function_;
   std::span<const std::uint8_t> record_;
-  ByteReader r_;
+  base::ByteReader r_;
 };
 
 void WmfDecoder::Decode() {
@@ -272,7 +273,7 @@ void WmfDecoder::TextOut() {
   const std::int16_t length = r_.I16();
   if (length <= 0) return;
   const auto count = static_cast<std::uint32_t>(length);
-  ByteReader string = r_.Sub(count);
+  base::ByteReader string = r_.Sub(count);
   auto text = b_.ReadTextA(string, count);
   if (count % 2 != 0) r_.Skip(1);  // the string is padded to a whole word
   const Point reference = ReadPointYX(r_);
@@ -296,7 +297,7 @@ void WmfDecoder::ExtTextOut() {
     return;
   }
   const auto count = static_cast<std::uint32_t>(length);
-  ByteReader string = r_.Sub(count);
+  base::ByteReader string = r_.Sub(count);
   auto text = b_.ReadTextA(string, count);
   if (!text) return;
   if (count % 2 != 0 && r_.Remaining() > 0) r_.Skip(1);
@@ -385,7 +386,9 @@ void WmfDecoder::SetDibToDev() {
 void DecodeWmfRecord(MetafileContentBuilder& builder, std::uint16_t function, std::span<const std::uint8_t> record) {
   try {
     WmfDecoder(builder, function, record).Decode();
-  } catch (const EReadError&) {
+  } catch (const base::EReadError&) {
     // The record is shorter than its fields: dropped.
   }
 }
+
+}  // namespace rgbhist::metafile

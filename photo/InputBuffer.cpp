@@ -5,7 +5,9 @@
 
 #include "base/FileStream.h"
 
-InputBuffer::InputBuffer(FileStream& file, std::size_t capacity) : file_(file), block_(capacity) {}
+namespace rgbhist::photo {
+
+InputBuffer::InputBuffer(base::FileStream& file, std::size_t capacity) : file_(file), block_(capacity) {}
 
 std::span<const std::uint8_t> InputBuffer::Next() {
   if (begin_ == end_) {
@@ -42,3 +44,5 @@ bool InputBuffer::Skip(std::uint64_t count) {
   file_.Seek(file_.Position() + count);
   return true;
 }
+
+}  // namespace rgbhist::photo

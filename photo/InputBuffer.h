@@ -5,12 +5,16 @@
 #include <span>
 #include <vector>
 
+namespace rgbhist::base {
 class FileStream;
+}
+
+namespace rgbhist::photo {
 
 // A file read in blocks, for decoders that ask for a few bytes at a time.
 class InputBuffer {
  public:
-  explicit InputBuffer(FileStream& file, std::size_t capacity = std::size_t{1} << 16);
+  explicit InputBuffer(base::FileStream& file, std::size_t capacity = std::size_t{1} << 16);
 
   // The bytes read but not yet consumed; when there are none, the next block
   // of the file is read first. Empty at the end of the file.
@@ -23,8 +27,10 @@ class InputBuffer {
   bool Skip(std::uint64_t count);
 
  private:
-  FileStream& file_;
+  base::FileStream& file_;
   std::vector<std::uint8_t> block_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
 };
+
+}  // namespace rgbhist::photo

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+namespace rgbhist::photo {
+
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -47,3 +49,5 @@ PhotoFormat PhotoFormatOfExtension(std::string_view extension) {
   }
   return PhotoFormat::None;
 }
+
+}  // namespace rgbhist::photo

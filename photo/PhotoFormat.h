@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+namespace rgbhist::photo {
+
 enum class PhotoFormat { None, Png, Jpeg, Webp, Tiff, Gif };
 
 // The bytes a file needs to start with for PhotoFormatOfContent to decide.
@@ -19,3 +21,5 @@ PhotoFormat PhotoFormatOfContent(std::span<const std::uint8_t> start);
 // TIFF for "tif" and "tiff", GIF for "gif", whatever their case; None for any
 // other extension (given without its dot).
 PhotoFormat PhotoFormatOfExtension(std::string_view extension);
+
+}  // namespace rgbhist::photo

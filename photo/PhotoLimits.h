@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace rgbhist::photo {
+
 // What a picture file may make a reader spend, whatever its header says.
 //
 // Work and memory are held to the file's size, so that a small file cannot
@@ -56,3 +58,5 @@ inline bool AllowedForFile(std::uint64_t amount, std::uint64_t ofAnyFile, std::u
                            std::uint64_t fileSize) {
   return amount <= AllowanceForFile(ofAnyFile, perByte, fileSize);
 }
+
+}  // namespace rgbhist::photo

@@ -1,9 +1,11 @@
 #pragma once
 
+namespace rgbhist::photo {
+
 // The failure texts of the photo readers. The decoder's own description
 // follows the "not valid" texts, and what is not counted follows the "not
 // supported" ones.
-namespace photo_messages {
+namespace messages {
 inline constexpr const char* kPngInvalid = "PNG image is not valid";
 inline constexpr const char* kPngTruncated = "PNG file is truncated";
 inline constexpr const char* kPngTooWide = "PNG image is wider than 1,000,000 pixels, the most it may be";
@@ -18,4 +20,6 @@ inline constexpr const char* kTiffTruncated = "TIFF file is truncated";
 inline constexpr const char* kTiffUnsupported = "TIFF image is not supported";
 inline constexpr const char* kGifInvalid = "GIF image is not valid";
 inline constexpr const char* kGifTruncated = "GIF file is truncated";
-}  // namespace photo_messages
+}  // namespace messages
+
+}  // namespace rgbhist::photo

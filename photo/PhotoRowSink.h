@@ -4,6 +4,8 @@
 
 #include "dib/Dib.h"
 
+namespace rgbhist::photo {
+
 // Where the PNG and JPEG readers hand their pixels, as rows in a DIB layout
 // that the channel counter reads directly. Begin comes once with the
 // picture's size, before the decoder allocates anything that grows with it,
@@ -16,7 +18,9 @@ class PhotoRowSink {
  public:
   virtual ~PhotoRowSink() = default;
   virtual void Begin(int width, int height) = 0;
-  virtual void BeginPart(const DibLayout& layout) = 0;
+  virtual void BeginPart(const dib::DibLayout& layout) = 0;
   // One row of the current part: layout.width pixels as the layout lays them out.
   virtual void AddRow(const std::uint8_t* row) = 0;
 };
+
+}  // namespace rgbhist::photo

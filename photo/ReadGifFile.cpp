@@ -12,11 +12,13 @@
 #include "base/GraphicsErrors.h"
 #include "photo/PhotoMessages.h"
 
+namespace rgbhist::photo {
+
 namespace {
 
 struct GifSession {
-  explicit GifSession(FileStream& stream) : file(stream) {}
-  FileStream& file;
+  explicit GifSession(base::FileStream& stream) : file(stream) {}
+  base::FileStream& file;
   std::exception_ptr failure;  // of the file stream
 };
 
@@ -54,10 +56,10 @@ class GifReader {
   // giflib names a screen descriptor (or global colour table) it could not
   // read as missing.
   if (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_NO_SCRN_DSCR)
-    throw EInvalidGraphic(photo_messages::kGifTruncated);
-  if (error == D_GIF_ERR_NOT_ENOUGH_MEM) throw EOutOfMemory();
+    throw base::EInvalidGraphic(messages::kGifTruncated);
+  if (error == D_GIF_ERR_NOT_ENOUGH_MEM) throw base::EOutOfMemory();
   const char* text = GifErrorString(error);
-  throw EInvalidGraphic(std::string(photo_messages::kGifInvalid) + ": " + (text != nullptr ? text : "unknown error"));
+  throw base::EInvalidGraphic(std::string(messages::kGifInvalid) + ": " + (text != nullptr ? text : "unknown error"));
 }
 
 // Passes over the extensions before the first frame; the index of the
@@ -69,7 +71,7 @@ std::optional<int> ReadUpToFrame(GifFileType* gif, const GifSession& session) {
     if (DGifGetRecordType(gif, &record) == GIF_ERROR) Fail(session, gif->Error);
     if (record == IMAGE_DESC_RECORD_TYPE) return transparent;
     if (record == TERMINATE_RECORD_TYPE)
-      throw EInvalidGraphic(std::string(photo_messages::kGifInvalid) + ": it holds no frame");
+      throw base::EInvalidGraphic(std::string(messages::kGifInvalid) + ": it holds no frame");
     if (record != EXTENSION_RECORD_TYPE) continue;
     int code = 0;
     GifByteType* block = nullptr;
@@ -89,8 +91,8 @@ std::optional<int> ReadUpToFrame(GifFileType* gif, const GifSession& session) {
 }
 
 // The frame's colours as Pillow gives them, indexed by all 256 values.
-DibLayout IndexLayout(const GifFileType* gif, int width, int height) {
-  DibLayout layout;
+dib::DibLayout IndexLayout(const GifFileType* gif, int width, int height) {
+  dib::DibLayout layout;
   layout.width = width;
   layout.height = height;
   layout.bitCount = 8;
@@ -112,7 +114,7 @@ DibLayout IndexLayout(const GifFileType* gif, int width, int height) {
 
 }  // namespace
 
-void ReadGifFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
+void ReadGifFile(base::FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
   const std::uint64_t fileSize = file.Remaining();
   GifSession session(file);
   GifReader reader(session);
@@ -131,7 +133,7 @@ void ReadGifFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits
   sink.Begin(width, height);
   const std::uint64_t pixels = std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height);
   if (!AllowedForFile(pixels, limits.pixelsOfAnyFile, limits.pixelsPerByte, fileSize))
-    throw EInvalidGraphic(photo_messages::kGifTruncated);
+    throw base::EInvalidGraphic(messages::kGifTruncated);
 
   sink.BeginPart(IndexLayout(gif, width, height));
   const auto fill = static_cast<std::uint8_t>(transparent.value_or(0));
@@ -150,3 +152,5 @@ void ReadGifFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits
   std::fill(row.begin(), row.end(), fill);
   for (int y = frame.Top + frame.Height; y < height; ++y) sink.AddRow(row.data());
 }
+
+}  // namespace rgbhist::photo

@@ -3,7 +3,11 @@
 #include "photo/PhotoLimits.h"
 #include "photo/PhotoRowSink.h"
 
+namespace rgbhist::base {
 class FileStream;
+}
+
+namespace rgbhist::photo {
 
 // A GIF file from its current position, decoded by giflib, its first frame
 // handed to `sink` row by row as Pillow's convert("RGB") gives it: indices
@@ -19,4 +23,6 @@ class FileStream;
 // `limits` (AllowedForFile); "GIF image is not valid: " and giflib's
 // description for anything else giflib refuses. A failure of the sink or of
 // the file passes through unchanged.
-void ReadGifFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});
+void ReadGifFile(base::FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});
+
+}  // namespace rgbhist::photo

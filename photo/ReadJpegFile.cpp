@@ -18,6 +18,8 @@
 #include "photo/InputBuffer.h"
 #include "photo/PhotoMessages.h"
 
+namespace rgbhist::photo {
+
 namespace {
 
 // Every 8 x 8 block of the component with the largest sampling factors,
@@ -45,7 +47,7 @@ bool CanHold(std::uint64_t fileSize, std::uint64_t pixels, bool arithmetic) {
 // What the callbacks report back across the longjmp. The libjpeg managers
 // come first so that the pointers libjpeg hands back lead here.
 struct JpegSession {
-  JpegSession(FileStream& file, const PhotoLimits& jpegLimits) : input(file), limits(jpegLimits) {}
+  JpegSession(base::FileStream& file, const PhotoLimits& jpegLimits) : input(file), limits(jpegLimits) {}
   jpeg_error_mgr errors{};
   jpeg_source_mgr source{};
   jpeg_progress_mgr progress{};
@@ -184,11 +186,11 @@ bool Finish(j_decompress_ptr cinfo, JpegSession& session) {
 
 [[noreturn]] void Fail(const JpegSession& session) {
   if (session.failure) std::rethrow_exception(session.failure);
-  if (session.truncated) throw EInvalidGraphic(photo_messages::kJpegTruncated);
-  if (session.tooManyScans) throw EInvalidGraphic(photo_messages::kJpegTooManyScans);
-  if (session.errorCode == JERR_OUT_OF_MEMORY) throw EOutOfMemory();
-  if (session.errorCode == JERR_NO_BACKING_STORE) throw EInvalidGraphic(photo_messages::kJpegTooLarge);
-  throw EInvalidGraphic(std::string(photo_messages::kJpegInvalid) + ": " + session.message);
+  if (session.truncated) throw base::EInvalidGraphic(messages::kJpegTruncated);
+  if (session.tooManyScans) throw base::EInvalidGraphic(messages::kJpegTooManyScans);
+  if (session.errorCode == JERR_OUT_OF_MEMORY) throw base::EOutOfMemory();
+  if (session.errorCode == JERR_NO_BACKING_STORE) throw base::EInvalidGraphic(messages::kJpegTooLarge);
+  throw base::EInvalidGraphic(std::string(messages::kJpegInvalid) + ": " + session.message);
 }
 
 class Decompressor {
@@ -260,13 +262,13 @@ void ConnectSource(j_decompress_ptr cinfo, JpegSession& session) {
 void CheckCost(const jpeg_decompress_struct& cinfo, JpegSession& session, std::uint64_t fileSize) {
   const PhotoLimits& limits = session.limits;
   const std::uint64_t pixels = std::uint64_t{cinfo.image_width} * cinfo.image_height;
-  if (!CanHold(fileSize, pixels, cinfo.arith_code != 0)) throw EInvalidGraphic(photo_messages::kJpegTruncated);
+  if (!CanHold(fileSize, pixels, cinfo.arith_code != 0)) throw base::EInvalidGraphic(messages::kJpegTruncated);
   const bool wholePicture = cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components;
   if (!wholePicture) return;
   const std::uint64_t blocks = Blocks(cinfo);
   const std::uint64_t blocksAllowed = AllowanceForFile(limits.jpegBlocksOfAnyFile, limits.jpegBlocksPerByte, fileSize);
   if (blocks * kCoefficientBytesPerBlock > limits.jpegMemory || blocks > blocksAllowed)
-    throw EInvalidGraphic(photo_messages::kJpegTooLarge);
+    throw base::EInvalidGraphic(messages::kJpegTooLarge);
   session.countScans = true;
   session.scanBlocksAllowed = SaturatingProduct(blocksAllowed, limits.jpegScanPasses);
 }
@@ -274,13 +276,13 @@ void CheckCost(const jpeg_decompress_struct& cinfo, JpegSession& session, std::u
 // What libjpeg is to hand, and how the sink reads it. CMYK and YCCK come
 // as inverted CMYK, which ConvertCmyk turns into blue, green, red.
 struct Output {
-  DibLayout layout;
+  dib::DibLayout layout;
   bool cmyk = false;
 };
 
 Output ChooseOutput(j_decompress_ptr cinfo) {
   Output output;
-  DibLayout& layout = output.layout;
+  dib::DibLayout& layout = output.layout;
   layout.width = static_cast<int>(cinfo->image_width);
   layout.height = static_cast<int>(cinfo->image_height);
   switch (cinfo->jpeg_color_space) {
@@ -305,7 +307,7 @@ Output ChooseOutput(j_decompress_ptr cinfo) {
       layout.bitCount = 24;
       break;
   }
-  layout.stride = DibStride(layout.width, layout.bitCount).value_or(0);
+  layout.stride = dib::DibStride(layout.width, layout.bitCount).value_or(0);
   return output;
 }
 
@@ -338,7 +340,7 @@ void HandRows(j_decompress_ptr cinfo, JpegSession& session, const Output& output
 
 }  // namespace
 
-void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
+void ReadJpegFile(base::FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
   const std::uint64_t fileSize = file.Remaining();
   JpegSession session(file, limits);
   Decompressor decompressor(session);
@@ -352,3 +354,5 @@ void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
   HandRows(cinfo, session, output, sink);
   if (!Finish(cinfo, session)) Fail(session);
 }
+
+}  // namespace rgbhist::photo

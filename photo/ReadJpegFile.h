@@ -3,7 +3,11 @@
 #include "photo/PhotoLimits.h"
 #include "photo/PhotoRowSink.h"
 
+namespace rgbhist::base {
 class FileStream;
+}
+
+namespace rgbhist::photo {
 
 // A JPEG file from its current position, decoded by libjpeg-turbo with its
 // defaults (the accurate integer DCT, fancy upsampling) and handed to `sink`
@@ -22,4 +26,6 @@ class FileStream;
 // the file's size allows all its scans together; "JPEG image is not valid:
 // " and libjpeg's description for anything else it refuses. A failure of
 // the sink or of the file passes through unchanged.
-void ReadJpegFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});
+void ReadJpegFile(base::FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});
+
+}  // namespace rgbhist::photo

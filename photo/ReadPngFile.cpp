@@ -13,6 +13,8 @@
 #include "photo/InputBuffer.h"
 #include "photo/PhotoMessages.h"
 
+namespace rgbhist::photo {
+
 namespace {
 
 // Rows stay below 8 MB even at 16 bits per RGBA sample; height is bounded by
@@ -24,7 +26,7 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 // What the callbacks report back across libpng's longjmp.
 struct PngSession {
-  explicit PngSession(FileStream& file) : input(file) {}
+  explicit PngSession(base::FileStream& file) : input(file) {}
   InputBuffer input;
   bool truncated = false;
   bool tooWide = false;        // IHDR claims more than kMaxWidth
@@ -98,14 +100,14 @@ bool ReadEnd(png_structp png) {
 
 [[noreturn]] void Fail(const PngSession& session) {
   if (session.failure) std::rethrow_exception(session.failure);
-  if (session.truncated) throw EInvalidGraphic(photo_messages::kPngTruncated);
-  if (session.tooWide) throw EInvalidGraphic(photo_messages::kPngTooWide);
-  throw EInvalidGraphic(std::string(photo_messages::kPngInvalid) + ": " + session.message);
+  if (session.truncated) throw base::EInvalidGraphic(messages::kPngTruncated);
+  if (session.tooWide) throw base::EInvalidGraphic(messages::kPngTooWide);
+  throw base::EInvalidGraphic(std::string(messages::kPngInvalid) + ": " + session.message);
 }
 
 // The rows' layout after SetUpRows, for a part of `width` x `height` pixels.
-DibLayout RowLayout(png_structp png, png_infop info, int width, int height) {
-  DibLayout layout;
+dib::DibLayout RowLayout(png_structp png, png_infop info, int width, int height) {
+  dib::DibLayout layout;
   layout.width = width;
   layout.height = height;
   const int colorType = png_get_color_type(png, info);
@@ -122,7 +124,7 @@ DibLayout RowLayout(png_structp png, png_infop info, int width, int height) {
     int paletteSize = 0;
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(png, info, &palette, &paletteSize);
     for (int i = 0; i < entries; ++i) {
-      RgbQuad& entry = layout.colorTable[static_cast<std::size_t>(i)];
+      dib::RgbQuad& entry = layout.colorTable[static_cast<std::size_t>(i)];
       if (i < paletteSize) {
         entry = {palette[i].blue, palette[i].green, palette[i].red, 0};
       } else {
@@ -132,17 +134,17 @@ DibLayout RowLayout(png_structp png, png_infop info, int width, int height) {
       }
     }
   }
-  layout.stride = DibStride(width, layout.bitCount).value_or(0);
+  layout.stride = dib::DibStride(width, layout.bitCount).value_or(0);
   return layout;
 }
 
 }  // namespace
 
-void ReadPngFile(FileStream& file, PhotoRowSink& sink) {
+void ReadPngFile(base::FileStream& file, PhotoRowSink& sink) {
   const std::uint64_t fileSize = file.Remaining();
   PngSession session(file);
-  PngReadStruct reader(&session, OnError, OnWarning);
-  if (!reader.Ok()) throw EOutOfMemory();
+  icon::PngReadStruct reader(&session, OnError, OnWarning);
+  if (!reader.Ok()) throw base::EOutOfMemory();
   png_structp png = reader.Png();
   png_infop info = reader.Info();
   png_set_read_fn(png, nullptr, ReadData);
@@ -155,11 +157,11 @@ void ReadPngFile(FileStream& file, PhotoRowSink& sink) {
   // can have (every pixel once, no filter bytes) must fit the file.
   const std::uint64_t bitsPerPixel = std::uint64_t{png_get_channels(png, info)} * png_get_bit_depth(png, info);
   const std::uint64_t rawBytes = height * ((width * bitsPerPixel + 7) / 8);
-  if (rawBytes / kMaxDeflateRatio > fileSize) throw EInvalidGraphic(photo_messages::kPngTruncated);
+  if (rawBytes / kMaxDeflateRatio > fileSize) throw base::EInvalidGraphic(messages::kPngTruncated);
   if (!SetUpRows(png, info)) Fail(session);
 
-  const DibLayout full = RowLayout(png, info, static_cast<int>(width), static_cast<int>(height));
-  if (full.stride < png_get_rowbytes(png, info)) throw EInvalidGraphic(photo_messages::kPngInvalid);
+  const dib::DibLayout full = RowLayout(png, info, static_cast<int>(width), static_cast<int>(height));
+  if (full.stride < png_get_rowbytes(png, info)) throw base::EInvalidGraphic(messages::kPngInvalid);
   std::vector<std::uint8_t> row(full.stride);
   const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
   // Without interlace handling libpng hands each pass's rows as they are
@@ -176,3 +178,5 @@ void ReadPngFile(FileStream& file, PhotoRowSink& sink) {
   }
   if (!ReadEnd(png)) Fail(session);
 }
+
+}  // namespace rgbhist::photo

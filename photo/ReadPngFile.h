@@ -2,7 +2,11 @@
 
 #include "photo/PhotoRowSink.h"
 
+namespace rgbhist::base {
 class FileStream;
+}
+
+namespace rgbhist::photo {
 
 // A PNG file from its current position, handed to `sink` row by row with the
 // colours that Pillow's convert("RGB") gives: palette pictures as their
@@ -17,4 +21,6 @@ class FileStream;
 // to; "PNG image is not valid: " and libpng's description for anything else
 // libpng refuses (a bad signature, a CRC, a width over 1,000,000 pixels...).
 // A failure of the sink or of the file passes through unchanged.
-void ReadPngFile(FileStream& file, PhotoRowSink& sink);
+void ReadPngFile(base::FileStream& file, PhotoRowSink& sink);
+
+}  // namespace rgbhist::photo

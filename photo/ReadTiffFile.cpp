@@ -13,6 +13,8 @@
 #include "base/GraphicsErrors.h"
 #include "photo/PhotoMessages.h"
 
+namespace rgbhist::photo {
+
 namespace {
 
 // With at most 8 samples of 16 bits, rows stay within 16 MB.
@@ -25,8 +27,8 @@ constexpr std::size_t kBandBytes = std::size_t{16} << 20;
 constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
 
 struct TiffSession {
-  TiffSession(FileStream& stream, std::uint64_t startAt) : file(stream), start(startAt) {}
-  FileStream& file;
+  TiffSession(base::FileStream& stream, std::uint64_t startAt) : file(stream), start(startAt) {}
+  base::FileStream& file;
   std::uint64_t start;
   std::exception_ptr failure;  // of the file stream
   std::string message;         // libtiff's first error
@@ -84,7 +86,7 @@ class TiffHandle {
  public:
   explicit TiffHandle(TiffSession& session) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (options == nullptr) throw EOutOfMemory();
+    if (options == nullptr) throw base::EOutOfMemory();
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &session);
     TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &session);
@@ -108,17 +110,17 @@ class TiffHandle {
   if (session.failure) std::rethrow_exception(session.failure);
   // libtiff's words for a read that came back short.
   for (const char* shortRead : {"Not enough data", "Read error", "IO error", "Cannot read TIFF"}) {
-    if (session.message.find(shortRead) != std::string::npos) throw EInvalidGraphic(photo_messages::kTiffTruncated);
+    if (session.message.find(shortRead) != std::string::npos) throw base::EInvalidGraphic(messages::kTiffTruncated);
   }
   if (session.message.find("Memory allocation") != std::string::npos ||
       session.message.find("Out of memory") != std::string::npos)
-    throw EOutOfMemory();
-  throw EInvalidGraphic(std::string(photo_messages::kTiffInvalid) + ": " +
-                        (session.message.empty() ? "libtiff refuses it" : session.message));
+    throw base::EOutOfMemory();
+  throw base::EInvalidGraphic(std::string(messages::kTiffInvalid) + ": " +
+                              (session.message.empty() ? "libtiff refuses it" : session.message));
 }
 
 [[noreturn]] void Unsupported(const std::string& what) {
-  throw EInvalidGraphic(std::string(photo_messages::kTiffUnsupported) + ": " + what);
+  throw base::EInvalidGraphic(std::string(messages::kTiffUnsupported) + ": " + what);
 }
 
 template <typename T>
@@ -135,12 +137,12 @@ struct PixelKind {
   int samples = 1;  // per pixel
   int depth = 8;    // bits per sample
   bool inverted = false;
-  std::vector<RgbQuad> colorTable;  // for indices
+  std::vector<dib::RgbQuad> colorTable;  // for indices
 };
 
-std::vector<RgbQuad> GreyRamp(int depth, bool inverted) {
+std::vector<dib::RgbQuad> GreyRamp(int depth, bool inverted) {
   const int top = (1 << depth) - 1;
-  std::vector<RgbQuad> table(static_cast<std::size_t>(top + 1));
+  std::vector<dib::RgbQuad> table(static_cast<std::size_t>(top + 1));
   for (int i = 0; i <= top; ++i) {
     const auto level = static_cast<std::uint8_t>((inverted ? top - i : i) * 255 / top);
     table[static_cast<std::size_t>(i)] = {level, level, level, 0};
@@ -240,8 +242,8 @@ class RowConverter {
     }
   }
 
-  DibLayout Layout(int width, int height) const {
-    DibLayout layout;
+  dib::DibLayout Layout(int width, int height) const {
+    dib::DibLayout layout;
     layout.width = width;
     layout.height = height;
     if (pixels_.kind == Kind::Indices) {
@@ -253,7 +255,7 @@ class RowConverter {
     } else {
       layout.bitCount = 24;
     }
-    layout.stride = DibStride(width, layout.bitCount).value_or(0);
+    layout.stride = dib::DibStride(width, layout.bitCount).value_or(0);
     return layout;
   }
 
@@ -306,7 +308,7 @@ class RowConverter {
  private:
   const PixelKind& pixels_;
   int width_;
-  std::vector<RgbQuad> grey_;
+  std::vector<dib::RgbQuad> grey_;
   std::vector<std::uint8_t> out_;
 };
 
@@ -380,13 +382,13 @@ void ReadTiles(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, const
 
 }  // namespace
 
-void ReadTiffFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
+void ReadTiffFile(base::FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
   const std::uint64_t fileSize = file.Remaining();
   TiffSession session(file, file.Position());
   const TiffHandle handle(session);
   TIFF* tiff = handle.Get();
   if (tiff == nullptr) {
-    if (fileSize < 8) throw EInvalidGraphic(photo_messages::kTiffTruncated);
+    if (fileSize < 8) throw base::EInvalidGraphic(messages::kTiffTruncated);
     Fail(session);
   }
   std::uint32_t width = 0;
@@ -398,13 +400,15 @@ void ReadTiffFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
   constexpr std::uint32_t kLargest = INT32_MAX;
   sink.Begin(static_cast<int>(std::min(width, kLargest)), static_cast<int>(std::min(height, kLargest)));
   if (!AllowedForFile(std::uint64_t{width} * height, limits.pixelsOfAnyFile, limits.pixelsPerByte, fileSize))
-    throw EInvalidGraphic(photo_messages::kTiffTruncated);
+    throw base::EInvalidGraphic(messages::kTiffTruncated);
   if (width > kMaxWidth) Unsupported("wider than 1,000,000 pixels");
   const PixelKind pixels = KindOf(tiff, Field<std::uint16_t>(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE));
-  if (!StrilesInFile(tiff, fileSize)) throw EInvalidGraphic(photo_messages::kTiffTruncated);
+  if (!StrilesInFile(tiff, fileSize)) throw base::EInvalidGraphic(messages::kTiffTruncated);
   if (TIFFIsTiled(tiff)) {
     ReadTiles(tiff, session, sink, pixels, width, height);
   } else {
     ReadStrips(tiff, session, sink, pixels, width, height);
   }
 }
+
+}  // namespace rgbhist::photo

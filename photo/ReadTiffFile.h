@@ -3,7 +3,11 @@
 #include "photo/PhotoLimits.h"
 #include "photo/PhotoRowSink.h"
 
+namespace rgbhist::base {
 class FileStream;
+}
+
+namespace rgbhist::photo {
 
 // The first page of a TIFF file from its current position, decoded by
 // libtiff (any compression it reads: none, LZW, deflate, PackBits, JPEG...)
@@ -26,4 +30,6 @@ class FileStream;
 // than 1,000,000 pixels; "TIFF image is not valid: " and libtiff's
 // description for anything libtiff refuses. A failure of the sink or of the
 // file passes through unchanged.
-void ReadTiffFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});
+void ReadTiffFile(base::FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});
+
+}  // namespace rgbhist::photo

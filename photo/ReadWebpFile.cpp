@@ -14,6 +14,8 @@
 #include "base/GraphicsErrors.h"
 #include "photo/PhotoMessages.h"
 
+namespace rgbhist::photo {
+
 namespace {
 
 // The file's bytes are handed to the decoder in steps of this size, so
@@ -28,7 +30,7 @@ class FrameRows {
   FrameRows(std::size_t stride, std::size_t height)
       : stride_(stride), size_(std::max<std::size_t>(1, stride * height)) {
     data_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (data_ == MAP_FAILED) throw EOutOfMemory();
+    if (data_ == MAP_FAILED) throw base::EOutOfMemory();
   }
   ~FrameRows() { ::munmap(data_, size_); }
   FrameRows(const FrameRows&) = delete;
@@ -92,7 +94,7 @@ class IncrementalDecoder {
  public:
   // No data yet: they come with WebPIUpdate.
   explicit IncrementalDecoder(WebPDecoderConfig& config) : decoder_(WebPIDecode(nullptr, 0, &config)) {
-    if (decoder_ == nullptr) throw EOutOfMemory();
+    if (decoder_ == nullptr) throw base::EOutOfMemory();
   }
   ~IncrementalDecoder() { WebPIDelete(decoder_); }
   IncrementalDecoder(const IncrementalDecoder&) = delete;
@@ -107,14 +109,14 @@ class IncrementalDecoder {
 [[noreturn]] void Fail(VP8StatusCode status) {
   switch (status) {
     case VP8_STATUS_OUT_OF_MEMORY:
-      throw EOutOfMemory();
+      throw base::EOutOfMemory();
     case VP8_STATUS_NOT_ENOUGH_DATA:
     case VP8_STATUS_SUSPENDED:
-      throw EInvalidGraphic(photo_messages::kWebpTruncated);
+      throw base::EInvalidGraphic(messages::kWebpTruncated);
     case VP8_STATUS_UNSUPPORTED_FEATURE:
-      throw EInvalidGraphic(std::string(photo_messages::kWebpInvalid) + ": unsupported feature");
+      throw base::EInvalidGraphic(std::string(messages::kWebpInvalid) + ": unsupported feature");
     default:
-      throw EInvalidGraphic(std::string(photo_messages::kWebpInvalid) + ": bitstream error");
+      throw base::EInvalidGraphic(std::string(messages::kWebpInvalid) + ": bitstream error");
   }
 }
 
@@ -157,7 +159,7 @@ void DecodeFrame(const WebPIterator& frame, CanvasRows& canvas) {
   const auto height = static_cast<std::size_t>(frame.height);
   FrameRows rows(3 * width, height);
   WebPDecoderConfig config;
-  if (!WebPInitDecoderConfig(&config)) throw EOutOfMemory();
+  if (!WebPInitDecoderConfig(&config)) throw base::EOutOfMemory();
   // A lossy picture's filtering runs on a thread of its own, beside the
   // decoding; the pixels are the same.
   config.options.use_threads = 1;
@@ -187,11 +189,11 @@ void DecodeFrame(const WebPIterator& frame, CanvasRows& canvas) {
 
 // The file's bytes, as far as its RIFF header says it reaches: whatever
 // follows is not the picture's, and a file that is not WebP is not read.
-std::vector<std::uint8_t> ReadRiff(FileStream& file) {
+std::vector<std::uint8_t> ReadRiff(base::FileStream& file) {
   std::vector<std::uint8_t> bytes = file.ReadRest(12);
-  if (bytes.size() < 12) throw EInvalidGraphic(photo_messages::kWebpTruncated);
+  if (bytes.size() < 12) throw base::EInvalidGraphic(messages::kWebpTruncated);
   if (std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WEBP", 4) != 0)
-    throw EInvalidGraphic(std::string(photo_messages::kWebpInvalid) + ": no RIFF WEBP header");
+    throw base::EInvalidGraphic(std::string(messages::kWebpInvalid) + ": no RIFF WEBP header");
   const std::uint64_t size = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | std::uint64_t{bytes[7]} << 24;
   const std::vector<std::uint8_t> rest = file.ReadRest(size + 8 - std::min<std::uint64_t>(size + 8, 12));
   bytes.insert(bytes.end(), rest.begin(), rest.end());
@@ -200,7 +202,7 @@ std::vector<std::uint8_t> ReadRiff(FileStream& file) {
 
 }  // namespace
 
-void ReadWebpFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
+void ReadWebpFile(base::FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits) {
   // What was read is the file's size, also for a stream of unknown length.
   const std::vector<std::uint8_t> bytes = ReadRiff(file);
   const std::uint64_t fileSize = bytes.size();
@@ -208,28 +210,28 @@ void ReadWebpFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
   if (demuxer.Get() == nullptr) {
     // Too short for the headers, or they do not parse.
     if (demuxer.State() == WEBP_DEMUX_PARSE_ERROR && bytes.size() >= 12 + 8)
-      throw EInvalidGraphic(std::string(photo_messages::kWebpInvalid) + ": its chunks do not parse");
-    throw EInvalidGraphic(photo_messages::kWebpTruncated);
+      throw base::EInvalidGraphic(std::string(messages::kWebpInvalid) + ": its chunks do not parse");
+    throw base::EInvalidGraphic(messages::kWebpTruncated);
   }
   const int width = static_cast<int>(WebPDemuxGetI(demuxer.Get(), WEBP_FF_CANVAS_WIDTH));
   const int height = static_cast<int>(WebPDemuxGetI(demuxer.Get(), WEBP_FF_CANVAS_HEIGHT));
   sink.Begin(width, height);
   const std::uint64_t pixels = std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height);
   if (!AllowedForFile(pixels, limits.pixelsOfAnyFile, limits.pixelsPerByte, fileSize))
-    throw EInvalidGraphic(photo_messages::kWebpTruncated);
+    throw base::EInvalidGraphic(messages::kWebpTruncated);
 
   const FrameIterator frame(demuxer.Get());
   // The demuxer refuses a whole file without a frame: here the file ended
   // before its first frame did.
-  if (!frame.Found() || !frame.Get().complete) throw EInvalidGraphic(photo_messages::kWebpTruncated);
+  if (!frame.Found() || !frame.Get().complete) throw base::EInvalidGraphic(messages::kWebpTruncated);
   const WebPIterator& first = frame.Get();
   WebPBitstreamFeatures features{};
   if (WebPGetFeatures(first.fragment.bytes, first.fragment.size, &features) == VP8_STATUS_OK && features.format == 2 &&
       !AllowedForFile(std::uint64_t{static_cast<std::uint32_t>(first.width)} * static_cast<std::uint32_t>(first.height),
                       limits.pixelsOfAnyFile, limits.webpLosslessPixelsPerByte, fileSize))
-    throw EInvalidGraphic(photo_messages::kWebpTruncated);
+    throw base::EInvalidGraphic(messages::kWebpTruncated);
 
-  DibLayout layout;
+  dib::DibLayout layout;
   layout.width = width;
   layout.height = height;
   layout.bitCount = 24;
@@ -240,3 +242,5 @@ void ReadWebpFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limit
   DecodeFrame(first, canvas);
   canvas.AddBlackRows(height - first.y_offset - first.height);
 }
+
+}  // namespace rgbhist::photo

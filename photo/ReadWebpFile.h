@@ -3,7 +3,11 @@
 #include "photo/PhotoLimits.h"
 #include "photo/PhotoRowSink.h"
 
+namespace rgbhist::base {
 class FileStream;
+}
+
+namespace rgbhist::photo {
 
 // A WebP file from its current position, lossy or lossless, decoded by
 // libwebp and handed to `sink` row by row as 24-bit blue, green, red, as
@@ -19,4 +23,6 @@ class FileStream;
 // `limits` (AllowedForFile; a lossless frame by its own allowance); "WebP image is not valid: " and what was wrong
 // for anything else libwebp refuses. A failure of the sink or of the file
 // passes through unchanged.
-void ReadWebpFile(FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});
+void ReadWebpFile(base::FileStream& file, PhotoRowSink& sink, const PhotoLimits& limits = {});
+
+}  // namespace rgbhist::photo

@@ -9,40 +9,42 @@
 #include "dib/PixelConversion.h"
 #include "dib/ReadBmpFile.h"
 
+namespace rgbhist::picture {
+
 namespace {
 
-const DibLayout kEmptyLayout{};
+const dib::DibLayout kEmptyLayout{};
 
 // The 24-bit image a conversion builds; failing to get its memory is the
 // graphics layer running out of resources.
-DibImage Make24BitImage(int width, int height) {
-  DibImage image;
+dib::DibImage Make24BitImage(int width, int height) {
+  dib::DibImage image;
   image.layout.width = width;
   image.layout.height = height;
   image.layout.bitCount = 24;
-  const std::optional<std::size_t> stride = DibStride(width, 24);
+  const std::optional<std::size_t> stride = dib::DibStride(width, 24);
   if (!stride || *stride > std::numeric_limits<std::size_t>::max() / static_cast<std::size_t>(height))
-    throw EOutOfResources();
+    throw base::EOutOfResources();
   image.layout.stride = *stride;
   try {
-    AllocatePixels(image.pixels, *stride * static_cast<std::size_t>(height));
-  } catch (const EOutOfMemory&) {
-    throw EOutOfResources();
+    dib::AllocatePixels(image.pixels, *stride * static_cast<std::size_t>(height));
+  } catch (const base::EOutOfMemory&) {
+    throw base::EOutOfResources();
   }
   return image;
 }
 
-std::shared_ptr<DibImage> PrivateCopy(const DibImage& shared) {
-  auto copy = std::make_shared<DibImage>();
+std::shared_ptr<dib::DibImage> PrivateCopy(const dib::DibImage& shared) {
+  auto copy = std::make_shared<dib::DibImage>();
   copy->layout = shared.layout;
-  AllocatePixels(copy->pixels, shared.pixels.size());
+  dib::AllocatePixels(copy->pixels, shared.pixels.size());
   std::copy(shared.pixels.begin(), shared.pixels.end(), copy->pixels.begin());
   return copy;
 }
 
 }  // namespace
 
-TBitmap::TBitmap(DibImage image) : image_(std::make_shared<DibImage>(std::move(image))) {}
+TBitmap::TBitmap(dib::DibImage image) : image_(std::make_shared<dib::DibImage>(std::move(image))) {}
 
 int TBitmap::Width() const { return image_ ? image_->layout.width : 0; }
 
@@ -50,17 +52,17 @@ int TBitmap::Height() const { return image_ ? image_->layout.height : 0; }
 
 bool TBitmap::Empty() const { return Width() == 0 || Height() == 0; }
 
-void TBitmap::LoadFromStream(FileStream& file) {
-  DibImageSink sink;
-  ReadBmpFile(file, sink);
-  image_ = std::make_shared<DibImage>(sink.Take());
+void TBitmap::LoadFromStream(base::FileStream& file) {
+  dib::DibImageSink sink;
+  dib::ReadBmpFile(file, sink);
+  image_ = std::make_shared<dib::DibImage>(sink.Take());
 }
 
 void TBitmap::Assign(const TBitmap& source) { image_ = source.image_; }
 
 TPixelFormat TBitmap::PixelFormat() const {
   if (Empty()) return TPixelFormat::pfDevice;
-  const DibLayout& layout = image_->layout;
+  const dib::DibLayout& layout = image_->layout;
   switch (layout.bitCount) {
     case 1:
       return TPixelFormat::pf1bit;
@@ -89,20 +91,20 @@ TPixelFormat TBitmap::PixelFormat() const {
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {
-  if (format != TPixelFormat::pf24bit) throw EInvalidGraphic(graphics_messages::kInvalidPixelFormat);
+  if (format != TPixelFormat::pf24bit) throw base::EInvalidGraphic(base::messages::kInvalidPixelFormat);
   if (Empty() || image_->layout.bitCount == 24) return;
-  const DibImage& source = *image_;
-  DibImage converted = Make24BitImage(source.layout.width, source.layout.height);
+  const dib::DibImage& source = *image_;
+  dib::DibImage converted = Make24BitImage(source.layout.width, source.layout.height);
   for (int y = 0; y < source.layout.height; ++y) {
     const auto row = static_cast<std::size_t>(y);
-    ConvertRowToBgr24(source.layout, source.pixels.data() + row * source.layout.stride,
-                      converted.pixels.data() + row * converted.layout.stride);
+    dib::ConvertRowToBgr24(source.layout, source.pixels.data() + row * source.layout.stride,
+                           converted.pixels.data() + row * converted.layout.stride);
   }
   // Another bitmap still sharing the old image keeps it.
-  image_ = std::make_shared<DibImage>(std::move(converted));
+  image_ = std::make_shared<dib::DibImage>(std::move(converted));
 }
 
-const DibLayout& TBitmap::Layout() const { return image_ ? image_->layout : kEmptyLayout; }
+const dib::DibLayout& TBitmap::Layout() const { return image_ ? image_->layout : kEmptyLayout; }
 
 std::uint8_t* TBitmap::ScanLine(int y) {
   CheckRow(y);
@@ -116,5 +118,7 @@ const std::uint8_t* TBitmap::ConstScanLine(int y) const {
 }
 
 void TBitmap::CheckRow(int y) const {
-  if (y < 0 || y >= Height()) throw EInvalidGraphicOperation(graphics_messages::kScanLineOutOfRange);
+  if (y < 0 || y >= Height()) throw base::EInvalidGraphicOperation(base::messages::kScanLineOutOfRange);
 }
+
+}  // namespace rgbhist::picture

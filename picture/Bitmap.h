@@ -6,6 +6,8 @@
 #include "dib/Dib.h"
 #include "picture/Graphic.h"
 
+namespace rgbhist::picture {
+
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
 // A bitmap whose pixel data are shared between copies under a reference
@@ -13,13 +15,13 @@ enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf
 class TBitmap : public TGraphic {
  public:
   TBitmap() = default;
-  explicit TBitmap(DibImage image);
+  explicit TBitmap(dib::DibImage image);
 
   TGraphicKind Kind() const override { return TGraphicKind::Bitmap; }
   int Width() const override;
   int Height() const override;
   bool Empty() const override;
-  void LoadFromStream(FileStream& file) override;
+  void LoadFromStream(base::FileStream& file) override;
 
   // Shares the source's pixel data.
   void Assign(const TBitmap& source);
@@ -31,16 +33,18 @@ class TBitmap : public TGraphic {
   // "Invalid pixel format".
   void SetPixelFormat(TPixelFormat format);
 
-  const DibLayout& Layout() const;
+  const dib::DibLayout& Layout() const;
   // Row y from the top, after taking a private copy of shared data.
   std::uint8_t* ScanLine(int y);
   // Row y from the top, read-only and without copying.
   const std::uint8_t* ConstScanLine(int y) const;
   // The shared image itself, for drawing; null for an empty bitmap.
-  std::shared_ptr<const DibImage> Image() const { return image_; }
+  std::shared_ptr<const dib::DibImage> Image() const { return image_; }
 
  private:
   void CheckRow(int y) const;
 
-  std::shared_ptr<DibImage> image_;
+  std::shared_ptr<dib::DibImage> image_;
 };
+
+}  // namespace rgbhist::picture

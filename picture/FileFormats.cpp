@@ -7,6 +7,8 @@
 #include "picture/Icon.h"
 #include "picture/Metafile.h"
 
+namespace rgbhist::picture {
+
 namespace {
 
 template <typename Graphic>
@@ -44,7 +46,7 @@ const TFileFormat* TFileFormatsList::Find(std::string_view extension) const {
 const TFileFormat& TFileFormatsList::ForFile(const std::string& fileName) const {
   const std::string extension = FileExtension(fileName);
   const TFileFormat* format = Find(extension);
-  if (format == nullptr) throw UnknownExtension(extension);
+  if (format == nullptr) throw base::UnknownExtension(extension);
   return *format;
 }
 
@@ -81,3 +83,5 @@ std::string TFileFormatsList::Filter() const {
   }
   return filter;
 }
+
+}  // namespace rgbhist::picture

@@ -8,6 +8,8 @@
 
 #include "picture/Graphic.h"
 
+namespace rgbhist::picture {
+
 struct TFileFormat {
   std::string extension;  // without the dot, lower case
   std::string description;
@@ -50,3 +52,5 @@ class TFileFormatsList {
   TFileFormatsList();
   std::vector<TFileFormat> entries_;
 };
+
+}  // namespace rgbhist::picture

@@ -1,6 +1,10 @@
 #pragma once
 
+namespace rgbhist::base {
 class FileStream;
+}
+
+namespace rgbhist::picture {
 
 // The closed set of what a picture can hold; VisitGraphic dispatches on it.
 enum class TGraphicKind { Bitmap, Icon, Metafile };
@@ -17,10 +21,12 @@ class TGraphic {
   virtual bool Empty() const = 0;
   // Reads the whole file in this kind's format. On failure the graphic may be
   // left half-read; the picture then throws it away.
-  virtual void LoadFromStream(FileStream& file) = 0;
+  virtual void LoadFromStream(base::FileStream& file) = 0;
 
  protected:
   TGraphic() = default;
   TGraphic(const TGraphic&) = default;
   TGraphic& operator=(const TGraphic&) = default;
 };
+
+}  // namespace rgbhist::picture

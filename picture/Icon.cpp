@@ -4,6 +4,8 @@
 #include "base/GraphicsErrors.h"
 #include "icon/IconReader.h"
 
+namespace rgbhist::picture {
+
 namespace {
 
 // An icon file is read whole; no real one comes near this size (a directory
@@ -13,8 +15,10 @@ constexpr std::uint64_t kMaxIconFileBytes = std::uint64_t{64} << 20;
 
 }  // namespace
 
-void TIcon::LoadFromStream(FileStream& file) {
-  if (file.Remaining() > kMaxIconFileBytes) throw EInvalidGraphic(graphics_messages::kIconInvalid);
+void TIcon::LoadFromStream(base::FileStream& file) {
+  if (file.Remaining() > kMaxIconFileBytes) throw base::EInvalidGraphic(base::messages::kIconInvalid);
   const std::vector<std::uint8_t> data = file.ReadRest(kMaxIconFileBytes);
-  image_ = DecodeIcon(data);
+  image_ = icon::DecodeIcon(data);
 }
+
+}  // namespace rgbhist::picture

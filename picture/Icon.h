@@ -5,10 +5,12 @@
 #include "icon/IconImage.h"
 #include "picture/Graphic.h"
 
+namespace rgbhist::picture {
+
 class TIcon : public TGraphic {
  public:
   TIcon() = default;
-  explicit TIcon(IconImage image) : image_(std::move(image)) {}
+  explicit TIcon(icon::IconImage image) : image_(std::move(image)) {}
 
   TGraphicKind Kind() const override { return TGraphicKind::Icon; }
   int Width() const override { return image_.width; }
@@ -16,10 +18,12 @@ class TIcon : public TGraphic {
   bool Empty() const override { return image_.bgra.empty(); }
   // Keeps the directory's image that best suits a 32 x 32 icon on a
   // true-colour display.
-  void LoadFromStream(FileStream& file) override;
+  void LoadFromStream(base::FileStream& file) override;
 
-  const IconImage& Image() const { return image_; }
+  const icon::IconImage& Image() const { return image_; }
 
  private:
-  IconImage image_;
+  icon::IconImage image_;
 };
+
+}  // namespace rgbhist::picture

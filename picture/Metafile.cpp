@@ -7,6 +7,8 @@
 #include "metafile/MetafileLimits.h"
 #include "metafile/ReadMetafile.h"
 
+namespace rgbhist::picture {
+
 namespace {
 
 constexpr std::int64_t kScreenPixelsPerInch = 96;
@@ -21,16 +23,17 @@ int MulDiv(std::int64_t value, std::int64_t numerator, std::int64_t denominator)
 
 }  // namespace
 
-void TMetafile::LoadFromStream(FileStream& file) {
+void TMetafile::LoadFromStream(base::FileStream& file) {
   // The file's bytes count against the metafile's memory, which they alone
   // may not fill.
-  if (file.Remaining() > metafile_limits::kMaxMetafileBytes) throw EInvalidGraphic(graphics_messages::kMetafileInvalid);
-  const std::vector<std::uint8_t> data = file.ReadRest(metafile_limits::kMaxMetafileBytes);
+  if (file.Remaining() > metafile::limits::kMaxMetafileBytes)
+    throw base::EInvalidGraphic(base::messages::kMetafileInvalid);
+  const std::vector<std::uint8_t> data = file.ReadRest(metafile::limits::kMaxMetafileBytes);
   LoadFromMemory(data);
 }
 
 void TMetafile::LoadFromMemory(std::span<const std::uint8_t> data) {
-  auto content = std::make_shared<const metafile::MetafileContent>(ReadMetafile(data));
+  auto content = std::make_shared<const metafile::MetafileContent>(metafile::ReadMetafile(data));
   const metafile::Rect& frame = content->frame;
   // Frame and box are ordered (left <= right, top <= bottom) and 32-bit, so
   // their extents fit in 64 bits and the pixel sizes in an int.
@@ -45,3 +48,5 @@ void TMetafile::LoadFromMemory(std::span<const std::uint8_t> data) {
   }
   content_ = std::move(content);
 }
+
+}  // namespace rgbhist::picture

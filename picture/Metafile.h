@@ -7,6 +7,8 @@
 #include "metafile/MetafileRecords.h"
 #include "picture/Graphic.h"
 
+namespace rgbhist::picture {
+
 // An enhanced or placeable Windows metafile, validated and decoded once at
 // load. The content decides which, whatever the file's extension. Copies
 // share the decoded records, which never change after loading.
@@ -19,7 +21,7 @@ class TMetafile : public TGraphic {
   int Height() const override { return height_; }
   // True until a metafile has been loaded.
   bool Empty() const override { return content_ == nullptr; }
-  void LoadFromStream(FileStream& file) override;
+  void LoadFromStream(base::FileStream& file) override;
   // The same from bytes in memory: the whole file.
   void LoadFromMemory(std::span<const std::uint8_t> data);
 
@@ -34,3 +36,5 @@ class TMetafile : public TGraphic {
   int width_ = 0;
   int height_ = 0;
 };
+
+}  // namespace rgbhist::picture

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+namespace rgbhist::picture {
+
 class TMetafile;
 
 // How a rendering ended: the metafile played to its end, or stopped where
@@ -31,3 +33,5 @@ class MetafileRasterizer {
     return MetafileRendering::kWhole;
   }
 };
+
+}  // namespace rgbhist::picture

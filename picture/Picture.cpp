@@ -3,6 +3,8 @@
 #include "base/FileStream.h"
 #include "picture/FileFormats.h"
 
+namespace rgbhist::picture {
+
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 
@@ -20,7 +22,7 @@ TBitmap& TPicture::Bitmap() {
 void TPicture::LoadFromFile(const std::string& fileName) {
   std::unique_ptr<TGraphic> graphic = TFileFormatsList::Instance().ForFile(fileName).create();
   {
-    FileStream file(fileName);
+    base::FileStream file(fileName);
     graphic->LoadFromStream(file);
   }
   SetGraphic(std::move(graphic));
@@ -29,3 +31,5 @@ void TPicture::LoadFromFile(const std::string& fileName) {
 void TPicture::Changed() {
   if (onChange_) onChange_();
 }
+
+}  // namespace rgbhist::picture

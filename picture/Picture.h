@@ -7,6 +7,8 @@
 #include "picture/Bitmap.h"
 #include "picture/Graphic.h"
 
+namespace rgbhist::picture {
+
 // Holds at most one graphic and owns it. A watcher (the image box) subscribes
 // to its change notification.
 class TPicture {
@@ -37,3 +39,5 @@ class TPicture {
   std::unique_ptr<TGraphic> graphic_;
   std::function<void()> onChange_;
 };
+
+}  // namespace rgbhist::picture

@@ -6,6 +6,8 @@
 #include "picture/Icon.h"
 #include "picture/Metafile.h"
 
+namespace rgbhist::picture {
+
 // Calls `visitor` with the graphic as the kind it is. Every caller that treats
 // the kinds differently goes through here, so a visitor must take all three
 // and a new kind shows up at each of them when it is compiled.
@@ -32,3 +34,5 @@ struct GraphicVisitor : Handlers... {
 // Not every compiler deduces an aggregate's arguments by itself yet.
 template <typename... Handlers>
 GraphicVisitor(Handlers...) -> GraphicVisitor<Handlers...>;
+
+}  // namespace rgbhist::picture

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+namespace rgbhist::player {
+
 namespace {
 
 // The families fontconfig's rules put after `face` with the face's own
@@ -46,3 +48,5 @@ QString InstalledFace(const QString& face) {
   if (QFontDatabase::hasFamily(face)) return face;
   return StrongSubstitute(face);
 }
+
+}  // namespace rgbhist::player

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace rgbhist::player {
+
 // The installed family that draws a metafile's face: the face itself, or
 // else the first installed family that the system's font configuration
 // (fontconfig) names for it in particular, such as the metric-compatible
@@ -9,3 +11,5 @@
 // face is empty or has no installed substitute of its own; the caller then
 // falls back to a generic family.
 QString InstalledFace(const QString& face);
+
+}  // namespace rgbhist::player

@@ -10,8 +10,7 @@
 #include "player/MetafileGeometry.h"
 #include "player/PlaybackContext.h"
 
-using namespace metafile;
-using namespace metafile_geometry;
+namespace rgbhist::player {
 
 namespace {
 
@@ -56,7 +55,7 @@ bool AffordTransfer(PlaybackContext& c, const QRectF& dest, PlaybackWork::Item p
 
 }  // namespace
 
-void Play(PlaybackContext& c, const StretchBlt& r) {
+void Play(PlaybackContext& c, const metafile::StretchBlt& r) {
   if (c.path.Defining()) return;
   const BltDrawing op = TernaryRop(r.rop, r.bitmap >= 0);
   if (op.kind == BltDrawing::Kind::Nothing || !c.PrepareRaster()) return;
@@ -71,10 +70,10 @@ void Play(PlaybackContext& c, const StretchBlt& r) {
     c.painter.fillRect(dest, brush);
     return;
   }
-  const bool smooth = c.dc.stretchBltMode == gdi::HALFTONE;
+  const bool smooth = c.dc.stretchBltMode == metafile::gdi::HALFTONE;
   if (!AffordTransfer(c, dest, smooth ? &PlaybackPrices::smoothPixel : &PlaybackPrices::imagePixel)) return;
   if (r.source.cx == 0 || r.source.cy == 0) return;
-  const MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
+  const metafile::MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QImage image = BitmapImage(bitmap, bitmap.alpha);
   const QRect source = SourcePart(r.source, image.width(), image.height());
   if (source.isEmpty()) return;
@@ -90,7 +89,7 @@ void Play(PlaybackContext& c, const metafile::AlphaBlend& r) {
   const QTransform& full = c.LogicalToPainter();
   const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
   if (!AffordTransfer(c, dest, &PlaybackPrices::smoothPixel)) return;
-  const MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
+  const metafile::MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QImage image = BitmapImage(bitmap, bitmap.alpha);
   const QRect source = SourcePart(r.source, image.width(), image.height());
   if (source.isEmpty()) return;
@@ -102,12 +101,12 @@ void Play(PlaybackContext& c, const metafile::AlphaBlend& r) {
   c.painter.drawImage(source.topLeft(), image, source);
 }
 
-void Play(PlaybackContext& c, const TransparentBlt& r) {
+void Play(PlaybackContext& c, const metafile::TransparentBlt& r) {
   if (c.path.Defining()) return;
   if (r.source.cx == 0 || r.source.cy == 0 || !c.PrepareRaster()) return;
   const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
   if (!AffordTransfer(c, dest, &PlaybackPrices::imagePixel, 2)) return;
-  const MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
+  const metafile::MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
   if (source.isEmpty()) return;
   const QTransform sourceToPainter = SourceToLogical(r.dest, r.source) * c.LogicalToPainter();
@@ -123,20 +122,20 @@ void Play(PlaybackContext& c, const TransparentBlt& r) {
   DrawCovered(c, pixels);
 }
 
-void Play(PlaybackContext& c, const MaskedBlt& r) {
+void Play(PlaybackContext& c, const metafile::MaskedBlt& r) {
   if (c.path.Defining()) return;
   // Where a part's operation copies the source it is drawn; where it keeps
   // the destination it is left out. Other operations are not drawn here.
   auto index = [](std::uint32_t rop) { return (rop >> 16) & 0xFF; };
-  constexpr std::uint32_t kCopy = (gdi::SRCCOPY >> 16) & 0xFF, kKeep = (gdi::DSTCOPY >> 16) & 0xFF;
+  constexpr std::uint32_t kCopy = (metafile::gdi::SRCCOPY >> 16) & 0xFF, kKeep = (metafile::gdi::DSTCOPY >> 16) & 0xFF;
   const std::uint32_t fore = index(r.foreRop), back = r.mask >= 0 ? index(r.backRop) : fore;
   const auto handled = [&](std::uint32_t op) { return op == kCopy || op == kKeep; };
   if (!handled(fore) || !handled(back) || (fore == kKeep && back == kKeep)) return;
   if (r.source.cx == 0 || r.source.cy == 0 || !c.PrepareRaster()) return;
   QPolygonF corners;
-  for (const Point& p : r.corners) corners << ToQ(p);
+  for (const metafile::Point& p : r.corners) corners << ToQ(p);
   if (!AffordTransfer(c, corners.boundingRect(), &PlaybackPrices::imagePixel, 3)) return;
-  const MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
+  const metafile::MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
   if (source.isEmpty()) return;
   // Source pixels onto the parallelogram: the source's corner to the first
@@ -155,7 +154,7 @@ void Play(PlaybackContext& c, const MaskedBlt& r) {
   // the same device pixels. Outside the mask counts as not set.
   QImage mask;
   if (r.mask >= 0) {
-    const MetafileBitmap& maskBitmap = c.content.bitmaps[r.mask];
+    const metafile::MetafileBitmap& maskBitmap = c.content.bitmaps[r.mask];
     const QTransform maskToSource =
         QTransform::fromTranslate(double(r.source.x) - r.maskOrigin.x, double(r.source.y) - r.maskOrigin.y);
     const QImage maskImage = BitmapImage(maskBitmap, false);
@@ -180,3 +179,5 @@ void Play(PlaybackContext& c, const MaskedBlt& r) {
   }
   DrawCovered(c, pixels);
 }
+
+}  // namespace rgbhist::player

@@ -8,8 +8,7 @@
 #include "metafile/GdiConstants.h"
 #include "player/MetafileGeometry.h"
 
-using namespace metafile;
-using namespace metafile_geometry;
+namespace rgbhist::player {
 
 namespace {
 
@@ -84,16 +83,16 @@ QRegion MetafileClipper::Combine(const std::optional<QRegion>& current, const QR
   const QRegion& base = current ? *current : target_;
   QRegion combined;
   switch (mode) {
-    case gdi::RGN_AND:
+    case metafile::gdi::RGN_AND:
       combined = base & region;
       break;
-    case gdi::RGN_OR:
+    case metafile::gdi::RGN_OR:
       combined = base | region;
       break;
-    case gdi::RGN_XOR:
+    case metafile::gdi::RGN_XOR:
       combined = base ^ region;
       break;
-    case gdi::RGN_DIFF:
+    case metafile::gdi::RGN_DIFF:
       combined = base - region;
       break;
     default:
@@ -105,15 +104,15 @@ QRegion MetafileClipper::Combine(const std::optional<QRegion>& current, const QR
 
 QRegion MetafileClipper::Offset(const QRegion& clip, QPoint offset) const { return clip.translated(offset) & target_; }
 
-QRegion MetafileClipper::Mapped(std::span<const Rect> rects, const QTransform& map) const {
+QRegion MetafileClipper::Mapped(std::span<const metafile::Rect> rects, const QTransform& map) const {
   if (map.m12() != 0 || map.m21() != 0) {
     QPainterPath path;
-    for (const Rect& r : rects) path.addRect(ToQ(r).normalized());
+    for (const metafile::Rect& r : rects) path.addRect(ToQ(r).normalized());
     return OfPath(map.map(path), Qt::WindingFill);
   }
   std::vector<QRect> device;
   device.reserve(rects.size());
-  for (const Rect& r : rects) {
+  for (const metafile::Rect& r : rects) {
     const QRectF inside = map.mapRect(ToQ(r).normalized()).intersected(bounds_);
     if (!inside.isEmpty()) device.push_back(PixelRect(inside));
   }
@@ -140,3 +139,5 @@ QSize MetafileClipper::FrameInPixels(metafile::Size frame, const QTransform& log
   return QSize(static_cast<int>(std::clamp(std::round(x), 1.0, limit)),
                static_cast<int>(std::clamp(std::round(y), 1.0, limit)));
 }
+
+}  // namespace rgbhist::player

@@ -11,6 +11,8 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::player {
+
 // The arithmetic of the clipping area, in the painter's device pixels as
 // GDI keeps its clipping in device units. Every region it makes lies inside
 // the target rectangle (within the painter's own clip), so nothing the
@@ -45,3 +47,5 @@ class MetafileClipper {
   QRegion target_;
   QRectF bounds_;
 };
+
+}  // namespace rgbhist::player

@@ -9,8 +9,7 @@
 #include "player/OutlineCost.h"
 #include "player/PlaybackContext.h"
 
-using namespace metafile;
-using namespace metafile_geometry;
+namespace rgbhist::player {
 
 namespace {
 
@@ -21,20 +20,20 @@ bool AffordCombining(PlaybackContext& c, double rects) {
 }
 
 // Making a region of a record's rectangles, `copies` times.
-bool AffordRegion(PlaybackContext& c, Span rects, double copies = 1) {
+bool AffordRegion(PlaybackContext& c, metafile::Span rects, double copies = 1) {
   return c.Charge(c.Work().Add(&PlaybackPrices::call).Add(&PlaybackPrices::regionRect, copies * rects.count));
 }
 
 }  // namespace
 
-void Play(PlaybackContext& c, const ClipRect& r) {
+void Play(PlaybackContext& c, const metafile::ClipRect& r) {
   if (!c.Drawable() || !AffordCombining(c, 1)) return;
   const QRegion region = c.clipper.Mapped(std::span(&r.rect, 1), c.LogicalToPainter());
-  c.CombineClip(region, r.kind == ClipRectKind::Intersect ? gdi::RGN_AND : gdi::RGN_DIFF);
+  c.CombineClip(region, r.kind == metafile::ClipRectKind::Intersect ? metafile::gdi::RGN_AND : metafile::gdi::RGN_DIFF);
 }
 
-void Play(PlaybackContext& c, const SelectClipRegion& r) {
-  if (r.mode == gdi::RGN_COPY && r.rects.count == 0) {
+void Play(PlaybackContext& c, const metafile::SelectClipRegion& r) {
+  if (r.mode == metafile::gdi::RGN_COPY && r.rects.count == 0) {
     c.dc.clip.reset();
     c.painterState.Forget(PainterStateCache::kClip);
     return;
@@ -43,7 +42,7 @@ void Play(PlaybackContext& c, const SelectClipRegion& r) {
   c.CombineClip(c.RegionOfRects(r.rects, r.logical), r.mode);
 }
 
-void Play(PlaybackContext& c, const OffsetClipRegion& r) {
+void Play(PlaybackContext& c, const metafile::OffsetClipRegion& r) {
   if (!c.dc.clip) return;
   const QTransform& full = c.LogicalToPainter();
   const QPointF offset = full.map(ToQ(r.offset)) - full.map(QPointF(0, 0));
@@ -53,7 +52,7 @@ void Play(PlaybackContext& c, const OffsetClipRegion& r) {
   c.painterState.Forget(PainterStateCache::kClip);
 }
 
-void Play(PlaybackContext& c, const SelectClipPath& r) {
+void Play(PlaybackContext& c, const metafile::SelectClipPath& r) {
   if (c.path.Defining() || c.path.Empty()) return;  // GDI needs a closed path
   // The path becomes a polygon cut to the clip, whose region has as many
   // rectangles as the polygon's edges cross rows, at most.
@@ -67,10 +66,10 @@ void Play(PlaybackContext& c, const SelectClipPath& r) {
   c.path.Clear();
 }
 
-void Play(PlaybackContext& c, const FillRegion& r) {
+void Play(PlaybackContext& c, const metafile::FillRegion& r) {
   if (c.path.Defining() || !c.PrepareRaster()) return;
   QBrush brush;
-  if (r.paint == RegionPaint::Invert) {
+  if (r.paint == metafile::RegionPaint::Invert) {
     // Every pixel of the region turned to its inverse, whatever the mix mode.
     c.painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     brush = QBrush(Qt::black);
@@ -83,12 +82,14 @@ void Play(PlaybackContext& c, const FillRegion& r) {
   }
   // The rectangles are mapped, united, filled one by one, and for a frame
   // shifted four times and intersected.
-  if (!AffordRegion(c, r.rects, r.paint == RegionPaint::Frame ? 10 : 2)) return;
+  if (!AffordRegion(c, r.rects, r.paint == metafile::RegionPaint::Frame ? 10 : 2)) return;
   QRegion region = c.RegionOfRects(r.rects, r.logical);
   const QRect bounds = region.boundingRect().intersected(c.clipper.Bounds().toAlignedRect());
   if (!c.Charge(c.Work().Fill(brush, double(bounds.width()) * bounds.height()))) return;
-  if (r.paint == RegionPaint::Frame)
+  if (r.paint == metafile::RegionPaint::Frame)
     region -= MetafileClipper::Inside(region, c.clipper.FrameInPixels(r.frame, c.LogicalToPainter()));
   c.painterState.UseOwnTransform(QTransform());
   for (const QRect& rect : region) c.painter.fillRect(rect, brush);
 }
+
+}  // namespace rgbhist::player

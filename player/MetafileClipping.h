@@ -2,6 +2,8 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::player {
+
 class PlaybackContext;
 
 // The clipping records, which combine regions into the clip, and the
@@ -11,3 +13,5 @@ void Play(PlaybackContext& c, const metafile::SelectClipRegion& r);
 void Play(PlaybackContext& c, const metafile::OffsetClipRegion& r);
 void Play(PlaybackContext& c, const metafile::SelectClipPath& r);
 void Play(PlaybackContext& c, const metafile::FillRegion& r);
+
+}  // namespace rgbhist::player

@@ -13,15 +13,15 @@
 #include "player/OutlineCost.h"
 #include "player/PlaybackContext.h"
 
-using namespace metafile;
-using namespace metafile_geometry;
+namespace rgbhist::player {
+
 using Paint = PlaybackContext::Paint;
 
 namespace {
 
 // The points of a slice as QPointF (after `first`, when given), in the
 // context's scratch.
-std::span<const QPointF> Points(PlaybackContext& c, Span span, const QPointF* first = nullptr) {
+std::span<const QPointF> Points(PlaybackContext& c, metafile::Span span, const QPointF* first = nullptr) {
   auto& points = c.points;
   points.clear();
   if (first) points.push_back(*first);
@@ -120,7 +120,7 @@ bool AffordPath(PlaybackContext& c, double elements) {
 // rectangle with a one-pixel pen covers its box less that column and row,
 // and without a pen fills one pixel less each way again. Under a world
 // transform that turns there is no such row or column, and the box stays.
-QRectF DrawnBox(PlaybackContext& c, const Rect& box) {
+QRectF DrawnBox(PlaybackContext& c, const metafile::Rect& box) {
   const QRectF logical = BoxRect(box);
   if (!c.Drawable()) return logical;
   const QTransform& toDevice = c.LogicalToPainter();
@@ -168,12 +168,12 @@ void DrawPath(PlaybackContext& c, Paint paint) {
 
 }  // namespace
 
-void Play(PlaybackContext& c, const MoveTo& r) {
+void Play(PlaybackContext& c, const metafile::MoveTo& r) {
   c.dc.currentPosition = ToQ(r.point);
   if (c.path.Defining() && c.Drawable()) c.path.MoveTo(c.LogicalToPainter().map(c.dc.currentPosition));
 }
 
-void Play(PlaybackContext& c, const LineTo& r) {
+void Play(PlaybackContext& c, const metafile::LineTo& r) {
   const QPointF from = c.dc.currentPosition;
   c.dc.currentPosition = ToQ(r.point);
   if (c.path.Defining()) {
@@ -189,12 +189,12 @@ void Play(PlaybackContext& c, const LineTo& r) {
   if (c.Charge(FigureWork(c, outline, Paint::Stroke))) c.painter.drawLine(from, c.dc.currentPosition);
 }
 
-void Play(PlaybackContext& c, const Poly& r) {
-  const bool fromCurrent = r.kind == PolyKind::PolylineTo || r.kind == PolyKind::PolyBezierTo;
+void Play(PlaybackContext& c, const metafile::Poly& r) {
+  const bool fromCurrent = r.kind == metafile::PolyKind::PolylineTo || r.kind == metafile::PolyKind::PolyBezierTo;
   const QPointF start = c.dc.currentPosition;
   if (fromCurrent) c.dc.currentPosition = ToQ(c.content.points[r.points.offset + r.points.count - 1]);
 
-  if (r.kind == PolyKind::PolyBezier || r.kind == PolyKind::PolyBezierTo) {
+  if (r.kind == metafile::PolyKind::PolyBezier || r.kind == metafile::PolyKind::PolyBezierTo) {
     const auto beziers = std::span(c.content.points).subspan(r.points.offset, r.points.count);
     const QPainterPath path = BezierPath(beziers, fromCurrent ? &start : nullptr);
     if (c.path.Defining() && fromCurrent && c.Drawable()) {
@@ -210,16 +210,17 @@ void Play(PlaybackContext& c, const Poly& r) {
     if (!c.Drawable() || !AffordPath(c, r.points.count + 2.0)) return;
     const auto points = Points(c, r.points, fromCurrent ? &start : nullptr);
     const QTransform& full = c.LogicalToPainter();
-    if (r.kind == PolyKind::PolylineTo) {
+    if (r.kind == metafile::PolyKind::PolylineTo) {
       c.path.ContinueAt(full.map(start));
       for (std::size_t i = 1; i < points.size(); ++i) c.path.LineTo(full.map(points[i]));
       return;
     }
-    c.path.AddPolyline(full.map(QPolygonF(QList<QPointF>(points.begin(), points.end()))), r.kind == PolyKind::Polygon);
+    c.path.AddPolyline(full.map(QPolygonF(QList<QPointF>(points.begin(), points.end()))),
+                       r.kind == metafile::PolyKind::Polygon);
     return;
   }
 
-  const bool polygon = r.kind == PolyKind::Polygon;
+  const bool polygon = r.kind == metafile::PolyKind::Polygon;
   const Paint paint = polygon ? Paint::FillAndStroke : Paint::Stroke;
   if (!c.Prepare(paint)) return;
   // Charged before the points are handed over: a figure the budget does
@@ -236,8 +237,8 @@ void Play(PlaybackContext& c, const Poly& r) {
   }
 }
 
-void Play(PlaybackContext& c, const PolyPoly& r) {
-  const bool polygons = r.kind == PolyPolyKind::PolyPolygon;
+void Play(PlaybackContext& c, const metafile::PolyPoly& r) {
+  const bool polygons = r.kind == metafile::PolyPolyKind::PolyPolygon;
   QPainterPath path;
   path.setFillRule(c.FillRule());
   std::uint32_t offset = r.points.offset;
@@ -253,7 +254,7 @@ void Play(PlaybackContext& c, const PolyPoly& r) {
   Figure(c, path, polygons ? Paint::FillAndStroke : Paint::Stroke);
 }
 
-void Play(PlaybackContext& c, const PolyDraw& r) {
+void Play(PlaybackContext& c, const metafile::PolyDraw& r) {
   const auto points = std::span(c.content.points).subspan(r.points.offset, r.points.count);
   const auto types = std::span(c.content.pointTypes).subspan(r.types.offset, r.types.count);
   const QPainterPath path = PolyDrawPath(points, types, c.dc.currentPosition);
@@ -261,9 +262,9 @@ void Play(PlaybackContext& c, const PolyDraw& r) {
   Figure(c, path, Paint::Stroke);
 }
 
-void Play(PlaybackContext& c, const Box& r) {
+void Play(PlaybackContext& c, const metafile::Box& r) {
   QPainterPath path;
-  if (r.kind == BoxKind::Rectangle) {
+  if (r.kind == metafile::BoxKind::Rectangle) {
     path.addRect(DrawnBox(c, r.box));
   } else {
     path.addEllipse(DrawnBox(c, r.box));
@@ -271,19 +272,19 @@ void Play(PlaybackContext& c, const Box& r) {
   Figure(c, path, Paint::FillAndStroke);
 }
 
-void Play(PlaybackContext& c, const RoundRect& r) {
+void Play(PlaybackContext& c, const metafile::RoundRect& r) {
   QPainterPath path;
   path.addRoundedRect(DrawnBox(c, r.box), std::fabs(r.corner.cx / 2.0), std::fabs(r.corner.cy / 2.0));
   Figure(c, path, Paint::FillAndStroke);
 }
 
-void Play(PlaybackContext& c, const Arc& r) {
+void Play(PlaybackContext& c, const metafile::Arc& r) {
   // The arc direction holds on the screen: a mapping that mirrors turns it.
   const bool mirrored = c.LogicalToPainter().determinant() < 0;
-  const bool counterclockwise = (c.dc.arcDirection == gdi::AD_COUNTERCLOCKWISE) != mirrored;
+  const bool counterclockwise = (c.dc.arcDirection == metafile::gdi::AD_COUNTERCLOCKWISE) != mirrored;
   const QPainterPath path = ArcPath(r, DrawnBox(c, r.box), counterclockwise, c.dc.currentPosition);
-  if (r.kind == ArcKind::ArcTo) c.dc.currentPosition = path.currentPosition();
-  const bool closed = r.kind == ArcKind::Chord || r.kind == ArcKind::Pie;
+  if (r.kind == metafile::ArcKind::ArcTo) c.dc.currentPosition = path.currentPosition();
+  const bool closed = r.kind == metafile::ArcKind::Chord || r.kind == metafile::ArcKind::Pie;
   Figure(c, path, closed ? Paint::FillAndStroke : Paint::Stroke);
 }
 
@@ -293,7 +294,7 @@ void Play(PlaybackContext& c, const metafile::AngleArc& r) {
   Figure(c, path, Paint::Stroke);
 }
 
-void Play(PlaybackContext& c, const SetPixel& r) {
+void Play(PlaybackContext& c, const metafile::SetPixel& r) {
   if (c.path.Defining() || !c.PrepareRaster() || !c.Charge(c.Work().Add(&PlaybackPrices::call))) return;
   const QPointF device = c.LogicalToPainter().map(ToQ(r.point));
   c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -301,25 +302,27 @@ void Play(PlaybackContext& c, const SetPixel& r) {
   c.painter.fillRect(QRectF(std::floor(device.x()), std::floor(device.y()), 1, 1), ToQColor(r.color));
 }
 
-void Play(PlaybackContext& c, const PathRecord& r) {
+void Play(PlaybackContext& c, const metafile::PathRecord& r) {
   switch (r.op) {
-    case PathOp::Begin:
+    case metafile::PathOp::Begin:
       return c.path.Begin();
-    case PathOp::End:
+    case metafile::PathOp::End:
       return c.path.End();
-    case PathOp::CloseFigure:
+    case metafile::PathOp::CloseFigure:
       return c.path.CloseFigure();
-    case PathOp::Abort:
+    case metafile::PathOp::Abort:
       return c.path.Abort();
-    case PathOp::Fill:
-    case PathOp::Stroke:
-    case PathOp::StrokeAndFill:
+    case metafile::PathOp::Fill:
+    case metafile::PathOp::Stroke:
+    case metafile::PathOp::StrokeAndFill:
       break;
   }
   if (c.path.Defining()) return;  // GDI draws a path only once it is closed
-  const Paint paint = r.op == PathOp::Fill     ? Paint::Fill
-                      : r.op == PathOp::Stroke ? Paint::Stroke
-                                               : Paint::FillAndStroke;
+  const Paint paint = r.op == metafile::PathOp::Fill     ? Paint::Fill
+                      : r.op == metafile::PathOp::Stroke ? Paint::Stroke
+                                                         : Paint::FillAndStroke;
   DrawPath(c, paint);
   c.path.Clear();
 }
+
+}  // namespace rgbhist::player

@@ -2,6 +2,8 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::player {
+
 class PlaybackContext;
 
 // Lines, polygons, curves and the other figures of GDI's drawing records,
@@ -18,3 +20,5 @@ void Play(PlaybackContext& c, const metafile::Arc& r);
 void Play(PlaybackContext& c, const metafile::AngleArc& r);
 void Play(PlaybackContext& c, const metafile::SetPixel& r);
 void Play(PlaybackContext& c, const metafile::PathRecord& r);
+
+}  // namespace rgbhist::player

@@ -6,7 +6,8 @@
 
 #include "metafile/GdiConstants.h"
 
-using namespace metafile;
+namespace rgbhist::player {
+
 using Mode = QPainter::CompositionMode;
 
 namespace {
@@ -14,15 +15,15 @@ namespace {
 // The dash patterns GDI draws one-pixel pens with, in pixels.
 QList<qreal> CosmeticDashes(std::uint32_t style) {
   switch (style) {
-    case gdi::PS_DASH:
+    case metafile::gdi::PS_DASH:
       return {18, 6};
-    case gdi::PS_DOT:
+    case metafile::gdi::PS_DOT:
       return {3, 3};
-    case gdi::PS_DASHDOT:
+    case metafile::gdi::PS_DASHDOT:
       return {9, 6, 3, 6};
-    case gdi::PS_DASHDOTDOT:
+    case metafile::gdi::PS_DASHDOTDOT:
       return {9, 3, 3, 3, 3, 3};
-    case gdi::PS_ALTERNATE:
+    case metafile::gdi::PS_ALTERNATE:
       return {1, 1};
     default:
       return {};
@@ -32,13 +33,13 @@ QList<qreal> CosmeticDashes(std::uint32_t style) {
 // The dash patterns of wider pens, in pen widths.
 QList<qreal> GeometricDashes(std::uint32_t style) {
   switch (style) {
-    case gdi::PS_DASH:
+    case metafile::gdi::PS_DASH:
       return {3, 1};
-    case gdi::PS_DOT:
+    case metafile::gdi::PS_DOT:
       return {1, 1};
-    case gdi::PS_DASHDOT:
+    case metafile::gdi::PS_DASHDOT:
       return {3, 1, 1, 1};
-    case gdi::PS_DASHDOTDOT:
+    case metafile::gdi::PS_DASHDOTDOT:
       return {3, 1, 1, 1, 1, 1};
     default:
       return {};
@@ -47,7 +48,8 @@ QList<qreal> GeometricDashes(std::uint32_t style) {
 
 // Dash entries are in logical units for geometric pens and in pixels for
 // cosmetic ones; QPen wants them in pen widths, an even number of them.
-QList<qreal> UserDashes(const LogPen& pen, const MetafileContent& content, double widthInEntryUnits) {
+QList<qreal> UserDashes(const metafile::LogPen& pen, const metafile::MetafileContent& content,
+                        double widthInEntryUnits) {
   QList<qreal> dashes;
   for (std::uint32_t i = 0; i < pen.dashes.count; ++i) {
     // Entries below a tenth of a width would only make the stroker work.
@@ -58,10 +60,10 @@ QList<qreal> UserDashes(const LogPen& pen, const MetafileContent& content, doubl
 }
 
 Qt::PenCapStyle Cap(std::uint32_t style) {
-  switch (style & gdi::PS_ENDCAP_MASK) {
-    case gdi::PS_ENDCAP_SQUARE:
+  switch (style & metafile::gdi::PS_ENDCAP_MASK) {
+    case metafile::gdi::PS_ENDCAP_SQUARE:
       return Qt::SquareCap;
-    case gdi::PS_ENDCAP_FLAT:
+    case metafile::gdi::PS_ENDCAP_FLAT:
       return Qt::FlatCap;
     default:
       return Qt::RoundCap;
@@ -69,10 +71,10 @@ Qt::PenCapStyle Cap(std::uint32_t style) {
 }
 
 Qt::PenJoinStyle Join(std::uint32_t style) {
-  switch (style & gdi::PS_JOIN_MASK) {
-    case gdi::PS_JOIN_BEVEL:
+  switch (style & metafile::gdi::PS_JOIN_MASK) {
+    case metafile::gdi::PS_JOIN_BEVEL:
       return Qt::BevelJoin;
-    case gdi::PS_JOIN_MITER:
+    case metafile::gdi::PS_JOIN_MITER:
       return Qt::MiterJoin;
     default:
       return Qt::RoundJoin;
@@ -81,15 +83,15 @@ Qt::PenJoinStyle Join(std::uint32_t style) {
 
 Qt::BrushStyle Hatch(std::uint32_t hatch) {
   switch (hatch) {
-    case gdi::HS_HORIZONTAL:
+    case metafile::gdi::HS_HORIZONTAL:
       return Qt::HorPattern;
-    case gdi::HS_VERTICAL:
+    case metafile::gdi::HS_VERTICAL:
       return Qt::VerPattern;
-    case gdi::HS_FDIAGONAL:
+    case metafile::gdi::HS_FDIAGONAL:
       return Qt::FDiagPattern;  // "\\\\"
-    case gdi::HS_BDIAGONAL:
+    case metafile::gdi::HS_BDIAGONAL:
       return Qt::BDiagPattern;  // "////"
-    case gdi::HS_CROSS:
+    case metafile::gdi::HS_CROSS:
       return Qt::CrossPattern;
     default:
       return Qt::DiagCrossPattern;
@@ -98,20 +100,21 @@ Qt::BrushStyle Hatch(std::uint32_t hatch) {
 
 }  // namespace
 
-QPen MakePen(const LogPen& pen, const MetafileContent& content, double pixelsPerUnit, std::uint32_t miterLimit) {
-  const std::uint32_t style = pen.style & gdi::PS_STYLE_MASK;
-  if (style == gdi::PS_NULL) return QPen(Qt::NoPen);
+QPen MakePen(const metafile::LogPen& pen, const metafile::MetafileContent& content, double pixelsPerUnit,
+             std::uint32_t miterLimit) {
+  const std::uint32_t style = pen.style & metafile::gdi::PS_STYLE_MASK;
+  if (style == metafile::gdi::PS_NULL) return QPen(Qt::NoPen);
   QPen out(ToQColor(pen.color));
   // A geometric pen narrower than a pixel still draws one, like a cosmetic
   // pen; a cosmetic pen is always one pixel wide.
-  const bool geometric = (pen.style & gdi::PS_GEOMETRIC) && pen.width > 0 && pen.width * pixelsPerUnit >= 1.0;
+  const bool geometric = (pen.style & metafile::gdi::PS_GEOMETRIC) && pen.width > 0 && pen.width * pixelsPerUnit >= 1.0;
   if (geometric) {
     // QPen takes widths below 32768 units.
     out.setWidthF(std::min(pen.width, 32767));
     out.setCapStyle(Cap(pen.style));
     out.setJoinStyle(Join(pen.style));
     out.setMiterLimit(std::clamp<qreal>(miterLimit, 1, 100));
-    if (style == gdi::PS_USERSTYLE) {
+    if (style == metafile::gdi::PS_USERSTYLE) {
       out.setDashPattern(UserDashes(pen, content, pen.width));
     } else if (auto dashes = GeometricDashes(style); !dashes.isEmpty()) {
       out.setDashPattern(dashes);
@@ -121,7 +124,7 @@ QPen MakePen(const LogPen& pen, const MetafileContent& content, double pixelsPer
   out.setWidth(0);
   out.setCosmetic(true);
   out.setCapStyle(Qt::FlatCap);
-  if (style == gdi::PS_USERSTYLE) {
+  if (style == metafile::gdi::PS_USERSTYLE) {
     out.setDashPattern(UserDashes(pen, content, 1));
   } else if (auto dashes = CosmeticDashes(style); !dashes.isEmpty()) {
     out.setDashPattern(dashes);
@@ -129,16 +132,16 @@ QPen MakePen(const LogPen& pen, const MetafileContent& content, double pixelsPer
   return out;
 }
 
-QBrush MakeBrush(const LogBrush& brush, const QImage& pattern, const QTransform& logicalToDevice) {
+QBrush MakeBrush(const metafile::LogBrush& brush, const QImage& pattern, const QTransform& logicalToDevice) {
   QBrush out;
   switch (brush.style) {
-    case gdi::BS_NULL:
+    case metafile::gdi::BS_NULL:
       return QBrush(Qt::NoBrush);
-    case gdi::BS_HATCHED:
+    case metafile::gdi::BS_HATCHED:
       out = QBrush(ToQColor(brush.color), Hatch(brush.hatch));
       break;
-    case gdi::BS_DIBPATTERNPT:
-    case gdi::BS_MONOPATTERN:
+    case metafile::gdi::BS_DIBPATTERNPT:
+    case metafile::gdi::BS_MONOPATTERN:
       out = QBrush(pattern);
       break;
     default:
@@ -154,7 +157,7 @@ QBrush MakeBrush(const LogBrush& brush, const QImage& pattern, const QTransform&
   return out;
 }
 
-QImage BitmapImage(const MetafileBitmap& bitmap, bool premultipliedAlpha) {
+QImage BitmapImage(const metafile::MetafileBitmap& bitmap, bool premultipliedAlpha) {
   return QImage(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height,
                 static_cast<qsizetype>(bitmap.width) * 4,
                 premultipliedAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -162,35 +165,35 @@ QImage BitmapImage(const MetafileBitmap& bitmap, bool premultipliedAlpha) {
 
 Rop2Drawing Rop2(std::uint32_t rop2) {
   switch (rop2) {
-    case gdi::R2_NOP:
+    case metafile::gdi::R2_NOP:
       return {false, std::nullopt, Mode::CompositionMode_SourceOver};
-    case gdi::R2_BLACK:
+    case metafile::gdi::R2_BLACK:
       return {true, QColor(Qt::black), Mode::CompositionMode_SourceOver};
-    case gdi::R2_WHITE:
+    case metafile::gdi::R2_WHITE:
       return {true, QColor(Qt::white), Mode::CompositionMode_SourceOver};
-    case gdi::R2_NOTMERGEPEN:
+    case metafile::gdi::R2_NOTMERGEPEN:
       return {true, std::nullopt, Mode::RasterOp_NotSourceAndNotDestination};
-    case gdi::R2_MASKNOTPEN:
+    case metafile::gdi::R2_MASKNOTPEN:
       return {true, std::nullopt, Mode::RasterOp_NotSourceAndDestination};
-    case gdi::R2_NOTCOPYPEN:
+    case metafile::gdi::R2_NOTCOPYPEN:
       return {true, std::nullopt, Mode::RasterOp_NotSource};
-    case gdi::R2_MASKPENNOT:
+    case metafile::gdi::R2_MASKPENNOT:
       return {true, std::nullopt, Mode::RasterOp_SourceAndNotDestination};
-    case gdi::R2_NOT:
+    case metafile::gdi::R2_NOT:
       return {true, std::nullopt, Mode::RasterOp_NotDestination};
-    case gdi::R2_XORPEN:
+    case metafile::gdi::R2_XORPEN:
       return {true, std::nullopt, Mode::RasterOp_SourceXorDestination};
-    case gdi::R2_NOTMASKPEN:
+    case metafile::gdi::R2_NOTMASKPEN:
       return {true, std::nullopt, Mode::RasterOp_NotSourceOrNotDestination};
-    case gdi::R2_MASKPEN:
+    case metafile::gdi::R2_MASKPEN:
       return {true, std::nullopt, Mode::RasterOp_SourceAndDestination};
-    case gdi::R2_NOTXORPEN:
+    case metafile::gdi::R2_NOTXORPEN:
       return {true, std::nullopt, Mode::RasterOp_NotSourceXorDestination};
-    case gdi::R2_MERGENOTPEN:
+    case metafile::gdi::R2_MERGENOTPEN:
       return {true, std::nullopt, Mode::RasterOp_NotSourceOrDestination};
-    case gdi::R2_MERGEPENNOT:
+    case metafile::gdi::R2_MERGEPENNOT:
       return {true, std::nullopt, Mode::RasterOp_SourceOrNotDestination};
-    case gdi::R2_MERGEPEN:
+    case metafile::gdi::R2_MERGEPEN:
       return {true, std::nullopt, Mode::RasterOp_SourceOrDestination};
     default:
       return {};  // R2_COPYPEN
@@ -251,3 +254,5 @@ BltDrawing TernaryRop(std::uint32_t rop, bool hasSource) {
       return {Kind::Source, Mode::CompositionMode_SourceOver, {}};  // SRCCOPY
   }
 }
+
+}  // namespace rgbhist::player

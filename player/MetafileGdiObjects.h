@@ -11,6 +11,8 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::player {
+
 // GDI's objects and raster operations in QPainter's terms.
 
 inline QColor ToQColor(metafile::ColorRef c) {
@@ -49,3 +51,5 @@ struct BltDrawing {
   QColor color;  // for Kind::Color
 };
 BltDrawing TernaryRop(std::uint32_t rop, bool hasSource);
+
+}  // namespace rgbhist::player

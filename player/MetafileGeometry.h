@@ -9,9 +9,10 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::player {
+
 // Small conversions between the metafile's geometry and Qt's, shared by the
 // player's files.
-namespace metafile_geometry {
 
 inline QPointF ToQ(const metafile::Point& p) { return QPointF(p.x, p.y); }
 
@@ -55,4 +56,4 @@ inline QTransform SourceToLogical(const metafile::Area& dest, const metafile::Ar
          QTransform::fromTranslate(dest.x, dest.y);
 }
 
-}  // namespace metafile_geometry
+}  // namespace rgbhist::player

@@ -11,8 +11,7 @@
 #include "player/MetafileGeometry.h"
 #include "player/PlaybackContext.h"
 
-using namespace metafile;
-using namespace metafile_geometry;
+namespace rgbhist::player {
 
 namespace {
 
@@ -28,7 +27,7 @@ constexpr int kBandRows = 16;
 class ShadedTriangle {
  public:
   // `box`: the part of the painter's pixels to cover.
-  ShadedTriangle(const QPointF (&corner)[3], const TriVertex* const (&vertex)[3], const QRect& box)
+  ShadedTriangle(const QPointF (&corner)[3], const metafile::TriVertex* const (&vertex)[3], const QRect& box)
       : corner_(corner), vertex_(vertex), box_(box) {
     area_ = (corner[1].x() - corner[0].x()) * (corner[2].y() - corner[0].y()) -
             (corner[2].x() - corner[0].x()) * (corner[1].y() - corner[0].y());
@@ -106,7 +105,7 @@ class ShadedTriangle {
   static int Byte(double value) { return static_cast<int>(std::clamp(value, 0.0, 65535.0)) >> 8; }
 
   double Channel(int k, int channel) const {
-    const TriVertex& v = *vertex_[k];
+    const metafile::TriVertex& v = *vertex_[k];
     return channel == 0 ? v.red : channel == 1 ? v.green : v.blue;
   }
 
@@ -149,7 +148,7 @@ class ShadedTriangle {
   }
 
   const QPointF (&corner_)[3];
-  const TriVertex* const (&vertex_)[3];
+  const metafile::TriVertex* const (&vertex_)[3];
   QRect box_;
   double area_ = 0;
   std::vector<std::pair<int, int>> spans_;
@@ -158,22 +157,22 @@ class ShadedTriangle {
 
 }  // namespace
 
-void Play(PlaybackContext& c, const GradientFill& r) {
+void Play(PlaybackContext& c, const metafile::GradientFill& r) {
   if (c.path.Defining() || !c.PrepareRaster()) return;
   const QTransform& full = c.LogicalToPainter();
   c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   c.painterState.UseOwnTransform(full);
-  auto vertex = [&](std::uint32_t i) -> const TriVertex& {
+  auto vertex = [&](std::uint32_t i) -> const metafile::TriVertex& {
     return c.content.vertices[r.vertices.offset + c.content.vertexIndices[r.indices.offset + i]];
   };
   // TriVertex channels are 16 bits wide, of which the top 8 count.
-  auto color = [](const TriVertex& v) { return QColor(v.red >> 8, v.green >> 8, v.blue >> 8); };
-  if (r.mode == GradientMode::Triangle) {
+  auto color = [](const metafile::TriVertex& v) { return QColor(v.red >> 8, v.green >> 8, v.blue >> 8); };
+  if (r.mode == metafile::GradientMode::Triangle) {
     // QPainter has no three-colour shading: each triangle is shaded into an
     // image of the pixels it covers, drawn untransformed.
     c.painterState.UseOwnTransform(QTransform());
     for (std::uint32_t i = 0; i + 2 < r.indices.count; i += 3) {
-      const TriVertex* const corners[3] = {&vertex(i), &vertex(i + 1), &vertex(i + 2)};
+      const metafile::TriVertex* const corners[3] = {&vertex(i), &vertex(i + 1), &vertex(i + 2)};
       QPointF device[3];
       QPolygonF onDevice;
       for (int k = 0; k < 3; ++k) {
@@ -203,13 +202,13 @@ void Play(PlaybackContext& c, const GradientFill& r) {
     }
   } else {
     for (std::uint32_t i = 0; i + 1 < r.indices.count; i += 2) {
-      const TriVertex& from = vertex(i);
-      const TriVertex& to = vertex(i + 1);
+      const metafile::TriVertex& from = vertex(i);
+      const metafile::TriVertex& to = vertex(i + 1);
       const QRectF rect = QRectF(ToQ(from.point), ToQ(to.point)).normalized();
       if (!c.Charge(c.Work().Add(&PlaybackPrices::call).Add(&PlaybackPrices::gradientPixel, c.DeviceArea(rect))))
         return;
-      const QPointF end =
-          r.mode == GradientMode::RectH ? QPointF(to.point.x, from.point.y) : QPointF(from.point.x, to.point.y);
+      const QPointF end = r.mode == metafile::GradientMode::RectH ? QPointF(to.point.x, from.point.y)
+                                                                  : QPointF(from.point.x, to.point.y);
       QLinearGradient gradient(ToQ(from.point), end);
       gradient.setColorAt(0, color(from));
       gradient.setColorAt(1, color(to));
@@ -218,3 +217,5 @@ void Play(PlaybackContext& c, const GradientFill& r) {
   }
   c.painterState.Forget(PainterStateCache::kPen | PainterStateCache::kBrush);
 }
+
+}  // namespace rgbhist::player

@@ -1,5 +1,7 @@
 #include "player/MetafilePath.h"
 
+namespace rgbhist::player {
+
 void MetafilePath::Begin() {
   defining_ = true;
   figureOpen_ = false;
@@ -54,3 +56,5 @@ void MetafilePath::AddPolyline(const QPolygonF& device, bool closed) {
   if (closed) path_.closeSubpath();
   figureOpen_ = !closed;
 }
+
+}  // namespace rgbhist::player

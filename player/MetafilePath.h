@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QPolygonF>
 
+namespace rgbhist::player {
+
 // The path that BeginPath opens, built in device pixels (the mapping may
 // change while it is defined) until EndPath closes it; then it waits to be
 // filled, stroked or made the clip, which uses it up.
@@ -45,3 +47,5 @@ class MetafilePath {
   bool defining_ = false;
   bool figureOpen_ = false;  // the last figure may be continued
 };
+
+}  // namespace rgbhist::player

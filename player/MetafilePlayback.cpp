@@ -9,11 +9,15 @@
 #include "player/MetafileStateRecords.h"
 #include "player/MetafileTextOut.h"
 
+namespace rgbhist::player {
+
 void MetafilePlayback::Play() {
   if (!context_.Playable()) return;
   for (const metafile::MetafileRecord& record : context_.content.records) {
     if (!context_.Charge(context_.Work().Add(&PlaybackPrices::record))) break;
-    std::visit([this](const auto& r) { ::Play(context_, r); }, record);
+    std::visit([this](const auto& r) { ::rgbhist::player::Play(context_, r); }, record);
     if (context_.Budget().Spent()) break;
   }
 }
+
+}  // namespace rgbhist::player

@@ -9,6 +9,8 @@
 
 class QPainter;
 
+namespace rgbhist::player {
+
 // One playing of a metafile's records through a painter, record by record,
 // until the records or the budget run out: the one for the file and the
 // target (PlaybackBudget::For), or the one given.
@@ -25,3 +27,5 @@ class MetafilePlayback {
  private:
   PlaybackContext context_;
 };
+
+}  // namespace rgbhist::player

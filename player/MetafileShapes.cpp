@@ -4,13 +4,13 @@
 
 #include "metafile/GdiConstants.h"
 
-using namespace metafile;
+namespace rgbhist::player {
 
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
-QPointF ToQ(const Point& p) { return QPointF(p.x, p.y); }
+QPointF ToQ(const metafile::Point& p) { return QPointF(p.x, p.y); }
 
 // QPainterPath's arc angles are parametric: the point at angle t is
 // (cx + rx cos t, cy - ry sin t). GDI gives radials through points instead.
@@ -24,11 +24,11 @@ double ParametricAngle(const QRectF& rect, QPointF through) {
 
 }  // namespace
 
-QRectF BoxRect(const Rect& box) {
+QRectF BoxRect(const metafile::Rect& box) {
   return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom)).normalized();
 }
 
-QPainterPath ArcPath(const Arc& arc, const QRectF& rect, bool counterclockwise, QPointF from) {
+QPainterPath ArcPath(const metafile::Arc& arc, const QRectF& rect, bool counterclockwise, QPointF from) {
   const double start = ParametricAngle(rect, ToQ(arc.start));
   const double end = ParametricAngle(rect, ToQ(arc.end));
   double sweep = counterclockwise ? end - start : start - end;
@@ -38,10 +38,10 @@ QPainterPath ArcPath(const Arc& arc, const QRectF& rect, bool counterclockwise, 
 
   QPainterPath path;
   switch (arc.kind) {
-    case ArcKind::ArcTo:
+    case metafile::ArcKind::ArcTo:
       path.moveTo(from);
       break;
-    case ArcKind::Pie:
+    case metafile::ArcKind::Pie:
       path.moveTo(rect.center());
       break;
     default:
@@ -49,7 +49,7 @@ QPainterPath ArcPath(const Arc& arc, const QRectF& rect, bool counterclockwise, 
       break;
   }
   path.arcTo(rect, start, sweep);
-  if (arc.kind == ArcKind::Chord || arc.kind == ArcKind::Pie) path.closeSubpath();
+  if (arc.kind == metafile::ArcKind::Chord || arc.kind == metafile::ArcKind::Pie) path.closeSubpath();
   return path;
 }
 
@@ -61,7 +61,7 @@ QPainterPath AngleArcPath(const metafile::AngleArc& arc, QPointF from) {
   return path;
 }
 
-QPainterPath BezierPath(std::span<const Point> points, const QPointF* from) {
+QPainterPath BezierPath(std::span<const metafile::Point> points, const QPointF* from) {
   QPainterPath path;
   std::size_t i = 0;
   if (from) {
@@ -74,16 +74,16 @@ QPainterPath BezierPath(std::span<const Point> points, const QPointF* from) {
   return path;
 }
 
-QPainterPath PolyDrawPath(std::span<const Point> points, std::span<const std::uint8_t> types, QPointF from) {
+QPainterPath PolyDrawPath(std::span<const metafile::Point> points, std::span<const std::uint8_t> types, QPointF from) {
   QPainterPath path(from);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const std::uint8_t type = types[i] & ~gdi::PT_CLOSEFIGURE;
-    bool close = types[i] & gdi::PT_CLOSEFIGURE;
-    if (type == gdi::PT_MOVETO) {
+    const std::uint8_t type = types[i] & ~metafile::gdi::PT_CLOSEFIGURE;
+    bool close = types[i] & metafile::gdi::PT_CLOSEFIGURE;
+    if (type == metafile::gdi::PT_MOVETO) {
       path.moveTo(ToQ(points[i]));
-    } else if (type == gdi::PT_BEZIERTO) {
+    } else if (type == metafile::gdi::PT_BEZIERTO) {
       path.cubicTo(ToQ(points[i]), ToQ(points[i + 1]), ToQ(points[i + 2]));
-      close = types[i + 2] & gdi::PT_CLOSEFIGURE;
+      close = types[i + 2] & metafile::gdi::PT_CLOSEFIGURE;
       i += 2;
     } else {
       path.lineTo(ToQ(points[i]));
@@ -92,3 +92,5 @@ QPainterPath PolyDrawPath(std::span<const Point> points, std::span<const std::ui
   }
   return path;
 }
+
+}  // namespace rgbhist::player

@@ -7,6 +7,8 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::player {
+
 // The figures of GDI's drawing records as paths in logical units.
 
 // The normalised rectangle of a record's box.
@@ -29,3 +31,5 @@ QPainterPath BezierPath(std::span<const metafile::Point> points, const QPointF* 
 // EMR_POLYDRAW: points by their types (checked by the reader: every Bézier
 // run has its three points).
 QPainterPath PolyDrawPath(std::span<const metafile::Point> points, std::span<const std::uint8_t> types, QPointF from);
+
+}  // namespace rgbhist::player

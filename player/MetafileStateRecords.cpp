@@ -6,44 +6,45 @@
 #include "metafile/GdiConstants.h"
 #include "player/PlaybackContext.h"
 
-using namespace metafile;
+namespace rgbhist::player {
+
 using Part = PainterStateCache::Part;
 
-void Play(PlaybackContext& c, const SetMode& r) {
+void Play(PlaybackContext& c, const metafile::SetMode& r) {
   MetafileDcState& dc = c.dc;
   switch (r.kind) {
-    case ModeKind::MapMode:
+    case metafile::ModeKind::MapMode:
       c.mapping.SetMapMode(dc, r.value);
       c.MappingChanged();
       break;
-    case ModeKind::BkMode:
+    case metafile::ModeKind::BkMode:
       dc.bkMode = r.value;
       break;
-    case ModeKind::BkColor:
+    case metafile::ModeKind::BkColor:
       dc.bkColor = r.value;
       c.painterState.Forget(Part::kBrush);  // a monochrome pattern's colours
       break;
-    case ModeKind::TextColor:
+    case metafile::ModeKind::TextColor:
       dc.textColor = r.value;
       c.painterState.Forget(Part::kBrush);
       break;
-    case ModeKind::TextAlign:
+    case metafile::ModeKind::TextAlign:
       dc.textAlign = r.value;
       break;
-    case ModeKind::PolyFillMode:
+    case metafile::ModeKind::PolyFillMode:
       dc.polyFillMode = r.value;
       break;
-    case ModeKind::Rop2:
+    case metafile::ModeKind::Rop2:
       dc.rop2 = r.value;
       c.painterState.Forget(Part::kPen | Part::kBrush);
       break;
-    case ModeKind::StretchBltMode:
+    case metafile::ModeKind::StretchBltMode:
       dc.stretchBltMode = r.value;
       break;
-    case ModeKind::ArcDirection:
+    case metafile::ModeKind::ArcDirection:
       dc.arcDirection = r.value;
       break;
-    case ModeKind::MiterLimit:
+    case metafile::ModeKind::MiterLimit:
       dc.miterLimit = r.value;
       c.painterState.Forget(Part::kPen);
       break;
@@ -51,29 +52,29 @@ void Play(PlaybackContext& c, const SetMode& r) {
   c.painterState.Forget(Part::kMode);
 }
 
-void Play(PlaybackContext& c, const SetOrigin& r) {
+void Play(PlaybackContext& c, const metafile::SetOrigin& r) {
   MetafileMapping::SetOrigin(c.dc, r);
   c.MappingChanged();
 }
 
-void Play(PlaybackContext& c, const SetExtent& r) {
+void Play(PlaybackContext& c, const metafile::SetExtent& r) {
   c.mapping.SetExtent(c.dc, r.kind, QPointF(r.extent.cx, r.extent.cy));
   c.MappingChanged();
 }
 
-void Play(PlaybackContext& c, const ScaleExtent& r) {
+void Play(PlaybackContext& c, const metafile::ScaleExtent& r) {
   c.mapping.ScaleExtent(c.dc, r);
   c.MappingChanged();
 }
 
-void Play(PlaybackContext& c, const ModifyWorldTransform& r) {
+void Play(PlaybackContext& c, const metafile::ModifyWorldTransform& r) {
   MetafileMapping::ModifyWorld(c.dc, r.xform, r.mode);
   c.MappingChanged();
 }
 
-void Play(PlaybackContext& c, const SaveDC&) { c.saved.push_back(c.dc); }
+void Play(PlaybackContext& c, const metafile::SaveDC&) { c.saved.push_back(c.dc); }
 
-void Play(PlaybackContext& c, const RestoreDC& r) {
+void Play(PlaybackContext& c, const metafile::RestoreDC& r) {
   // The reader pairs every RestoreDC with states it saved.
   const std::size_t pops = std::min<std::size_t>(r.count, c.saved.size());
   if (pops == 0) return;
@@ -82,21 +83,23 @@ void Play(PlaybackContext& c, const RestoreDC& r) {
   c.StateChanged();
 }
 
-void Play(PlaybackContext& c, const SelectObject& r) {
-  const GdiObject& object = c.content.objects[r.object];
-  if (std::holds_alternative<LogPen>(object)) {
+void Play(PlaybackContext& c, const metafile::SelectObject& r) {
+  const metafile::GdiObject& object = c.content.objects[r.object];
+  if (std::holds_alternative<metafile::LogPen>(object)) {
     c.dc.pen = r.object;
     c.painterState.Forget(Part::kPen);
-  } else if (std::holds_alternative<LogBrush>(object)) {
+  } else if (std::holds_alternative<metafile::LogBrush>(object)) {
     c.dc.brush = r.object;
     c.painterState.Forget(Part::kBrush);
-  } else if (std::holds_alternative<LogFont>(object)) {
+  } else if (std::holds_alternative<metafile::LogFont>(object)) {
     c.dc.font = r.object;
-  } else if (const auto* region = std::get_if<RegionObject>(&object)) {
+  } else if (const auto* region = std::get_if<metafile::RegionObject>(&object)) {
     // Selecting a region selects it as the clipping region.
     const double current = (c.dc.clip ? *c.dc.clip : c.clipper.Target()).rectCount();
     if (!c.Charge(c.Work().Add(&PlaybackPrices::call).Add(&PlaybackPrices::regionRect, region->rects.count + current)))
       return;
-    c.CombineClip(c.RegionOfRects(region->rects, true), gdi::RGN_COPY);
+    c.CombineClip(c.RegionOfRects(region->rects, true), metafile::gdi::RGN_COPY);
   }
 }
+
+}  // namespace rgbhist::player

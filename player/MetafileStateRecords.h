@@ -2,6 +2,8 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::player {
+
 class PlaybackContext;
 
 // The records that change the device context without drawing: modes and
@@ -14,3 +16,5 @@ void Play(PlaybackContext& c, const metafile::ModifyWorldTransform& r);
 void Play(PlaybackContext& c, const metafile::SaveDC& r);
 void Play(PlaybackContext& c, const metafile::RestoreDC& r);
 void Play(PlaybackContext& c, const metafile::SelectObject& r);
+
+}  // namespace rgbhist::player

@@ -8,7 +8,7 @@
 
 #include "metafile/GdiConstants.h"
 
-using namespace metafile;
+namespace rgbhist::player {
 
 namespace {
 
@@ -26,22 +26,22 @@ bool Contains(const QString& face, std::initializer_list<const char*> names) {
   return false;
 }
 
-QFont::StyleHint Generic(const LogFont& font, const QString& face) {
+QFont::StyleHint Generic(const metafile::LogFont& font, const QString& face) {
   if (Contains(face, {"courier", "mono", "consol", "fixed", "typewriter"})) return QFont::Monospace;
   if (Contains(face, {"times", "serif", "roman", "georgia", "garamond", "cambria", "book", "palatino"}) &&
       !Contains(face, {"sans"}))
     return QFont::Serif;
   if (Contains(face, {"arial", "helvetica", "verdana", "tahoma", "calibri", "segoe", "sans", "gothic"}))
     return QFont::SansSerif;
-  if (font.pitchAndFamily & gdi::FIXED_PITCH) return QFont::Monospace;
+  if (font.pitchAndFamily & metafile::gdi::FIXED_PITCH) return QFont::Monospace;
   switch (font.pitchAndFamily & 0xF0) {
-    case gdi::FF_ROMAN:
+    case metafile::gdi::FF_ROMAN:
       return QFont::Serif;
-    case gdi::FF_MODERN:
+    case metafile::gdi::FF_MODERN:
       return QFont::Monospace;
-    case gdi::FF_SCRIPT:
+    case metafile::gdi::FF_SCRIPT:
       return QFont::Cursive;
-    case gdi::FF_DECORATIVE:
+    case metafile::gdi::FF_DECORATIVE:
       return QFont::Decorative;
     default:
       return QFont::SansSerif;
@@ -61,11 +61,11 @@ QString GenericFamily(QFont::StyleHint hint) {
 
 }  // namespace
 
-QString FaceName(const LogFont& font) {
+QString FaceName(const metafile::LogFont& font) {
   return QString::fromUtf16(font.faceName.data(), static_cast<qsizetype>(font.faceName.size()));
 }
 
-QFont MetafileFont(const LogFont& font, const QString& installedFace) {
+QFont MetafileFont(const metafile::LogFont& font, const QString& installedFace) {
   const QFont::StyleHint hint = Generic(font, FaceName(font));
   QFont out;
   out.setStyleHint(hint);
@@ -79,9 +79,9 @@ QFont MetafileFont(const LogFont& font, const QString& installedFace) {
   return out;
 }
 
-std::optional<MetafileTextLayout> LayOutText(const TextOut& text, const MetafileContent& content, const LogFont& font,
-                                             const QFont& qfont, QPointF reference, std::uint32_t textAlign,
-                                             const QTransform& logicalToDevice) {
+std::optional<MetafileTextLayout> LayOutText(const metafile::TextOut& text, const metafile::MetafileContent& content,
+                                             const metafile::LogFont& font, const QFont& qfont, QPointF reference,
+                                             std::uint32_t textAlign, const QTransform& logicalToDevice) {
   double a = logicalToDevice.m11(), b = logicalToDevice.m12();
   double c = logicalToDevice.m21(), d = logicalToDevice.m22();
   // GDI keeps glyphs upright: a mapping that mirrors (y growing upwards, as
@@ -121,7 +121,7 @@ std::optional<MetafileTextLayout> LayOutText(const TextOut& text, const Metafile
   // spacing array's advance (logical units, k device pixels each) or the
   // font's own.
   const std::span<const char16_t> chars(content.text.data() + text.text.offset, text.text.count);
-  const std::uint32_t dxStep = (text.options & gdi::ETO_PDY) ? 2 : 1;
+  const std::uint32_t dxStep = (text.options & metafile::gdi::ETO_PDY) ? 2 : 1;
   double x = 0;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     std::size_t units = 1;
@@ -141,21 +141,21 @@ std::optional<MetafileTextLayout> LayOutText(const TextOut& text, const Metafile
   const double width = x;
 
   double dx = 0;
-  switch (textAlign & gdi::TA_HORIZONTAL_MASK) {
-    case gdi::TA_CENTER:
+  switch (textAlign & metafile::gdi::TA_HORIZONTAL_MASK) {
+    case metafile::gdi::TA_CENTER:
       dx = -width / 2;
       break;
-    case gdi::TA_RIGHT:
+    case metafile::gdi::TA_RIGHT:
       dx = -width;
       break;
     default:
       break;
   }
   double dy = 0;
-  switch (textAlign & gdi::TA_VERTICAL_MASK) {
-    case gdi::TA_BASELINE:
+  switch (textAlign & metafile::gdi::TA_VERTICAL_MASK) {
+    case metafile::gdi::TA_BASELINE:
       break;
-    case gdi::TA_BOTTOM:
+    case metafile::gdi::TA_BOTTOM:
       dy = -metrics.descent();
       break;
     default:
@@ -175,10 +175,12 @@ std::optional<MetafileTextLayout> LayOutText(const TextOut& text, const Metafile
   // TA_UPDATECP moves the current position along the baseline to the far end
   // of the text from where it was drawn.
   double advance = width;
-  if ((textAlign & gdi::TA_HORIZONTAL_MASK) == gdi::TA_RIGHT) advance = -width;
-  if ((textAlign & gdi::TA_HORIZONTAL_MASK) == gdi::TA_CENTER) advance = 0;
+  if ((textAlign & metafile::gdi::TA_HORIZONTAL_MASK) == metafile::gdi::TA_RIGHT) advance = -width;
+  if ((textAlign & metafile::gdi::TA_HORIZONTAL_MASK) == metafile::gdi::TA_CENTER) advance = 0;
   bool invertible = false;
   const QTransform deviceToLogical = logicalToDevice.inverted(&invertible);
   layout.end = invertible ? deviceToLogical.map(layout.glyphToDevice.map(QPointF(advance, 0))) : reference;
   return layout;
 }
+
+}  // namespace rgbhist::player

@@ -12,6 +12,8 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::player {
+
 // A LogFont's face name.
 QString FaceName(const metafile::LogFont& font);
 // The nearest available family for a LogFont: `installedFace`, what
@@ -36,3 +38,5 @@ struct MetafileTextLayout {
 std::optional<MetafileTextLayout> LayOutText(const metafile::TextOut& text, const metafile::MetafileContent& content,
                                              const metafile::LogFont& font, const QFont& qfont, QPointF reference,
                                              std::uint32_t textAlign, const QTransform& logicalToDevice);
+
+}  // namespace rgbhist::player

@@ -10,8 +10,7 @@
 #include "player/MetafileText.h"
 #include "player/PlaybackContext.h"
 
-using namespace metafile;
-using namespace metafile_geometry;
+namespace rgbhist::player {
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr double kPathElementsPerGlyph = 64;
 
 // Making the font of an object, its face looked up in the font database
 // the first time the face is met, and the font made at each pixel size.
-bool AffordFont(PlaybackContext& c, const LogFont& font) {
+bool AffordFont(PlaybackContext& c, const metafile::LogFont& font) {
   if (c.painterState.HasFont(c.dc.font) || c.painterState.KnowsFace(FaceName(font))) return true;
   return c.Charge(c.Work().Add(&PlaybackPrices::fontSize));
 }
@@ -53,12 +52,12 @@ std::vector<std::size_t> VisiblePieces(PlaybackContext& c, const MetafileTextLay
 
 }  // namespace
 
-void Play(PlaybackContext& c, const TextOut& r) {
+void Play(PlaybackContext& c, const metafile::TextOut& r) {
   if (!c.Drawable()) return;
   const QTransform& full = c.LogicalToPainter();
-  const bool updateCp = c.dc.textAlign & gdi::TA_UPDATECP;
+  const bool updateCp = c.dc.textAlign & metafile::gdi::TA_UPDATECP;
   const QPointF reference = updateCp ? c.dc.currentPosition : ToQ(r.reference);
-  const auto* font = std::get_if<LogFont>(&c.content.objects[c.dc.font]);
+  const auto* font = std::get_if<metafile::LogFont>(&c.content.objects[c.dc.font]);
   if (!font) return;
   // Laying out costs each character, drawn or not.
   if (!AffordFont(c, *font) ||
@@ -69,7 +68,7 @@ void Play(PlaybackContext& c, const TextOut& r) {
   if (layout && c.painterState.NewFont(layout->font) && !c.Charge(c.Work().Add(&PlaybackPrices::fontSize))) return;
 
   if (c.path.Defining()) {
-    if (!layout || (r.options & gdi::ETO_GLYPH_INDEX)) return;
+    if (!layout || (r.options & metafile::gdi::ETO_GLYPH_INDEX)) return;
     const auto glyphs = static_cast<double>(layout->pieces.size());
     if (!c.path.Fits(glyphs * kPathElementsPerGlyph) || !c.Charge(c.Work().Add(&PlaybackPrices::pathGlyph, glyphs))) {
       c.Stop();
@@ -85,16 +84,16 @@ void Play(PlaybackContext& c, const TextOut& r) {
 
   if (!c.UseClip()) return;
   const QRectF rect = ToQ(r.rect).normalized();
-  if (r.options & gdi::ETO_OPAQUE) {
+  if (r.options & metafile::gdi::ETO_OPAQUE) {
     if (!c.Charge(c.Work().Add(&PlaybackPrices::call).Add(&PlaybackPrices::fillPixel, c.DeviceArea(rect)))) return;
     c.painterState.UseOwnTransform(full);
     c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     c.painter.fillRect(rect, ToQColor(c.dc.bkColor));
     c.painterState.Forget(PainterStateCache::kMode);
   }
-  if (!layout || (r.options & gdi::ETO_GLYPH_INDEX)) return;  // glyph indices name no characters here
+  if (!layout || (r.options & metafile::gdi::ETO_GLYPH_INDEX)) return;  // glyph indices name no characters here
   if (updateCp) c.dc.currentPosition = layout->end;
-  const bool opaque = c.dc.bkMode == gdi::OPAQUE;
+  const bool opaque = c.dc.bkMode == metafile::gdi::OPAQUE;
   PlaybackWork work = c.Work();
   if (opaque) {
     const QRectF background = layout->glyphToDevice.mapRect(layout->box).intersected(c.clipper.Bounds());
@@ -104,7 +103,7 @@ void Play(PlaybackContext& c, const TextOut& r) {
   if (!c.Charge(work)) return;
 
   c.painter.save();
-  if (r.options & gdi::ETO_CLIPPED) {
+  if (r.options & metafile::gdi::ETO_CLIPPED) {
     c.painter.setWorldTransform(full);
     c.painter.setClipRect(rect, Qt::IntersectClip);
   }
@@ -119,3 +118,5 @@ void Play(PlaybackContext& c, const TextOut& r) {
   c.painter.restore();
   c.painterState.Forget(PainterStateCache::kTransform);
 }
+
+}  // namespace rgbhist::player

@@ -7,6 +7,8 @@
 #include <memory>
 #include <type_traits>
 
+namespace rgbhist::player {
+
 // Runs `work` on a thread of Qt's global pool, and returns what it returns
 // (or throws what it throws), waiting for it; on such a thread already, runs
 // it there. Qt's raster engine hands the rows of a large fill out to the
@@ -35,3 +37,5 @@ auto OnQtPoolThread(Work&& work) -> decltype(work()) {
   });
   return result.get();
 }
+
+}  // namespace rgbhist::player

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace rgbhist::player {
+
 namespace {
 
 // The smallest whole number at least v, for v well inside an int's range
@@ -245,3 +247,5 @@ void OutlineCost::AddStrokeRaster(PlaybackWork& work) const {
   }
   work.Add(&PlaybackPrices::crossing, all).Add(&PlaybackPrices::crossingOrder, orderings);
 }
+
+}  // namespace rgbhist::player

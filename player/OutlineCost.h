@@ -12,6 +12,8 @@
 #include "metafile/MetafileRecords.h"
 #include "player/PlaybackWork.h"
 
+namespace rgbhist::player {
+
 // What QPainter's work on a figure will cost, measured on the figure's
 // points in device pixels before it is drawn, so that the budget is charged
 // first: the pixels its bounds cover within the clip, the length its edges
@@ -106,3 +108,5 @@ class OutlineCost {
   QPointF start_, last_;
   bool open_ = false;  // a subpath waits to be closed
 };
+
+}  // namespace rgbhist::player

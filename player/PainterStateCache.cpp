@@ -4,6 +4,8 @@
 #include "player/MetafileGdiObjects.h"
 #include "player/MetafileText.h"
 
+namespace rgbhist::player {
+
 void PainterStateCache::UseTransform(const QTransform& logicalToDevice) {
   if (Hold(kTransform)) painter_.setWorldTransform(logicalToDevice);
 }
@@ -49,3 +51,5 @@ const QImage& PainterStateCache::Pattern(std::int32_t bitmap, const metafile::Me
   at->second = std::move(image);
   return at->second;
 }
+
+}  // namespace rgbhist::player

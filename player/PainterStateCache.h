@@ -15,6 +15,8 @@
 
 #include "metafile/MetafileRecords.h"
 
+namespace rgbhist::player {
+
 // What the painter already holds of the device context, so that a record
 // changes the painter only where the context changed since the last drawing
 // (QPainter's setters cost more than the records that call them), and the
@@ -98,3 +100,5 @@ class PainterStateCache {
   std::set<QString> fontsUsed_;              // by QFont::key(), which holds the size
   std::map<std::pair<std::int32_t, std::optional<MonoColors>>, QImage> patterns_;  // by bitmap id
 };
+
+}  // namespace rgbhist::player

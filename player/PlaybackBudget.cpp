@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace rgbhist::player {
+
 PlaybackBudget PlaybackBudget::For(std::uint64_t fileBytes, double targetPixels) {
   return PlaybackBudget(std::min(kMax, kBase + kPerFileByte * static_cast<double>(fileBytes)) +
                         kPerTargetPixel * std::max(0.0, targetPixels));
@@ -16,3 +18,5 @@ bool PlaybackBudget::Afford(double cost) {
   left_ -= cost;
   return true;
 }
+
+}  // namespace rgbhist::player

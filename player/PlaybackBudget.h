@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace rgbhist::player {
+
 // What one playing of a metafile may cost, in the work units of
 // PlaybackPrices (about a nanosecond each, on any target). Every metafile
 // gets a base, and a larger file as much more as its bytes can hold of real
@@ -45,3 +47,5 @@ class PlaybackBudget {
   double left_;
   bool spent_ = false;
 };
+
+}  // namespace rgbhist::player

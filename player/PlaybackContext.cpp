@@ -7,15 +7,14 @@
 #include "player/MetafileGdiObjects.h"
 #include "player/MetafileGeometry.h"
 
-using namespace metafile;
-using namespace metafile_geometry;
+namespace rgbhist::player {
 
 namespace {
 
 // The metafile's picture rectangle in its device units.
-QRectF DeviceFrame(const MetafileContent& content) {
+QRectF DeviceFrame(const metafile::MetafileContent& content) {
   const QRectF frame = ToQ(content.frame);
-  if (content.kind == MetafileKind::Placeable) return frame;
+  if (content.kind == metafile::MetafileKind::Placeable) return frame;
   // The EMF frame is in 0.01 mm.
   const double sx = content.deviceUnitsPerMmX / 100;
   const double sy = content.deviceUnitsPerMmY / 100;
@@ -32,7 +31,7 @@ QRegion TargetClip(const QPainter& painter, const QRectF& target) {
 
 }  // namespace
 
-PlaybackContext::PlaybackContext(QPainter& into, const MetafileContent& played, const QRectF& target,
+PlaybackContext::PlaybackContext(QPainter& into, const metafile::MetafileContent& played, const QRectF& target,
                                  std::optional<PlaybackBudget> given)
     : painter(into),
       content(played),
@@ -52,10 +51,10 @@ PlaybackContext::PlaybackContext(QPainter& into, const MetafileContent& played, 
   deviceToPainter_ = QTransform::fromTranslate(-frame.left(), -frame.top()) *
                      QTransform::fromScale(target.width() / frame.width(), target.height() / frame.height()) *
                      QTransform::fromTranslate(target.left(), target.top()) * painter.worldTransform();
-  if (content.kind == MetafileKind::Placeable) {
+  if (content.kind == metafile::MetafileKind::Placeable) {
     // A placeable metafile's window starts as its bounding box: the box
     // fills the picture whatever window the records go on to set.
-    dc.mapMode = gdi::MM_ANISOTROPIC;
+    dc.mapMode = metafile::gdi::MM_ANISOTROPIC;
     dc.windowOrg = dc.viewportOrg = frame.topLeft();
     dc.windowExt = dc.viewportExt = QPointF(frame.width(), frame.height());
   }
@@ -90,7 +89,7 @@ bool PlaybackContext::Drawable() { return Map().pixelsPerUnit > 0; }
 double PlaybackContext::PixelsPerUnit() { return Map().pixelsPerUnit; }
 
 QPen PlaybackContext::CurrentPen() {
-  const auto* pen = std::get_if<LogPen>(&content.objects[dc.pen]);
+  const auto* pen = std::get_if<metafile::LogPen>(&content.objects[dc.pen]);
   if (!pen) return QPen(Qt::NoPen);
   QPen out = MakePen(*pen, content, PixelsPerUnit(), dc.miterLimit);
   if (auto color = Rop2(dc.rop2).color; color && out.style() != Qt::NoPen) out.setColor(*color);
@@ -98,15 +97,15 @@ QPen PlaybackContext::CurrentPen() {
 }
 
 QBrush PlaybackContext::BrushAsItIs(std::uint32_t object, const QTransform& logicalToDevice) {
-  const auto* brush = std::get_if<LogBrush>(&content.objects[object]);
+  const auto* brush = std::get_if<metafile::LogBrush>(&content.objects[object]);
   if (!brush) return QBrush(Qt::NoBrush);
   QImage pattern;
-  if (brush->style == gdi::BS_DIBPATTERNPT || brush->style == gdi::BS_MONOPATTERN) {
+  if (brush->style == metafile::gdi::BS_DIBPATTERNPT || brush->style == metafile::gdi::BS_MONOPATTERN) {
     // Its image is copied once a playing (a monochrome one once for each
     // text and background colour), when it is first used.
     std::optional<PainterStateCache::MonoColors> colors;
-    if (brush->style == gdi::BS_MONOPATTERN) colors.emplace(dc.textColor, dc.bkColor);
-    const MetafileBitmap& bitmap = content.bitmaps[static_cast<std::size_t>(brush->bitmap)];
+    if (brush->style == metafile::gdi::BS_MONOPATTERN) colors.emplace(dc.textColor, dc.bkColor);
+    const metafile::MetafileBitmap& bitmap = content.bitmaps[static_cast<std::size_t>(brush->bitmap)];
     const double pixels = double(bitmap.width) * bitmap.height;
     if (!painterState.HasPattern(brush->bitmap, colors) && !Charge(Work().Add(&PlaybackPrices::copiedPixel, pixels)))
       return QBrush(Qt::NoBrush);
@@ -122,7 +121,7 @@ QBrush PlaybackContext::Brush(std::uint32_t object, const QTransform& logicalToD
 }
 
 Qt::FillRule PlaybackContext::FillRule() const {
-  return dc.polyFillMode == gdi::WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+  return dc.polyFillMode == metafile::gdi::WINDING ? Qt::WindingFill : Qt::OddEvenFill;
 }
 
 bool PlaybackContext::UseClip() {
@@ -152,7 +151,7 @@ bool PlaybackContext::Prepare(Paint paint) {
     // clipped gradients with XOR, a mask, and XOR again): its edges cannot
     // be antialiased.
     p.setRenderHint(QPainter::Antialiasing, antialiasing_ && rop.mode == QPainter::CompositionMode_SourceOver);
-    p.setBackgroundMode(dc.bkMode == gdi::OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    p.setBackgroundMode(dc.bkMode == metafile::gdi::OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     p.setBackground(ToQColor(dc.bkColor));
     p.setOpacity(1);
   });
@@ -168,7 +167,7 @@ void PlaybackContext::CombineClip(const QRegion& region, std::uint32_t mode) {
   painterState.Forget(PainterStateCache::kClip);
 }
 
-QRegion PlaybackContext::RegionOfRects(Span rects, bool logical) {
+QRegion PlaybackContext::RegionOfRects(metafile::Span rects, bool logical) {
   // Region data are in the metafile's device units, which map onto the
   // painter's device without turning; a Windows metafile's region objects
   // are in logical units, which the world transform may turn.
@@ -181,3 +180,5 @@ double PlaybackContext::DeviceArea(const QRectF& logical) {
   const QRectF device = LogicalToPainter().mapRect(logical).intersected(clipper.Bounds());
   return device.width() * device.height();
 }
+
+}  // namespace rgbhist::player

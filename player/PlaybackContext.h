@@ -19,6 +19,8 @@
 #include "player/PlaybackPrices.h"
 #include "player/PlaybackWork.h"
 
+namespace rgbhist::player {
+
 // What the records of one playing share: the painter and the content, the
 // device context with the states SaveDC kept, and the parts that turn it
 // into QPainter's terms. The records were checked when the file was read;
@@ -112,3 +114,5 @@ class PlaybackContext {
   bool antialiasing_;  // the caller's render hint
   std::optional<Mapped> mapped_;
 };
+
+}  // namespace rgbhist::player

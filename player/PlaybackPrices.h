@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+namespace rgbhist::player {
+
 // The player's cost model. Each kind of drawing work has a price, in work
 // units of about a nanosecond, as bench/bench_metafile_hostile measured it
 // in a release build on one core: the price of the slowest way QPainter was
@@ -117,3 +119,5 @@ inline PlaybackPrices PricesForTarget(const PlaybackPrices& prices, double targe
     *price *= 2;
   return out;
 }
+
+}  // namespace rgbhist::player

@@ -4,6 +4,8 @@
 
 #include "player/PlaybackPrices.h"
 
+namespace rgbhist::player {
+
 // The work one drawing operation hands the device, item by item of the
 // price list (calls, points, pixels of each kind, crossings...), and what
 // it costs there. It is the one way a playing's budget is charged
@@ -57,3 +59,5 @@ inline PlaybackWork& PlaybackWork::Fill(const QBrush& brush, double pixels) {
   if (const Item item = FillItem(brush)) Add(item, pixels);
   return *this;
 }
+
+}  // namespace rgbhist::player

@@ -14,13 +14,15 @@
 #include "player/MetafilePlayback.h"
 #include "player/OnQtPoolThread.h"
 
-void QtMetafileRasterizer::Render(const TMetafile& metafile, int width, int height,
+namespace rgbhist::player {
+
+void QtMetafileRasterizer::Render(const picture::TMetafile& metafile, int width, int height,
                                   std::span<std::uint8_t> bgra) const {
   Rasterize(metafile, width, height, bgra);
 }
 
-MetafileRendering QtMetafileRasterizer::Rasterize(const TMetafile& metafile, int width, int height,
-                                                  std::span<std::uint8_t> bgra) const {
+picture::MetafileRendering QtMetafileRasterizer::Rasterize(const picture::TMetafile& metafile, int width, int height,
+                                                           std::span<std::uint8_t> bgra) const {
   // On a canvas of millions of pixels, Qt's raster engine would otherwise
   // make a futex call for every band of a fill, and under load wait each
   // time for threads the scheduler has not run yet: played on the pool, a
@@ -40,12 +42,12 @@ MetafileRendering QtMetafileRasterizer::Rasterize(const TMetafile& metafile, int
   return OnQtPoolThread([&] { return Play(metafile, width, height, bgra); });
 }
 
-MetafileRendering QtMetafileRasterizer::Play(const TMetafile& metafile, int width, int height,
-                                             std::span<std::uint8_t> bgra) {
+picture::MetafileRendering QtMetafileRasterizer::Play(const picture::TMetafile& metafile, int width, int height,
+                                                      std::span<std::uint8_t> bgra) {
   // Straight (not premultiplied) alpha, so that a half-covered pixel keeps
   // the colour it was painted with.
   QImage image(bgra.data(), width, height, static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32);
-  if (image.isNull()) throw EOutOfResources();
+  if (image.isNull()) throw base::EOutOfResources();
   image.fill(Qt::transparent);
   bool cutShort = false;
   if (const auto& content = metafile.Content()) {
@@ -60,5 +62,7 @@ MetafileRendering QtMetafileRasterizer::Play(const TMetafile& metafile, int widt
   if constexpr (std::endian::native == std::endian::big) {
     for (std::size_t i = 0; i + 4 <= bgra.size(); i += 4) std::reverse(bgra.data() + i, bgra.data() + i + 4);
   }
-  return cutShort ? MetafileRendering::kCutShort : MetafileRendering::kWhole;
+  return cutShort ? picture::MetafileRendering::kCutShort : picture::MetafileRendering::kWhole;
 }
+
+}  // namespace rgbhist::player

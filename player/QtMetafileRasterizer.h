@@ -2,15 +2,20 @@
 
 #include "picture/MetafileRasterizer.h"
 
+namespace rgbhist::player {
+
 // Renders metafiles with the metafile player, onto a QImage over the
 // caller's pixels, on a thread of Qt's global pool (OnQtPoolThread). Needs
 // a QGuiApplication, as any drawing of text does.
-class QtMetafileRasterizer : public MetafileRasterizer {
+class QtMetafileRasterizer : public picture::MetafileRasterizer {
  public:
-  void Render(const TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override;
-  MetafileRendering Rasterize(const TMetafile& metafile, int width, int height,
-                              std::span<std::uint8_t> bgra) const override;
+  void Render(const picture::TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override;
+  picture::MetafileRendering Rasterize(const picture::TMetafile& metafile, int width, int height,
+                                       std::span<std::uint8_t> bgra) const override;
 
  private:
-  static MetafileRendering Play(const TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra);
+  static picture::MetafileRendering Play(const picture::TMetafile& metafile, int width, int height,
+                                         std::span<std::uint8_t> bgra);
 };
+
+}  // namespace rgbhist::player

@@ -6,6 +6,8 @@
 #include "dib/Dib.h"
 #include "histogram/ChannelCounter.h"
 
+namespace rgbhist::python {
+
 namespace {
 
 // The order of the pixels does not change their counts, so a negative step
@@ -18,11 +20,11 @@ void MakeStepPositive(const std::uint8_t*& data, std::ptrdiff_t& step, std::size
 
 enum class ByteOrder { Rgb, Bgr };
 
-void Add(TChannelTotals& totals, const TChannelCounts& counts, ByteOrder order) {
+void Add(histogram::TChannelTotals& totals, const histogram::TChannelCounts& counts, ByteOrder order) {
   if (order == ByteOrder::Bgr) return totals.Add(counts);
   // The bitmap counter's blue is then the array's first channel, its red the
   // third.
-  TChannelCounts swapped;
+  histogram::TChannelCounts swapped;
   swapped.Red = counts.Blue;
   swapped.Green = counts.Green;
   swapped.Blue = counts.Red;
@@ -31,17 +33,19 @@ void Add(TChannelTotals& totals, const TChannelCounts& counts, ByteOrder order) 
 
 // Rows of packed 3- or 4-byte pixels from `first`, in blocks of rows small
 // enough for the counter's 32-bit counts.
-TChannelTotals CountPackedRows(const PixelArray& pixels, const std::uint8_t* first, int bitCount, ByteOrder order) {
-  TChannelTotals totals;
-  const std::size_t rowsPerBlock = std::max<std::size_t>(1, static_cast<std::size_t>(kMaxPicturePixels) / pixels.width);
+histogram::TChannelTotals CountPackedRows(const PixelArray& pixels, const std::uint8_t* first, int bitCount,
+                                          ByteOrder order) {
+  histogram::TChannelTotals totals;
+  const std::size_t rowsPerBlock =
+      std::max<std::size_t>(1, static_cast<std::size_t>(dib::kMaxPicturePixels) / pixels.width);
   for (std::size_t top = 0; top < pixels.height; top += rowsPerBlock) {
     const std::size_t rows = std::min(rowsPerBlock, pixels.height - top);
-    DibLayout layout;
+    dib::DibLayout layout;
     layout.width = static_cast<int>(pixels.width);
     layout.height = static_cast<int>(rows);
     layout.bitCount = bitCount;
     layout.stride = pixels.width * static_cast<std::size_t>(bitCount / 8);
-    ChannelCounter counter(layout);
+    histogram::ChannelCounter counter(layout);
     for (std::size_t y = top; y < top + rows; ++y)
       counter.AddRow(first + static_cast<std::ptrdiff_t>(y) * pixels.rowStep);
     Add(totals, counter.Result(), order);
@@ -49,8 +53,8 @@ TChannelTotals CountPackedRows(const PixelArray& pixels, const std::uint8_t* fir
   return totals;
 }
 
-TChannelTotals CountStrided(const PixelArray& pixels) {
-  TChannelTotals totals;
+histogram::TChannelTotals CountStrided(const PixelArray& pixels) {
+  histogram::TChannelTotals totals;
   const std::ptrdiff_t green = pixels.channelStep;
   const std::ptrdiff_t blue = 2 * pixels.channelStep;
   for (std::size_t y = 0; y < pixels.height; ++y) {
@@ -66,14 +70,14 @@ TChannelTotals CountStrided(const PixelArray& pixels) {
 
 }  // namespace
 
-TChannelTotals CountPixelArray(PixelArray pixels) {
+histogram::TChannelTotals CountPixelArray(PixelArray pixels) {
   if (pixels.height == 0 || pixels.width == 0) return {};
   MakeStepPositive(pixels.data, pixels.rowStep, pixels.height);
   MakeStepPositive(pixels.data, pixels.pixelStep, pixels.width);
   // The counter takes rows of at most an int's pixels, and reads every byte
   // of a pixel: a 4-byte step over 3 channels may end at the buffer's end,
   // and so goes through the loop.
-  const bool packed = pixels.width <= static_cast<std::size_t>(kMaxPicturePixels);
+  const bool packed = pixels.width <= static_cast<std::size_t>(dib::kMaxPicturePixels);
   if (packed && pixels.channelStep == 1 && pixels.channels == 3 && pixels.pixelStep == 3) {
     return CountPackedRows(pixels, pixels.data, 24, ByteOrder::Rgb);
   }
@@ -87,3 +91,5 @@ TChannelTotals CountPixelArray(PixelArray pixels) {
   }
   return CountStrided(pixels);
 }
+
+}  // namespace rgbhist::python

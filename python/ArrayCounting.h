@@ -5,6 +5,8 @@
 
 #include "histogram/CountTotals.h"
 
+namespace rgbhist::python {
+
 // Where the pixels of an H x W x C array of bytes lie in memory, as numpy
 // describes them: the first byte, and the step in bytes between rows, between
 // pixels and between the channels of a pixel. Steps may be negative or zero
@@ -22,4 +24,6 @@ struct PixelArray {
 // Counts the first three channels of every pixel, red, green and blue in
 // that order, in place: rows of packed pixels go through the bitmap counter,
 // anything else through a loop that follows the steps.
-TChannelTotals CountPixelArray(PixelArray pixels);
+histogram::TChannelTotals CountPixelArray(PixelArray pixels);
+
+}  // namespace rgbhist::python

@@ -4,17 +4,19 @@
 
 #include "histogram/Channels.h"
 
+namespace rgbhist::python {
+
 namespace py = pybind11;
 
 namespace {
 
-const TCountTotal& TotalOf(const TChannelTotals& totals, Channel channel) {
+const histogram::TCountTotal& TotalOf(const histogram::TChannelTotals& totals, histogram::Channel channel) {
   switch (channel) {
-    case Channel::Red:
+    case histogram::Channel::Red:
       return totals.Red;
-    case Channel::Green:
+    case histogram::Channel::Green:
       return totals.Green;
-    case Channel::Blue:
+    case histogram::Channel::Blue:
       break;
   }
   return totals.Blue;
@@ -22,18 +24,20 @@ const TCountTotal& TotalOf(const TChannelTotals& totals, Channel channel) {
 
 }  // namespace
 
-py::array_t<std::uint64_t> CountsArray(const TChannelTotals& totals) {
-  py::array_t<std::uint64_t> array({kChannels.size(), std::size_t{256}});
+py::array_t<std::uint64_t> CountsArray(const histogram::TChannelTotals& totals) {
+  py::array_t<std::uint64_t> array({histogram::kChannels.size(), std::size_t{256}});
   auto rows = array.mutable_unchecked<2>();
-  for (std::size_t row = 0; row < kChannels.size(); ++row) {
-    const TCountTotal& total = TotalOf(totals, kChannels[row].channel);
+  for (std::size_t row = 0; row < histogram::kChannels.size(); ++row) {
+    const histogram::TCountTotal& total = TotalOf(totals, histogram::kChannels[row].channel);
     std::copy(total.begin(), total.end(), rows.mutable_data(static_cast<py::ssize_t>(row), 0));
   }
   return array;
 }
 
-py::array_t<std::uint64_t> CountsArray(const TChannelCounts& counts) {
-  TChannelTotals totals;
+py::array_t<std::uint64_t> CountsArray(const histogram::TChannelCounts& counts) {
+  histogram::TChannelTotals totals;
   totals.Add(counts);
   return CountsArray(totals);
 }
+
+}  // namespace rgbhist::python

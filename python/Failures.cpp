@@ -5,6 +5,8 @@
 #include "base/Exception.h"
 #include "base/GraphicsErrors.h"
 
+namespace rgbhist::python {
+
 namespace py = pybind11;
 
 namespace {
@@ -18,10 +20,10 @@ PyObject* openError = nullptr;
 Failure FailureOf(std::exception_ptr failure) {
   try {
     std::rethrow_exception(std::move(failure));
-  } catch (const EFOpenError& e) {
+  } catch (const base::EFOpenError& e) {
     return {true, e.Message()};
   } catch (...) {
-    return {false, FailureMessage(std::current_exception())};
+    return {false, base::FailureMessage(std::current_exception())};
   }
 }
 
@@ -42,7 +44,7 @@ void RegisterFailures(py::module_& module) {
   py::register_exception_translator([](std::exception_ptr failure) {
     try {
       std::rethrow_exception(std::move(failure));
-    } catch (const Exception&) {
+    } catch (const base::Exception&) {
       const Failure f = FailureOf(std::current_exception());
       PyErr_SetString(f.cannotOpen ? openError : error, f.message.c_str());
     }
@@ -52,3 +54,5 @@ void RegisterFailures(py::module_& module) {
 py::object FailureObject(const Failure& failure) {
   return py::reinterpret_borrow<py::object>(failure.cannotOpen ? openError : error)(failure.message);
 }
+
+}  // namespace rgbhist::python

@@ -5,6 +5,8 @@
 
 #include <pybind11/pybind11.h>
 
+namespace rgbhist::python {
+
 // A failure of counting as Python hears of it: rgbhist.Error with the text
 // the command-line tool prints, or rgbhist.OpenError (an Error and an
 // OSError) when the file cannot be opened.
@@ -21,3 +23,5 @@ void RegisterFailures(pybind11::module_& module);
 
 // The exception object for a failure, to be handed over rather than raised.
 pybind11::object FailureObject(const Failure& failure);
+
+}  // namespace rgbhist::python

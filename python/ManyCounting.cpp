@@ -9,6 +9,8 @@
 #include "python/ModuleRasterizer.h"
 #include "python/SourceCounting.h"
 
+namespace rgbhist::python {
+
 namespace py = pybind11;
 
 namespace {
@@ -26,7 +28,7 @@ constexpr std::size_t kFirstPerJob = 2;
 
 Outcome CountOne(const std::string& name) {
   try {
-    return CountNamedFile(name, ModuleRasterizer());
+    return cli::CountNamedFile(name, ModuleRasterizer());
   } catch (...) {
     return FailureOf(std::current_exception());
   }
@@ -64,7 +66,7 @@ void PathChunks::Count(const Chunk& chunk, const std::function<void(std::size_t,
   const auto start = std::chrono::steady_clock::now();
   {
     const py::gil_scoped_release unlocked;
-    RunInOrder<Outcome>(
+    cli::RunInOrder<Outcome>(
         chunk.names.size(), jobs_, [&](std::size_t i) { return CountOne(chunk.names[i]); },
         [&](std::size_t i, Outcome& outcome) {
           consume(i, outcome);
@@ -89,7 +91,7 @@ py::object CountIterator::Next() {
     chunks_.Count(chunk, [&](std::size_t, Outcome& outcome) { outcomes.push_back(std::move(outcome)); });
     const py::handle result(resultType);
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-      if (const auto* counts = std::get_if<RasterCounts>(&outcomes[i])) {
+      if (const auto* counts = std::get_if<histogram::RasterCounts>(&outcomes[i])) {
         ready_.push_back(result(chunk.paths[i], CountsArray(counts->counts), py::none()));
       } else {
         ready_.push_back(result(chunk.paths[i], py::none(), FailureObject(std::get<Failure>(outcomes[i]))));
@@ -103,12 +105,12 @@ py::object CountIterator::Next() {
 
 py::object CountTotal(const py::iterable& paths, std::size_t jobs) {
   PathChunks chunks(paths, jobs);
-  TChannelTotals totals;
+  histogram::TChannelTotals totals;
   std::uint64_t counted = 0;
   std::uint64_t failed = 0;
   for (PathChunks::Chunk chunk = chunks.Next(); !chunk.paths.empty(); chunk = chunks.Next()) {
     chunks.Count(chunk, [&](std::size_t, Outcome& outcome) {
-      if (const auto* counts = std::get_if<RasterCounts>(&outcome)) {
+      if (const auto* counts = std::get_if<histogram::RasterCounts>(&outcome)) {
         totals.Add(counts->counts);
         ++counted;
       } else {
@@ -134,3 +136,5 @@ void RegisterResultTypes(py::module_& module) {
   module.add_object("Result", py::handle(resultType));
   module.add_object("Total", py::handle(totalType));
 }
+
+}  // namespace rgbhist::python

@@ -13,12 +13,14 @@
 #include "histogram/StreamCounting.h"
 #include "python/Failures.h"
 
+namespace rgbhist::python {
+
 // The threads to count on: `jobs`, or with none the processors this process
 // may use, as rgbhist's -j takes them.
 std::size_t JobCount(std::optional<long> jobs);
 
 // What counting one file gave.
-using Outcome = std::variant<RasterCounts, Failure>;
+using Outcome = std::variant<histogram::RasterCounts, Failure>;
 
 // Pulls paths from an iterable a chunk at a time, with the GIL held; each
 // chunk is counted with it released. Chunks start small, so that the first
@@ -63,3 +65,5 @@ pybind11::object CountTotal(const pybind11::iterable& paths, std::size_t jobs);
 
 // The named tuples the two give, made once as the module starts.
 void RegisterResultTypes(pybind11::module_& module);
+
+}  // namespace rgbhist::python

@@ -7,6 +7,8 @@
 
 #include "cli/LoadedMetafileRasterizer.h"
 
+namespace rgbhist::python {
+
 namespace {
 
 // Any object of this shared object tells dladdr which file holds it.
@@ -24,8 +26,10 @@ std::vector<std::filesystem::path> ModuleFolders() {
 
 }  // namespace
 
-const MetafileRasterizer& ModuleRasterizer() {
+const picture::MetafileRasterizer& ModuleRasterizer() {
   // Never destroyed: Qt may run inside the module until the process ends.
-  static const auto* rasterizer = new LoadedMetafileRasterizer(ModuleFolders());
+  static const auto* rasterizer = new cli::LoadedMetafileRasterizer(ModuleFolders());
   return *rasterizer;
 }
+
+}  // namespace rgbhist::python

@@ -12,6 +12,8 @@
 #include "python/SourceCounting.h"
 #include "python/Stats.h"
 
+namespace rgbhist::python {
+
 namespace py = pybind11;
 
 namespace {
@@ -34,7 +36,7 @@ py::array_t<std::uint64_t> CountArray(const py::buffer& pixels) {
   array.rowStep = info.strides[0];
   array.pixelStep = info.strides[1];
   array.channelStep = info.strides[2];
-  TChannelTotals totals;
+  histogram::TChannelTotals totals;
   {
     const py::gil_scoped_release unlocked;
     totals = CountPixelArray(array);
@@ -106,3 +108,5 @@ Mean and stddev are floats in full, not rounded as rgbhist prints them.)");
       .def("__iter__", [](CountIterator& self) -> CountIterator& { return self; })
       .def("__next__", &CountIterator::Next);
 }
+
+}  // namespace rgbhist::python

@@ -11,6 +11,8 @@
 #include "python/CountArrays.h"
 #include "python/ModuleRasterizer.h"
 
+namespace rgbhist::python {
+
 namespace py = pybind11;
 
 namespace {
@@ -38,7 +40,7 @@ class ByteView {
 class MemoryFile {
  public:
   MemoryFile() : fd_(::memfd_create("rgbhist-data", MFD_CLOEXEC)) {
-    if (fd_ < 0) throw EOutOfMemory();
+    if (fd_ < 0) throw base::EOutOfMemory();
   }
   ~MemoryFile() { ::close(fd_); }
   MemoryFile(const MemoryFile&) = delete;
@@ -50,7 +52,7 @@ class MemoryFile {
     for (std::size_t done = 0; done < size;) {
       const ssize_t put = ::write(fd_, data + done, size - done);
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) throw EOutOfMemory();
+      if (put <= 0) throw base::EOutOfMemory();
       done += static_cast<std::size_t>(put);
     }
   }
@@ -63,12 +65,12 @@ class MemoryFile {
 // counted as standard input is, by its first bytes.
 py::array_t<std::uint64_t> CountData(py::handle data, const std::string& what) {
   const ByteView view(data);
-  RasterCounts counts;
+  histogram::RasterCounts counts;
   {
     const py::gil_scoped_release unlocked;
     MemoryFile file;
     file.Write(view.Data(), view.Size());
-    counts = CountOpenFile(file.Get(), what);
+    counts = cli::CountOpenFile(file.Get(), what);
   }
   return CountsArray(counts.counts);
 }
@@ -99,10 +101,10 @@ py::array_t<std::uint64_t> CountFileObject(const py::object& file) {
     what = file.attr("name").cast<std::string>();
   const int fd = DescriptorOf(file);
   if (fd >= 0 && IsRegularFile(fd)) {
-    RasterCounts counts;
+    histogram::RasterCounts counts;
     {
       const py::gil_scoped_release unlocked;
-      counts = CountOpenFile(fd, what);
+      counts = cli::CountOpenFile(fd, what);
     }
     return CountsArray(counts.counts);
   }
@@ -126,10 +128,10 @@ std::optional<std::string> FileSystemName(py::handle source) {
 
 py::array_t<std::uint64_t> CountSource(const py::object& source) {
   if (const std::optional<std::string> name = FileSystemName(source)) {
-    RasterCounts counts;
+    histogram::RasterCounts counts;
     {
       const py::gil_scoped_release unlocked;
-      counts = CountNamedFile(*name, ModuleRasterizer());
+      counts = cli::CountNamedFile(*name, ModuleRasterizer());
     }
     return CountsArray(counts.counts);
   }
@@ -138,3 +140,5 @@ py::array_t<std::uint64_t> CountSource(const py::object& source) {
   throw py::type_error("count() takes a path, bytes-like data or a binary file object, not " +
                        std::string(py::str(source.get_type().attr("__name__"))));
 }
+
+}  // namespace rgbhist::python

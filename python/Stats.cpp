@@ -5,15 +5,17 @@
 #include "histogram/Channels.h"
 #include "histogram/StatsFields.h"
 
+namespace rgbhist::python {
+
 namespace py = pybind11;
 
 namespace {
 
-py::dict ChannelFields(const TCountTotal& table) {
-  const ChannelStats stats = ComputeStats(table);
+py::dict ChannelFields(const histogram::TCountTotal& table) {
+  const histogram::ChannelStats stats = histogram::ComputeStats(table);
   py::dict fields;
-  for (const StatsField& field : kStatsFields) {
-    const std::optional<StatsValue> value = field.value(stats);
+  for (const histogram::StatsField& field : histogram::kStatsFields) {
+    const std::optional<histogram::StatsValue> value = field.value(stats);
     if (!value) {
       fields[field.name] = py::none();
     } else if (const auto* count = std::get_if<std::uint64_t>(&*value)) {
@@ -48,15 +50,19 @@ py::array_t<std::uint64_t> CountsOf(const py::object& counts) {
 py::dict StatsOf(const py::object& counts) {
   const py::array_t<std::uint64_t> array = CountsOf(counts);
   auto table = [&](std::size_t row) {
-    TCountTotal total{};
+    histogram::TCountTotal total{};
     std::copy_n(array.data() + row * total.size(), total.size(), total.begin());
     return total;
   };
   if (array.ndim() == 1 && array.shape(0) == 256) return ChannelFields(table(0));
-  if (array.ndim() != 2 || array.shape(0) != static_cast<py::ssize_t>(kChannels.size()) || array.shape(1) != 256) {
+  if (array.ndim() != 2 || array.shape(0) != static_cast<py::ssize_t>(histogram::kChannels.size()) ||
+      array.shape(1) != 256) {
     throw py::value_error("stats() takes counts of shape (3, 256) or (256,)");
   }
   py::dict channels;
-  for (std::size_t row = 0; row < kChannels.size(); ++row) channels[kChannels[row].name] = ChannelFields(table(row));
+  for (std::size_t row = 0; row < histogram::kChannels.size(); ++row)
+    channels[histogram::kChannels[row].name] = ChannelFields(table(row));
   return channels;
 }
+
+}  // namespace rgbhist::python

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs that are not there yet.
-# Usage: scripts/install-deps.sh build|test|run|bench|tidy|clang|package|soak
+# Usage: scripts/install-deps.sh build|test|run|bench|tidy|clang|package|soak|data
 set -euo pipefail
 
 # python3-dev, python3-numpy, pybind11-dev: the Python module rgbhist.
@@ -41,6 +41,9 @@ package=(dpkg-dev file lintian)
 # keys and clicks, screenshots (imagemagick also writes its test pictures),
 # xdpyinfo and xwininfo (x11-utils), and xclip to read back what was typed.
 soak=(xvfb openbox xdotool imagemagick x11-utils xclip)
+# tests/data/producers/make.sh: the producers that write its metafiles and
+# the renderers of their references (the tests only read what it leaves).
+data=(inkscape libreoffice-draw gnuplot-nox python3-matplotlib python3-numpy imagemagick)
 
 wanted=("${build[@]}")
 for set in "$@"; do
@@ -53,6 +56,7 @@ for set in "$@"; do
     clang) wanted+=("${clang[@]}") ;;
     package) wanted+=("${package[@]}") ;;
     soak) wanted+=("${run[@]}" "${soak[@]}") ;;
+    data) wanted+=("${data[@]}") ;;
     *) echo "install-deps: unknown set '$set'" >&2; exit 2 ;;
   esac
 done

@@ -12,6 +12,8 @@
 #include "histogram/CountChannels.h"
 #include "picture/Picture.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 bool counting = false;  // on the GUI thread
@@ -19,7 +21,7 @@ bool counting = false;  // on the GUI thread
 class CountingNow {
  public:
   CountingNow() {
-    if (counting) throw EAbort("A count is running");
+    if (counting) throw base::EAbort("A count is running");
     counting = true;
   }
   ~CountingNow() { counting = false; }
@@ -29,18 +31,19 @@ class CountingNow {
 
 }  // namespace
 
-RasterCounts CountShownPicture(const TPicture& picture, const MetafileRasterizer& rasterizer) {
-  const auto* metafile = dynamic_cast<const TMetafile*>(picture.Graphic());
-  if (metafile == nullptr) return CountPicture(picture, rasterizer);
+histogram::RasterCounts CountShownPicture(const picture::TPicture& picture,
+                                          const picture::MetafileRasterizer& rasterizer) {
+  const auto* metafile = dynamic_cast<const picture::TMetafile*>(picture.Graphic());
+  if (metafile == nullptr) return histogram::CountPicture(picture, rasterizer);
   const CountingNow now;
-  MetafileCount count(*metafile);
+  histogram::MetafileCount count(*metafile);
   QEventLoop loop;
-  auto promise = std::make_shared<std::promise<RasterCounts>>();
-  std::future<RasterCounts> result = promise->get_future();
+  auto promise = std::make_shared<std::promise<histogram::RasterCounts>>();
+  std::future<histogram::RasterCounts> result = promise->get_future();
   // The worker leaves `loop` and `count` before it fulfils the promise, and
   // this thread waits for that before either goes.
   QThreadPool::globalInstance()->start([&loop, &count, &rasterizer, promise] {
-    RasterCounts counts;
+    histogram::RasterCounts counts;
     std::exception_ptr failure;
     try {
       counts = count.Run(rasterizer);
@@ -62,8 +65,10 @@ RasterCounts CountShownPicture(const TPicture& picture, const MetafileRasterizer
 
 void ShowCutShortNotice(QWidget& window) {
   auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(),
-                              QString::fromLatin1(kCutShortMessage) + '.', QMessageBox::Ok, &window);
+                              QString::fromLatin1(histogram::kCutShortMessage) + '.', QMessageBox::Ok, &window);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setObjectName("cutShortNotice");
   box->open();
 }
+
+}  // namespace rgbhist::ui

@@ -2,9 +2,14 @@
 
 #include "histogram/GraphicCounting.h"
 
-class MetafileRasterizer;
 class QWidget;
+
+namespace rgbhist::picture {
+class MetafileRasterizer;
 class TPicture;
+}  // namespace rgbhist::picture
+
+namespace rgbhist::ui {
 
 // Counts what the picture shows, as CountPicture does, without keeping the
 // window from repainting: a metafile, whose playing may take up to its work
@@ -16,9 +21,12 @@ class TPicture;
 // for while one runs is dropped (EAbort). A failure of the count is thrown
 // here. Bitmaps and icons are counted here at once: their counting takes
 // time in proportion to their pixels, which a file must hold.
-RasterCounts CountShownPicture(const TPicture& picture, const MetafileRasterizer& rasterizer);
+histogram::RasterCounts CountShownPicture(const picture::TPicture& picture,
+                                          const picture::MetafileRasterizer& rasterizer);
 
 // Tells the user, after the charts are appended, that a metafile's count was
 // cut short (kCutShortMessage), in a box of its own over `window` that does
 // not hold up the handler.
 void ShowCutShortNotice(QWidget& window);
+
+}  // namespace rgbhist::ui

@@ -4,6 +4,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+namespace rgbhist::ui {
+
 std::optional<QString> DroppedFile(const QMimeData& data) {
   const QList<QUrl> urls = data.urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
@@ -11,3 +13,5 @@ std::optional<QString> DroppedFile(const QMimeData& data) {
   if (path.isEmpty() || QFileInfo(path).isDir()) return std::nullopt;
   return path;
 }
+
+}  // namespace rgbhist::ui

@@ -28,14 +28,17 @@
 #include "ui/SaveDialog.h"
 #include "ui/SaveFile.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 constexpr qreal kImageScale = 2;
 
-TPixelCounts FromRun(const TChannelCounts& counts) {
-  TPixelCounts result;
-  for (const ChannelInfo& channel : kChannels) {
-    result.*kPixelChannels[static_cast<std::size_t>(channel.channel)].total = Widen(counts.*channel.table);
+histogram::TPixelCounts FromRun(const histogram::TChannelCounts& counts) {
+  histogram::TPixelCounts result;
+  for (const histogram::ChannelInfo& channel : histogram::kChannels) {
+    result.*histogram::kPixelChannels[static_cast<std::size_t>(channel.channel)].total =
+        histogram::Widen(counts.*channel.table);
   }
   return result;
 }
@@ -49,7 +52,7 @@ TExplorer::TExplorer(TImage& image, THistogramCharts& charts, QWidget* owner)
   resize(900, 600);
 
   pane_ = new TExplorerPicturePane(this);
-  chart_ = new THistogramChart(this);
+  chart_ = new chart::THistogramChart(this);
   viewBox_ = new QComboBox(this);
   viewBox_->setObjectName("channel");
   for (std::size_t v = 0; v < kExplorerViews.size(); ++v) {
@@ -123,15 +126,15 @@ TExplorer::TExplorer(TImage& image, THistogramCharts& charts, QWidget* owner)
   connect(viewBox_, &QComboBox::currentIndexChanged, this, [this](int view) { SetView(view); });
   connect(sourceBox_, &QComboBox::activated, this, [this](int item) { SetSource(item - 1); });
   connect(logarithmic, &QCheckBox::toggled, this, [this](bool on) { SetLogarithmic(on); });
-  connect(copy, &QPushButton::clicked, this, [this] { RunGuarded([this] { CopyCsv(); }); });
-  connect(save, &QPushButton::clicked, this, [this] { RunGuarded([this] { AskAndSave(); }); });
+  connect(copy, &QPushButton::clicked, this, [this] { base::RunGuarded([this] { CopyCsv(); }); });
+  connect(save, &QPushButton::clicked, this, [this] { base::RunGuarded([this] { AskAndSave(); }); });
   connect(pane_, &TExplorerPicturePane::regionChanged, this,
-          [this](const std::optional<TPixelRect>& region) { RegionChanged(region); });
-  connect(chart_, &THistogramChart::rangeChanged, this, [this] { Update(); });
-  connect(chart_, &THistogramChart::hovered, this, [this](int value) { UpdateReadout(value); });
+          [this](const std::optional<histogram::TPixelRect>& region) { RegionChanged(region); });
+  connect(chart_, &chart::THistogramChart::rangeChanged, this, [this] { Update(); });
+  connect(chart_, &chart::THistogramChart::hovered, this, [this](int value) { UpdateReadout(value); });
   connect(&image_, &TImage::pictureChanged, this, [this] {
     stale_ = true;
-    if (isVisible() && source_ < 0) RunGuarded([this] { ReloadPicture(); });
+    if (isVisible() && source_ < 0) base::RunGuarded([this] { ReloadPicture(); });
   });
   connect(&charts_, &THistogramCharts::runsChanged, this, [this] { FillSources(); });
   AddShortcuts();
@@ -143,7 +146,7 @@ TExplorer::~TExplorer() = default;
 void TExplorer::AddShortcuts() {
   const auto add = [this](const QKeySequence& keys, std::function<void()> action) {
     auto* shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] { RunGuarded(action); });
+    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] { base::RunGuarded(action); });
   };
   for (int v = 0; v < static_cast<int>(kExplorerViews.size()); ++v) {
     add(QKeySequence(Qt::Key_1 + v), [this, v] { SetView(v); });
@@ -166,17 +169,17 @@ void TExplorer::SetPictureFile(const QString& path) {
 
 void TExplorer::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (stale_ && source_ < 0) RunGuarded([this] { ReloadPicture(); });
+  if (stale_ && source_ < 0) base::RunGuarded([this] { ReloadPicture(); });
 }
 
 void TExplorer::ReloadPicture() {
   stale_ = false;
   const TBusyCursor busy;
   picture_.reset();
-  if (const TGraphic* graphic = image_.Picture().Graphic()) {
+  if (const picture::TGraphic* graphic = image_.Picture().Graphic()) {
     auto counted = std::make_unique<Counted>();
-    counted->raster = TPictureRaster::FromGraphic(*graphic, rasterizer_);
-    counted->counter = std::make_unique<TRegionCounter>(counted->raster.Raster());
+    counted->raster = histogram::TPictureRaster::FromGraphic(*graphic, rasterizer_);
+    counted->counter = std::make_unique<histogram::TRegionCounter>(counted->raster.Raster());
     picture_ = std::move(counted);
   }
   if (source_ < 0) {
@@ -240,20 +243,20 @@ void TExplorer::SetLogarithmic(bool logarithmic) {
   if (auto* box = findChild<QCheckBox*>("logarithmic")) box->setChecked(logarithmic);
 }
 
-const TPixelCounts& TExplorer::Counts() const {
-  static const TPixelCounts kNothing;
+const histogram::TPixelCounts& TExplorer::Counts() const {
+  static const histogram::TPixelCounts kNothing;
   if (source_ >= 0) return runCounts_;
   return picture_ ? picture_->counter->Counts() : kNothing;
 }
 
-TPixelRect TExplorer::Area() const {
+histogram::TPixelRect TExplorer::Area() const {
   if (source_ >= 0) {
     const QSize size = charts_.Runs()[static_cast<std::size_t>(source_)].size;
     return {0, 0, size.width(), size.height()};
   }
   if (!picture_) return {};
   const auto& region = picture_->counter->Region();
-  return region ? *region : WholeRaster(picture_->raster.Raster());
+  return region ? *region : histogram::WholeRaster(picture_->raster.Raster());
 }
 
 QString TExplorer::SourceFile() const {
@@ -261,7 +264,7 @@ QString TExplorer::SourceFile() const {
   return QFileInfo(pictureFile_).fileName();
 }
 
-void TExplorer::RegionChanged(const std::optional<TPixelRect>& region) {
+void TExplorer::RegionChanged(const std::optional<histogram::TPixelRect>& region) {
   if (!picture_ || source_ >= 0) return;
   if (region) {
     picture_->counter->SetRegion(*region);
@@ -272,7 +275,7 @@ void TExplorer::RegionChanged(const std::optional<TPixelRect>& region) {
 }
 
 void TExplorer::MoveRange(int lowBy, int highBy) {
-  ValueRange range = chart_->Range().value_or(ValueRange{128, 128});
+  histogram::ValueRange range = chart_->Range().value_or(histogram::ValueRange{128, 128});
   if (chart_->Range()) {
     range.low = std::clamp(range.low + lowBy, 0, 255);
     range.high = std::clamp(range.high + highBy, 0, 255);
@@ -295,17 +298,17 @@ void TExplorer::Escape() {
 
 void TExplorer::Update() {
   const ExplorerView& view = kExplorerViews[static_cast<std::size_t>(view_)];
-  const TPixelCounts& counts = Counts();
-  std::vector<HistogramLayer> layers;
-  for (const PixelChannel channel : view.Channels()) {
-    const PixelChannelInfo& info = PixelChannelOf(channel);
-    HistogramLayer layer;
-    const TCountTotal& table = counts.*info.total;
+  const histogram::TPixelCounts& counts = Counts();
+  std::vector<chart::HistogramLayer> layers;
+  for (const histogram::PixelChannel channel : view.Channels()) {
+    const histogram::PixelChannelInfo& info = histogram::PixelChannelOf(channel);
+    chart::HistogramLayer layer;
+    const histogram::TCountTotal& table = counts.*info.total;
     for (std::size_t v = 0; v < 256; ++v) layer.counts[v] = static_cast<double>(table[v]);
     layer.color = QColor::fromRgb(view.count > 1 ? info.full : info.rgb);
     layers.push_back(layer);
   }
-  const QColor ramp = QColor::fromRgb(view.count > 1 ? 0xFFFFFF : PixelChannelOf(view.channels[0]).full);
+  const QColor ramp = QColor::fromRgb(view.count > 1 ? 0xFFFFFF : histogram::PixelChannelOf(view.channels[0]).full);
   chart_->SetLayers(std::move(layers), ramp);
 
   const bool region = source_ < 0 && picture_ && picture_->counter->Region();
@@ -315,9 +318,9 @@ void TExplorer::Update() {
     const bool used = column < view.count;
     for (auto& row : figureCells_) row[column + 1]->setVisible(used);
     if (!used) continue;
-    const PixelChannelInfo& info = PixelChannelOf(view.channels[column]);
+    const histogram::PixelChannelInfo& info = histogram::PixelChannelOf(view.channels[column]);
     figureCells_[0][column + 1]->setText(tr(info.title));
-    const ChannelStats stats = ComputeStats(counts.*info.total);
+    const histogram::ChannelStats stats = histogram::ComputeStats(counts.*info.total);
     const auto figures = ExplorerFigures();
     for (std::size_t row = 0; row < figures.size(); ++row) {
       figureCells_[row + 1][column + 1]->setText(figures[row].text(stats, locale()));
@@ -326,9 +329,9 @@ void TExplorer::Update() {
 
   QStringList range;
   if (const auto& chosen = chart_->Range()) {
-    for (const PixelChannel channel : view.Channels()) {
-      const PixelChannelInfo& info = PixelChannelOf(channel);
-      const QString text = RangeText(*chosen, ComputeRangeStats(counts.*info.total, *chosen), locale());
+    for (const histogram::PixelChannel channel : view.Channels()) {
+      const histogram::PixelChannelInfo& info = histogram::PixelChannelOf(channel);
+      const QString text = RangeText(*chosen, histogram::ComputeRangeStats(counts.*info.total, *chosen), locale());
       range << (view.count > 1 ? QStringLiteral("%1 %2").arg(tr(info.title), text) : tr("Range %1").arg(text));
     }
   }
@@ -393,3 +396,5 @@ void TExplorer::AskAndSave() {
                    {tr("SVG images"), QStringLiteral("svg")}});
   if (!path.isEmpty()) SaveAs(path);
 }
+
+}  // namespace rgbhist::ui

@@ -12,7 +12,13 @@
 class QComboBox;
 class QGridLayout;
 class QLabel;
+
+namespace rgbhist::chart {
 class THistogramChart;
+}
+
+namespace rgbhist::ui {
+
 class THistogramCharts;
 class TExplorerPicturePane;
 class TImage;
@@ -48,43 +54,43 @@ class TExplorer : public QWidget {
   void SaveAs(const QString& path) const;  // by the suffix: .csv, .png or .svg
   QImage ChartImage() const;
 
-  THistogramChart& Chart() const { return *chart_; }
+  chart::THistogramChart& Chart() const { return *chart_; }
   TExplorerPicturePane& PicturePane() const { return *pane_; }
-  const TPixelCounts& Counts() const;
+  const histogram::TPixelCounts& Counts() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   struct Counted {
-    TPictureRaster raster;
-    std::unique_ptr<TRegionCounter> counter;
+    histogram::TPictureRaster raster;
+    std::unique_ptr<histogram::TRegionCounter> counter;
   };
 
   void AddShortcuts();
   void ReloadPicture();
   void FillSources();
-  void RegionChanged(const std::optional<TPixelRect>& region);
+  void RegionChanged(const std::optional<histogram::TPixelRect>& region);
   void MoveRange(int lowBy, int highBy);
   void Escape();
   void AskAndSave();
   void Update();
   void UpdateReadout(int value);
-  TPixelRect Area() const;
+  histogram::TPixelRect Area() const;
   QString SourceFile() const;
 
   TImage& image_;
   THistogramCharts& charts_;
-  QtMetafileRasterizer rasterizer_;
+  player::QtMetafileRasterizer rasterizer_;
   QString pictureFile_;
   std::unique_ptr<Counted> picture_;
   bool stale_ = true;
   int source_ = -1;
-  TPixelCounts runCounts_;
+  histogram::TPixelCounts runCounts_;
   int view_ = 3;
 
   TExplorerPicturePane* pane_ = nullptr;
-  THistogramChart* chart_ = nullptr;
+  chart::THistogramChart* chart_ = nullptr;
   QComboBox* viewBox_ = nullptr;
   QComboBox* sourceBox_ = nullptr;
   QLabel* areaLabel_ = nullptr;
@@ -93,3 +99,5 @@ class TExplorer : public QWidget {
   QGridLayout* figures_ = nullptr;
   std::vector<std::vector<QLabel*>> figureCells_;  // [row][column], row 0 the channels
 };
+
+}  // namespace rgbhist::ui

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstring>
 
+namespace rgbhist::ui {
+
 namespace {
 
 // Nearest-pixel sampling straight from the raster's rows: only the pixels
 // shown are read, so a large picture costs what the pane holds.
-QImage Sample(const TPixelRaster& raster, QSize size) {
-  const bool painted = raster.layout == TPixelRaster::Layout::PaintedBgra32;
+QImage Sample(const histogram::TPixelRaster& raster, QSize size) {
+  const bool painted = raster.layout == histogram::TPixelRaster::Layout::PaintedBgra32;
   QImage image(size, painted ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return image;
   const int bytes = raster.BytesPerPixel();
@@ -38,7 +40,7 @@ TExplorerPicturePane::TExplorerPicturePane(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::CrossCursor);
 }
 
-void TExplorerPicturePane::SetRaster(const TPixelRaster* raster, const QString& note) {
+void TExplorerPicturePane::SetRaster(const histogram::TPixelRaster* raster, const QString& note) {
   raster_ = raster != nullptr && raster->width > 0 && raster->height > 0 ? raster : nullptr;
   note_ = note;
   region_.reset();
@@ -47,7 +49,7 @@ void TExplorerPicturePane::SetRaster(const TPixelRaster* raster, const QString& 
   update();
 }
 
-void TExplorerPicturePane::SetRegion(std::optional<TPixelRect> region) {
+void TExplorerPicturePane::SetRegion(std::optional<histogram::TPixelRect> region) {
   region_ = region;
   update();
   emit regionChanged(region_);
@@ -109,8 +111,8 @@ void TExplorerPicturePane::mousePressEvent(QMouseEvent* event) {
 void TExplorerPicturePane::mouseMoveEvent(QMouseEvent* event) {
   if (!dragFrom_) return QWidget::mouseMoveEvent(event);
   const QPoint to = PicturePixelAt(event->position().toPoint());
-  const TPixelRect region{std::min(dragFrom_->x(), to.x()), std::min(dragFrom_->y(), to.y()),
-                          std::abs(to.x() - dragFrom_->x()), std::abs(to.y() - dragFrom_->y())};
+  const histogram::TPixelRect region{std::min(dragFrom_->x(), to.x()), std::min(dragFrom_->y(), to.y()),
+                                     std::abs(to.x() - dragFrom_->x()), std::abs(to.y() - dragFrom_->y())};
   if (region.Empty() || (region_ && *region_ == region)) return;
   SetRegion(region);
 }
@@ -125,3 +127,5 @@ void TExplorerPicturePane::mouseDoubleClickEvent(QMouseEvent* event) {
   dragFrom_.reset();
   if (region_) SetRegion(std::nullopt);
 }
+
+}  // namespace rgbhist::ui

@@ -7,6 +7,8 @@
 
 #include "histogram/PixelRaster.h"
 
+namespace rgbhist::ui {
+
 // The Explorer's view of the picture, scaled to fit with its proportions
 // kept. Dragging a rectangle selects a region of the picture's pixels, told
 // at every step of the drag; a double click clears it.
@@ -17,9 +19,9 @@ class TExplorerPicturePane : public QWidget {
   explicit TExplorerPicturePane(QWidget* parent = nullptr);
 
   // The raster must outlive the pane or the next call; null shows `note`.
-  void SetRaster(const TPixelRaster* raster, const QString& note = QString());
-  const std::optional<TPixelRect>& Region() const { return region_; }
-  void SetRegion(std::optional<TPixelRect> region);
+  void SetRaster(const histogram::TPixelRaster* raster, const QString& note = QString());
+  const std::optional<histogram::TPixelRect>& Region() const { return region_; }
+  void SetRegion(std::optional<histogram::TPixelRect> region);
 
   // Where the picture is drawn, in the pane's pixels.
   QRect PictureRect() const;
@@ -29,7 +31,7 @@ class TExplorerPicturePane : public QWidget {
   QSize sizeHint() const override { return {320, 320}; }
 
  signals:
-  void regionChanged(const std::optional<TPixelRect>& region);
+  void regionChanged(const std::optional<histogram::TPixelRect>& region);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -42,9 +44,11 @@ class TExplorerPicturePane : public QWidget {
  private:
   void Resample();
 
-  const TPixelRaster* raster_ = nullptr;
+  const histogram::TPixelRaster* raster_ = nullptr;
   QString note_;
   QImage shown_;  // the raster sampled to PictureRect's size
-  std::optional<TPixelRect> region_;
+  std::optional<histogram::TPixelRect> region_;
   std::optional<QPoint> dragFrom_;  // in picture pixels
 };
+
+}  // namespace rgbhist::ui

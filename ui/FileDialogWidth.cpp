@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <array>
 
+namespace rgbhist::ui {
+
 namespace {
 
 // Column numbers of the detail view.
@@ -125,3 +127,5 @@ void OpenWideEnoughForDetails(QFileDialog& dialog, const QStringList& suffixes) 
   // it reaches the screen, its children have their sizes.
   new TWidenAtShow(dialog, *view, wanted);
 }
+
+}  // namespace rgbhist::ui

@@ -2,6 +2,8 @@
 
 #include <QFileSystemModel>
 
+namespace rgbhist::ui {
+
 TFileTypeFilterModel::TFileTypeFilterModel(QObject* parent) : QSortFilterProxyModel(parent) {}
 
 void TFileTypeFilterModel::SetMasks(const QStringList& masks) {
@@ -34,3 +36,5 @@ bool TFileTypeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& so
 QFileSystemModel* TFileTypeFilterModel::FileSystemModel() const {
   return qobject_cast<QFileSystemModel*>(sourceModel());
 }
+
+}  // namespace rgbhist::ui

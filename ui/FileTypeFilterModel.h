@@ -7,6 +7,8 @@
 
 class QFileSystemModel;
 
+namespace rgbhist::ui {
+
 // Sits between a file dialog and its file-system model and lists only the
 // files that match one of the selected type's masks, whatever their case;
 // folders are always listed. It does the filtering instead of the dialog,
@@ -35,3 +37,5 @@ class TFileTypeFilterModel : public QSortFilterProxyModel {
 
   QList<QRegularExpression> patterns_;
 };
+
+}  // namespace rgbhist::ui

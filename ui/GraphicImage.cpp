@@ -9,26 +9,28 @@
 #include "picture/Bitmap.h"
 #include "picture/Icon.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 QImage Allocated(int width, int height, QImage::Format format) {
   QImage image(width, height, format);
   // QImage reports a failed allocation only by being null.
-  if (image.isNull()) throw EOutOfResources();
+  if (image.isNull()) throw base::EOutOfResources();
   return image;
 }
 
-void ReleaseSharedImage(void* info) { delete static_cast<std::shared_ptr<const DibImage>*>(info); }
+void ReleaseSharedImage(void* info) { delete static_cast<std::shared_ptr<const dib::DibImage>*>(info); }
 
 // The image reads the DIB's own rows; the cleanup drops its reference.
-QImage WrapBgr24(const std::shared_ptr<const DibImage>& dib) {
-  const DibLayout& layout = dib->layout;
-  auto* keeper = new std::shared_ptr<const DibImage>(dib);
+QImage WrapBgr24(const std::shared_ptr<const dib::DibImage>& dib) {
+  const dib::DibLayout& layout = dib->layout;
+  auto* keeper = new std::shared_ptr<const dib::DibImage>(dib);
   QImage image(dib->pixels.data(), layout.width, layout.height, static_cast<qsizetype>(layout.stride),
                QImage::Format_BGR888, ReleaseSharedImage, keeper);
   if (image.isNull()) {
     delete keeper;
-    throw EOutOfResources();
+    throw base::EOutOfResources();
   }
   return image;
 }
@@ -71,7 +73,7 @@ std::vector<int> NearestMap(Axis axis, int from, int to, bool otherSideHalves, Q
     for (int j = 0; j < across; ++j) line.setPixel(columns ? i : j, columns ? j : i, index);
   }
   const QImage scaled = line.scaled(columns ? to : 1, columns ? 1 : to, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  if (scaled.isNull()) throw EOutOfResources();
+  if (scaled.isNull()) throw base::EOutOfResources();
   for (int k = 0; k < to; ++k) {
     const QRgb colour = scaled.pixel(columns ? k : 0, columns ? 0 : k);
     map[static_cast<std::size_t>(k)] = (qRed(colour) << 16) | (qGreen(colour) << 8) | qBlue(colour);
@@ -100,11 +102,11 @@ void CopyPixel(int bitCount, const std::uint8_t* source, int from, std::uint8_t*
 // The bitmap's pixels picked through the two maps into rows of the part's
 // width in the bitmap's own layout, then converted row by row as the whole
 // picture would be.
-QImage GatherAndConvert(const TBitmap& bitmap, const std::vector<int>& columns, const std::vector<int>& rows,
+QImage GatherAndConvert(const picture::TBitmap& bitmap, const std::vector<int>& columns, const std::vector<int>& rows,
                         const QRect& part) {
-  DibLayout layout = bitmap.Layout();
+  dib::DibLayout layout = bitmap.Layout();
   layout.width = part.width();
-  layout.stride = *DibStride(layout.width, layout.bitCount);
+  layout.stride = *dib::DibStride(layout.width, layout.bitCount);
   std::vector<std::uint8_t> gathered(layout.stride, 0);
   QImage image = Allocated(part.width(), part.height(), QImage::Format_BGR888);
   for (int y = 0; y < part.height(); ++y) {
@@ -114,7 +116,7 @@ QImage GatherAndConvert(const TBitmap& bitmap, const std::vector<int>& columns, 
       const int column = part.left() + x;
       CopyPixel(layout.bitCount, source, columns[static_cast<std::size_t>(column)], gathered.data(), x);
     }
-    ConvertRowToBgr24(layout, gathered.data(), image.scanLine(y));
+    dib::ConvertRowToBgr24(layout, gathered.data(), image.scanLine(y));
   }
   return image;
 }
@@ -125,16 +127,16 @@ QImage ScaledPart(const QImage& image, const QSize& size, const QRect& part) {
   QImage scaled = image;
   if (image.size() != size) {
     scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (scaled.isNull()) throw EOutOfResources();
+    if (scaled.isNull()) throw base::EOutOfResources();
   }
   return part == scaled.rect() ? scaled : scaled.copy(part);
 }
 
-QImage ToQImage(const TBitmap& bitmap, const QSize& size, const QRect& wanted) {
+QImage ToQImage(const picture::TBitmap& bitmap, const QSize& size, const QRect& wanted) {
   const QRect part = wanted.intersected(QRect(QPoint(), size));
-  const std::shared_ptr<const DibImage> dib = bitmap.Image();
+  const std::shared_ptr<const dib::DibImage> dib = bitmap.Image();
   if (!dib || bitmap.Empty() || part.isEmpty()) return {};
-  const DibLayout& layout = dib->layout;
+  const dib::DibLayout& layout = dib->layout;
   // Qt reads these rows as they are; scaling them costs the part's memory.
   if (layout.bitCount == 24) return ScaledPart(WrapBgr24(dib), size, part);
   // The formats the whole picture was converted to: 32 bits without masks
@@ -148,13 +150,13 @@ QImage ToQImage(const TBitmap& bitmap, const QSize& size, const QRect& wanted) {
   return GatherAndConvert(bitmap, columns, rows, part);
 }
 
-QImage ToQImage(const TBitmap& bitmap) {
+QImage ToQImage(const picture::TBitmap& bitmap) {
   const QSize size(bitmap.Width(), bitmap.Height());
   return ToQImage(bitmap, size, QRect(QPoint(), size));
 }
 
-QImage ToQImage(const TIcon& icon) {
-  const IconImage& source = icon.Image();
+QImage ToQImage(const picture::TIcon& icon) {
+  const icon::IconImage& source = icon.Image();
   if (icon.Empty()) return {};
   QImage image = Allocated(source.width, source.height, QImage::Format_ARGB32);
   const std::size_t rowBytes = static_cast<std::size_t>(source.width) * 4;
@@ -166,3 +168,5 @@ QImage ToQImage(const TIcon& icon) {
   }
   return image;
 }
+
+}  // namespace rgbhist::ui

@@ -2,8 +2,12 @@
 
 #include <QImage>
 
+namespace rgbhist::picture {
 class TBitmap;
 class TIcon;
+}  // namespace rgbhist::picture
+
+namespace rgbhist::ui {
 
 // Pixel copies of the graphics layer's images in a form QPainter draws.
 // All throw EOutOfResources when the image cannot be allocated.
@@ -14,16 +18,18 @@ class TIcon;
 // follows the part, not the picture; each shows the same source pixel as
 // QImage::scaled would pick on the whole picture converted to 24 bits.
 // What of `part` lies outside QRect(QPoint(), size) is left out.
-QImage ToQImage(const TBitmap& bitmap, const QSize& size, const QRect& part);
+QImage ToQImage(const picture::TBitmap& bitmap, const QSize& size, const QRect& part);
 
 // The whole bitmap at its own size. A 24-bit bitmap is wrapped without
 // copying: the image shares the bitmap's pixel data and keeps them alive.
-QImage ToQImage(const TBitmap& bitmap);
+QImage ToQImage(const picture::TBitmap& bitmap);
 
 // The icon's pixels with their transparency (straight alpha); a null image
 // for an empty icon.
-QImage ToQImage(const TIcon& icon);
+QImage ToQImage(const picture::TIcon& icon);
 
 // The part `part` of `image` scaled to `size` (QImage::scaled, nearest
 // pixel); the image itself when nothing changes.
 QImage ScaledPart(const QImage& image, const QSize& size, const QRect& part);
+
+}  // namespace rgbhist::ui

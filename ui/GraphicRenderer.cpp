@@ -8,20 +8,23 @@
 #include "player/MetafilePlayer.h"
 #include "ui/GraphicImage.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 // The part of a raster graphic scaled to `size`. A bitmap converts only the
 // pixels of the part, so that drawing a huge picture takes the memory of the
 // box, not of the picture; an icon is small and converted whole. A metafile
 // has no pixels: it is played instead.
-QImage ScaledImage(const TGraphic& graphic, const QSize& size, const QRect& part) {
-  return VisitGraphic(graphic, GraphicVisitor{
-                                   [&](const TBitmap& bitmap) { return ToQImage(bitmap, size, part); },
-                                   [&](const TIcon& icon) {
+QImage ScaledImage(const picture::TGraphic& graphic, const QSize& size, const QRect& part) {
+  return picture::VisitGraphic(graphic,
+                               picture::GraphicVisitor{
+                                   [&](const picture::TBitmap& bitmap) { return ToQImage(bitmap, size, part); },
+                                   [&](const picture::TIcon& icon) {
                                      const QImage image = ToQImage(icon);
                                      return image.isNull() ? image : ScaledPart(image, size, part);
                                    },
-                                   [](const TMetafile&) { return QImage(); },
+                                   [](const picture::TMetafile&) { return QImage(); },
                                });
 }
 
@@ -41,18 +44,21 @@ void TGraphicRenderer::Reset() {
   pixels_ = QPixmap();
 }
 
-void TGraphicRenderer::Draw(QPainter& painter, const TGraphic& graphic, const QRect& placement, const QRect& visible) {
+void TGraphicRenderer::Draw(QPainter& painter, const picture::TGraphic& graphic, const QRect& placement,
+                            const QRect& visible) {
   if (graphic.Empty() || placement.isEmpty()) return;
-  VisitGraphic(graphic, GraphicVisitor{
-                            [&](const TBitmap& bitmap) { DrawPixels(painter, bitmap, placement, visible); },
-                            [&](const TIcon& icon) { DrawPixels(painter, icon, placement, visible); },
-                            // Vector drawing, played afresh each time: where it
-                            // paints nothing, what is under it stays.
-                            [&](const TMetafile& metafile) { PlayMetafile(painter, metafile, QRectF(placement)); },
-                        });
+  picture::VisitGraphic(
+      graphic,
+      picture::GraphicVisitor{
+          [&](const picture::TBitmap& bitmap) { DrawPixels(painter, bitmap, placement, visible); },
+          [&](const picture::TIcon& icon) { DrawPixels(painter, icon, placement, visible); },
+          // Vector drawing, played afresh each time: where it
+          // paints nothing, what is under it stays.
+          [&](const picture::TMetafile& metafile) { player::PlayMetafile(painter, metafile, QRectF(placement)); },
+      });
 }
 
-void TGraphicRenderer::DrawPixels(QPainter& painter, const TGraphic& graphic, const QRect& placement,
+void TGraphicRenderer::DrawPixels(QPainter& painter, const picture::TGraphic& graphic, const QRect& placement,
                                   const QRect& visible) {
   const qreal pixelRatio = painter.device()->devicePixelRatioF();
   if (&graphic != graphic_ || placement != placement_ || visible != visible_ || pixelRatio != pixelRatio_) {
@@ -62,7 +68,7 @@ void TGraphicRenderer::DrawPixels(QPainter& painter, const TGraphic& graphic, co
   if (!pixels_.isNull()) painter.drawPixmap(origin_, pixels_);
 }
 
-void TGraphicRenderer::Prepare(const TGraphic& graphic, const QRect& placement, const QRect& visible,
+void TGraphicRenderer::Prepare(const picture::TGraphic& graphic, const QRect& placement, const QRect& visible,
                                qreal pixelRatio) {
   const QRect shown = placement.intersected(visible);
   if (shown.isEmpty()) return;
@@ -75,7 +81,7 @@ void TGraphicRenderer::Prepare(const TGraphic& graphic, const QRect& placement, 
   const QImage image = ScaledImage(graphic, deviceSize, part);
   if (image.isNull()) return;
   QPixmap pixels = QPixmap::fromImage(image);
-  if (pixels.isNull()) throw EOutOfResources();
+  if (pixels.isNull()) throw base::EOutOfResources();
   pixels.setDevicePixelRatio(pixelRatio);
 
   graphic_ = &graphic;
@@ -85,3 +91,5 @@ void TGraphicRenderer::Prepare(const TGraphic& graphic, const QRect& placement, 
   pixels_ = std::move(pixels);
   origin_ = shown.topLeft();
 }
+
+}  // namespace rgbhist::ui

@@ -5,7 +5,12 @@
 #include <QRect>
 
 class QPainter;
+
+namespace rgbhist::picture {
 class TGraphic;
+}
+
+namespace rgbhist::ui {
 
 // Draws a picture's graphic with QPainter and keeps the pixels it prepared,
 // so that repainting the same graphic at the same place only copies them:
@@ -20,15 +25,15 @@ class TGraphicRenderer {
   // empty graphic draws nothing. Only the part inside `visible` is prepared.
   // Scaling is plain (nearest pixel), the crisp look of a stretched bitmap.
   // Throws when the pixels cannot be prepared.
-  void Draw(QPainter& painter, const TGraphic& graphic, const QRect& placement, const QRect& visible);
+  void Draw(QPainter& painter, const picture::TGraphic& graphic, const QRect& placement, const QRect& visible);
 
  private:
   // A bitmap or an icon, from the pixels prepared for it.
-  void DrawPixels(QPainter& painter, const TGraphic& graphic, const QRect& placement, const QRect& visible);
-  void Prepare(const TGraphic& graphic, const QRect& placement, const QRect& visible, qreal pixelRatio);
+  void DrawPixels(QPainter& painter, const picture::TGraphic& graphic, const QRect& placement, const QRect& visible);
+  void Prepare(const picture::TGraphic& graphic, const QRect& placement, const QRect& visible, qreal pixelRatio);
 
   // What the prepared pixels were made for.
-  const TGraphic* graphic_ = nullptr;
+  const picture::TGraphic* graphic_ = nullptr;
   QRect placement_;
   QRect visible_;
   qreal pixelRatio_ = 0;
@@ -36,3 +41,5 @@ class TGraphicRenderer {
   QPixmap pixels_;
   QPoint origin_;
 };
+
+}  // namespace rgbhist::ui

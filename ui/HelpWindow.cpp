@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace rgbhist::ui {
+
 THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent) {
   setObjectName("help");
   setWindowTitle(tr("Histogram Help"));
@@ -33,3 +35,5 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
   resize(460, 340);
 }
+
+}  // namespace rgbhist::ui

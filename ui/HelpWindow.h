@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace rgbhist::ui {
+
 // What F1 shows: the charts' menu, the Explorer and the keys, in a few lines.
 // Not modal: the main window goes on working beside it.
 class THelpWindow : public QDialog {
@@ -10,3 +12,5 @@ class THelpWindow : public QDialog {
  public:
   explicit THelpWindow(QWidget* parent = nullptr);
 };
+
+}  // namespace rgbhist::ui

@@ -16,14 +16,16 @@
 #include "ui/SaveFile.h"
 #include "ui/StatisticsBox.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
-constexpr int kPointsPerRun = static_cast<int>(std::tuple_size_v<TCountTable>);
+constexpr int kPointsPerRun = static_cast<int>(std::tuple_size_v<histogram::TCountTable>);
 constexpr qreal kImageScale = 2;
 
 }  // namespace
 
-THistogramCharts::THistogramCharts(TChart& red, TChart& green, TChart& blue, QWidget& window)
+THistogramCharts::THistogramCharts(chart::TChart& red, chart::TChart& green, chart::TChart& blue, QWidget& window)
     : QObject(&window), charts_{&red, &green, &blue}, window_(window) {
   menu_ = new QMenu(&window);
   menu_->setObjectName("chartMenu");
@@ -36,13 +38,14 @@ THistogramCharts::THistogramCharts(TChart& red, TChart& green, TChart& blue, QWi
   menu_->addSeparator();
   logarithmic_ = menu_->addAction(tr("Logarithmic Scale"));
   logarithmic_->setCheckable(true);
-  connect(logarithmic_, &QAction::toggled, this, [this](bool on) { RunGuarded([this, on] { SetLogarithmic(on); }); });
+  connect(logarithmic_, &QAction::toggled, this,
+          [this](bool on) { base::RunGuarded([this, on] { SetLogarithmic(on); }); });
   menu_->addSeparator();
   needRuns_.push_back(AddAction(tr("Clear Charts"), [this] { Clear(); }));
   UpdateActions();
 
-  for (TChart* chart : charts_) {
-    const TLineSeries& series = chart->Series();
+  for (chart::TChart* chart : charts_) {
+    const chart::TLineSeries& series = chart->Series();
     chart->SetPointReadout([this, chart, &series](int index) {
       const auto at = static_cast<std::size_t>(index);
       const int run = index / kPointsPerRun;
@@ -59,7 +62,7 @@ THistogramCharts::THistogramCharts(TChart& red, TChart& green, TChart& blue, QWi
 
 QAction* THistogramCharts::AddAction(const QString& text, std::function<void()> handler) {
   QAction* action = menu_->addAction(text);
-  connect(action, &QAction::triggered, this, [handler = std::move(handler)] { RunGuarded(handler); });
+  connect(action, &QAction::triggered, this, [handler = std::move(handler)] { base::RunGuarded(handler); });
   return action;
 }
 
@@ -76,7 +79,7 @@ void THistogramCharts::RunAdded(THistogramRun run) {
 
 QImage THistogramCharts::ChartsImage() const {
   QSize size(0, 0);
-  for (const TChart* chart : charts_)
+  for (const chart::TChart* chart : charts_)
     size = QSize(size.width() + chart->width(), std::max(size.height(), chart->height()));
   QImage image(size * kImageScale, QImage::Format_RGB32);
   image.setDevicePixelRatio(kImageScale);
@@ -84,7 +87,7 @@ QImage THistogramCharts::ChartsImage() const {
   image.fill(window_.palette().button().color());
   QPainter painter(&image);
   int left = 0;
-  for (TChart* chart : charts_) {
+  for (chart::TChart* chart : charts_) {
     chart->render(&painter, QPoint(left, 0));
     left += chart->width();
   }
@@ -118,12 +121,12 @@ void THistogramCharts::ShowStatistics() {
 }
 
 void THistogramCharts::SetLogarithmic(bool logarithmic) {
-  for (TChart* chart : charts_) chart->setLogarithmic(logarithmic);
+  for (chart::TChart* chart : charts_) chart->setLogarithmic(logarithmic);
   logarithmic_->setChecked(logarithmic);
 }
 
 void THistogramCharts::Clear() {
-  for (TChart* chart : charts_) chart->Series().Clear();
+  for (chart::TChart* chart : charts_) chart->Series().Clear();
   runs_.clear();
   UpdateActions();
   emit runsChanged();
@@ -144,3 +147,5 @@ void THistogramCharts::AskAndSaveCharts() {
 void THistogramCharts::UpdateActions() {
   for (QAction* action : needRuns_) action->setEnabled(!runs_.empty());
 }
+
+}  // namespace rgbhist::ui

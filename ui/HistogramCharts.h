@@ -13,7 +13,12 @@
 class QAction;
 class QMenu;
 class QWidget;
+
+namespace rgbhist::chart {
 class TChart;
+}
+
+namespace rgbhist::ui {
 
 // The window's three histogram charts taken together, and what the user can
 // do with them beyond looking: a readout of the point under the mouse, and a
@@ -27,7 +32,7 @@ class THistogramCharts : public QObject {
  public:
   // The window's charts, red, green and blue; `window` owns this object and
   // the dialogs and boxes it opens.
-  THistogramCharts(TChart& red, TChart& green, TChart& blue, QWidget& window);
+  THistogramCharts(chart::TChart& red, chart::TChart& green, chart::TChart& blue, QWidget& window);
 
   // A run whose points are about to be added, 256 to each series.
   void RunAdded(THistogramRun run);
@@ -70,7 +75,7 @@ class THistogramCharts : public QObject {
   void AskAndSaveCharts();
   void UpdateActions();
 
-  std::array<TChart*, 3> charts_;
+  std::array<chart::TChart*, 3> charts_;
   QWidget& window_;
   std::vector<THistogramRun> runs_;
   QString pictureFile_;
@@ -78,3 +83,5 @@ class THistogramCharts : public QObject {
   std::vector<QAction*> needRuns_;
   QAction* logarithmic_ = nullptr;
 };
+
+}  // namespace rgbhist::ui

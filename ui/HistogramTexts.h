@@ -8,6 +8,8 @@
 
 #include "ui/HistogramRun.h"
 
+namespace rgbhist::ui {
+
 // What a chart's point readout says: "value 128: 12,345 pixels", followed by
 // ", run 2 of 3" when the charts show several runs, and by the run's file:
 // ", run 2 of 3: photo.bmp", or ", photo.bmp" for a single run. The count is
@@ -23,3 +25,5 @@ QByteArray CsvField(const QString& text);
 // one line per value per run, runs numbered from 1, in plain decimal, and the
 // run's file name last.
 QByteArray CountsCsv(std::span<const THistogramRun> runs);
+
+}  // namespace rgbhist::ui

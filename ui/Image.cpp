@@ -7,6 +7,8 @@
 #include "base/EventGuard.h"
 #include "picture/Graphic.h"
 
+namespace rgbhist::ui {
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   picture_.SetOnChange([this] { PictureChanged(); });
@@ -31,13 +33,13 @@ void TImage::PictureChanged() {
   emit pictureChanged();
 }
 
-QRect TImage::Placement(const TGraphic& graphic) const {
-  const bool scaled = stretch_ && graphic.Kind() != TGraphicKind::Icon;
+QRect TImage::Placement(const picture::TGraphic& graphic) const {
+  const bool scaled = stretch_ && graphic.Kind() != picture::TGraphicKind::Icon;
   return scaled ? rect() : QRect(0, 0, graphic.Width(), graphic.Height());
 }
 
 void TImage::paintEvent(QPaintEvent*) {
-  const TGraphic* graphic = picture_.Graphic();
+  const picture::TGraphic* graphic = picture_.Graphic();
   if (graphic == nullptr || graphic->Empty()) return;
   QPainter painter(this);
   try {
@@ -50,7 +52,10 @@ void TImage::paintEvent(QPaintEvent*) {
     // picture changes, their failures are not shown again.
     if (paintFailureShown_) return;
     paintFailureShown_ = true;
-    QTimer::singleShot(
-        0, this, [failure = std::current_exception()] { RunGuarded([&failure] { std::rethrow_exception(failure); }); });
+    QTimer::singleShot(0, this, [failure = std::current_exception()] {
+      base::RunGuarded([&failure] { std::rethrow_exception(failure); });
+    });
   }
 }
+
+}  // namespace rgbhist::ui

@@ -12,11 +12,13 @@
 #include "ui/FileTypeFilterModel.h"
 #include "ui/PicturePreviewPane.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 QList<TOpenPictureDialog::FileType> RegisteredFileTypes() {
   QList<TOpenPictureDialog::FileType> types;
-  for (const TFileType& type : TFileFormatsList::Instance().FileTypes()) {
+  for (const picture::TFileType& type : picture::TFileFormatsList::Instance().FileTypes()) {
     QStringList masks;
     for (const std::string& mask : type.masks) masks.append(QString::fromStdString(mask));
     types.append({QString::fromStdString(type.text), masks});
@@ -26,7 +28,7 @@ QList<TOpenPictureDialog::FileType> RegisteredFileTypes() {
 
 QStringList RegisteredExtensions() {
   QStringList extensions;
-  for (const TFileFormat& format : TFileFormatsList::Instance().Entries())
+  for (const picture::TFileFormat& format : picture::TFileFormatsList::Instance().Entries())
     extensions.append(QString::fromStdString(format.extension));
   return extensions;
 }
@@ -35,7 +37,7 @@ QStringList RegisteredExtensions() {
 
 TOpenPictureDialog::TOpenPictureDialog(QObject* parent)
     : QObject(parent),
-      filter_(QString::fromStdString(TFileFormatsList::Instance().Filter())),
+      filter_(QString::fromStdString(picture::TFileFormatsList::Instance().Filter())),
       types_(RegisteredFileTypes()) {}
 
 bool TOpenPictureDialog::Execute() {
@@ -115,3 +117,5 @@ int TOpenPictureDialog::SelectedTypeNumber(const QFileDialog& dialog) const {
   }
   return 0;
 }
+
+}  // namespace rgbhist::ui

@@ -7,6 +7,9 @@
 
 class QFileDialog;
 class QWidget;
+
+namespace rgbhist::ui {
+
 class TFileTypeFilterModel;
 
 // The picture-open dialog: a component that the window owns and runs on
@@ -53,3 +56,5 @@ class TOpenPictureDialog : public QObject {
   QString fileName_;
   int filterIndex_ = 1;
 };
+
+}  // namespace rgbhist::ui

@@ -5,7 +5,10 @@
 
 #include "picture/Picture.h"
 
-TPicturePreviewArea::TPicturePreviewArea(const TPicture& picture, QWidget* parent) : QFrame(parent), picture_(picture) {
+namespace rgbhist::ui {
+
+TPicturePreviewArea::TPicturePreviewArea(const picture::TPicture& picture, QWidget* parent)
+    : QFrame(parent), picture_(picture) {
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setMinimumSize(100, 100);
 }
@@ -37,7 +40,7 @@ QRect TPicturePreviewArea::FittedRect(const QSize& picture, const QRect& area, b
 QSize TPicturePreviewArea::sizeHint() const { return {160, 160}; }
 
 bool TPicturePreviewArea::HasPicture() const {
-  const TGraphic* graphic = picture_.Graphic();
+  const picture::TGraphic* graphic = picture_.Graphic();
   return graphic != nullptr && !graphic->Empty();
 }
 
@@ -45,7 +48,7 @@ void TPicturePreviewArea::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter painter(this);
   if (HasPicture() && !drawFailed_) {
-    const TGraphic& graphic = *picture_.Graphic();
+    const picture::TGraphic& graphic = *picture_.Graphic();
     try {
       renderer_.Draw(painter, graphic, FittedRect({graphic.Width(), graphic.Height()}, contentsRect(), enlarging_),
                      contentsRect());
@@ -63,3 +66,5 @@ void TPicturePreviewArea::resizeEvent(QResizeEvent* event) {
   // A new size may fit where the old one failed.
   drawFailed_ = false;
 }
+
+}  // namespace rgbhist::ui

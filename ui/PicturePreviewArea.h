@@ -5,7 +5,11 @@
 
 #include "ui/GraphicRenderer.h"
 
+namespace rgbhist::picture {
 class TPicture;
+}
+
+namespace rgbhist::ui {
 
 // Shows a picture fitted into its contents with its proportions kept and
 // centred, "(None)" when there is nothing to show and "Invalid image" when
@@ -15,7 +19,7 @@ class TPicturePreviewArea : public QFrame {
   Q_OBJECT
 
  public:
-  explicit TPicturePreviewArea(const TPicture& picture, QWidget* parent = nullptr);
+  explicit TPicturePreviewArea(const picture::TPicture& picture, QWidget* parent = nullptr);
 
   void PictureChanged();
 
@@ -40,8 +44,10 @@ class TPicturePreviewArea : public QFrame {
  private:
   bool HasPicture() const;
 
-  const TPicture& picture_;
+  const picture::TPicture& picture_;
   TGraphicRenderer renderer_;
   bool drawFailed_ = false;
   bool enlarging_ = true;
 };
+
+}  // namespace rgbhist::ui

@@ -10,10 +10,12 @@
 #include "ui/PicturePreviewArea.h"
 #include "ui/PicturePreviewWindow.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
-bool Shows(const TPicture& picture) {
-  const TGraphic* graphic = picture.Graphic();
+bool Shows(const picture::TPicture& picture) {
+  const picture::TGraphic* graphic = picture.Graphic();
   return graphic != nullptr && !graphic->Empty();
 }
 
@@ -72,3 +74,5 @@ void TPicturePreviewPane::PictureChanged() {
   previewButton_->setEnabled(shows);
   area_->PictureChanged();
 }
+
+}  // namespace rgbhist::ui

@@ -7,6 +7,9 @@
 
 class QLabel;
 class QPushButton;
+
+namespace rgbhist::ui {
+
 class TPicturePreviewArea;
 
 // The picture dialog's preview: a caption "Picture:" with the size of the
@@ -20,7 +23,7 @@ class TPicturePreviewPane : public QWidget {
  public:
   explicit TPicturePreviewPane(QWidget* parent = nullptr);
 
-  const TPicture& Picture() const { return picture_; }
+  const picture::TPicture& Picture() const { return picture_; }
   QString Caption() const;
   bool PreviewEnabled() const;
   const TPicturePreviewArea& Area() const { return *area_; }
@@ -36,9 +39,11 @@ class TPicturePreviewPane : public QWidget {
  private:
   void PictureChanged();
 
-  TPicture picture_;
+  picture::TPicture picture_;
   QString shownPath_;
   QLabel* caption_ = nullptr;
   TPicturePreviewArea* area_ = nullptr;
   QPushButton* previewButton_ = nullptr;
 };
+
+}  // namespace rgbhist::ui

@@ -6,7 +6,9 @@
 #include "picture/Picture.h"
 #include "ui/PicturePreviewArea.h"
 
-TPicturePreviewWindow::TPicturePreviewWindow(const TPicture& picture, QWidget* parent) : QDialog(parent) {
+namespace rgbhist::ui {
+
+TPicturePreviewWindow::TPicturePreviewWindow(const picture::TPicture& picture, QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("Preview"));
   auto* area = new TPicturePreviewArea(picture, this);
   area->setFrameStyle(QFrame::NoFrame);
@@ -17,7 +19,7 @@ TPicturePreviewWindow::TPicturePreviewWindow(const TPicture& picture, QWidget* p
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(area);
 
-  const TGraphic* graphic = picture.Graphic();
+  const picture::TGraphic* graphic = picture.Graphic();
   const QScreen* shownOn = parent != nullptr ? parent->screen() : screen();
   if (graphic != nullptr && shownOn != nullptr)
     resize(ClientSize({graphic->Width(), graphic->Height()}, shownOn->geometry().size()));
@@ -32,3 +34,5 @@ QSize TPicturePreviewWindow::ShownSize(const QSize& picture, const QSize& screen
 QSize TPicturePreviewWindow::ClientSize(const QSize& picture, const QSize& screen) {
   return ShownSize(picture, screen).expandedTo(kMinimumClientSize);
 }
+
+}  // namespace rgbhist::ui

@@ -3,7 +3,11 @@
 #include <QDialog>
 #include <QSize>
 
+namespace rgbhist::picture {
 class TPicture;
+}
+
+namespace rgbhist::ui {
 
 // The modal "Preview" window: the picture at its own size, scaled down with
 // its proportions kept only when it would not fit three quarters of the screen.
@@ -13,7 +17,7 @@ class TPicturePreviewWindow : public QDialog {
   Q_OBJECT
 
  public:
-  TPicturePreviewWindow(const TPicture& picture, QWidget* parent = nullptr);
+  TPicturePreviewWindow(const picture::TPicture& picture, QWidget* parent = nullptr);
 
   // The size the picture is shown at on a screen of `screen` pixels.
   static QSize ShownSize(const QSize& picture, const QSize& screen);
@@ -22,3 +26,5 @@ class TPicturePreviewWindow : public QDialog {
 
   static constexpr QSize kMinimumClientSize{200, 150};
 };
+
+}  // namespace rgbhist::ui

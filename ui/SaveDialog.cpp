@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+namespace rgbhist::ui {
+
 namespace {
 
 QString& LastFolder() {
@@ -39,3 +41,5 @@ QString AskSaveFile(QWidget* parent, const QString& caption, const QString& pict
   LastFolder() = QFileInfo(chosen).absolutePath();
   return chosen;
 }
+
+}  // namespace rgbhist::ui

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace rgbhist::ui {
+
 // One kind of file a save dialog offers: "CSV files", "csv".
 struct SaveKind {
   QString description;
@@ -18,3 +20,5 @@ struct SaveKind {
 // name typed without one. Empty when cancelled.
 QString AskSaveFile(QWidget* parent, const QString& caption, const QString& pictureFile, const QString& fallbackName,
                     const QList<SaveKind>& kinds);
+
+}  // namespace rgbhist::ui

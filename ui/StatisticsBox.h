@@ -4,6 +4,8 @@
 
 #include "histogram/ChannelCounts.h"
 
+namespace rgbhist::ui {
+
 // The small modal "Statistics" box: for red, green and blue of one run, the
 // summary `rgbhist --stats` gives, from the same code: pixels, min, max,
 // mean, median, standard deviation, and the counts at 0 and at 255. Mean and
@@ -15,5 +17,7 @@ class TStatisticsBox : public QDialog {
 
  public:
   // `run` of `runs`, counted from 1.
-  TStatisticsBox(const TChannelCounts& counts, int run, int runs, QWidget* parent = nullptr);
+  TStatisticsBox(const histogram::TChannelCounts& counts, int run, int runs, QWidget* parent = nullptr);
 };
+
+}  // namespace rgbhist::ui

@@ -29,20 +29,22 @@
 #include "ui/OpenPictureDialog.h"
 #include "ui_Unit1.h"
 
+namespace rgbhist::ui {
+
 TForm1* Form1 = nullptr;
 
 namespace {
 
-void AddTable(TLineSeries& series, const TCountTable& table, QColor colour) {
+void AddTable(chart::TLineSeries& series, const histogram::TCountTable& table, QColor colour) {
   for (int i = 0; i < 256; ++i) series.AddY(table[static_cast<std::size_t>(i)], QString::number(i), colour);
 }
 
 // The pixels a run counts the graphic on: its own size, or for a metafile
 // the raster it is rendered to.
-QSize CountedSize(const TGraphic* graphic) {
+QSize CountedSize(const picture::TGraphic* graphic) {
   if (graphic == nullptr) return {};
-  if (graphic->Kind() == TGraphicKind::Metafile) {
-    const RasterSize size = MetafileRasterSize(graphic->Width(), graphic->Height());
+  if (graphic->Kind() == picture::TGraphicKind::Metafile) {
+    const histogram::RasterSize size = histogram::MetafileRasterSize(graphic->Width(), graphic->Height());
     return {size.width, size.height};
   }
   return {graphic->Width(), graphic->Height()};
@@ -63,7 +65,8 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner), ui_(std::make_unique<Ui::TForm1
   Series2 = &Chart2->Series();
   Series3 = &Chart3->Series();
   histograms_ = new THistogramCharts(*Chart1, *Chart2, *Chart3, *this);
-  connect(histograms_, &THistogramCharts::exploreRequested, this, [this] { RunGuarded([this] { ShowExplorer(); }); });
+  connect(histograms_, &THistogramCharts::exploreRequested, this,
+          [this] { base::RunGuarded([this] { ShowExplorer(); }); });
   // The file a picture came from, known once it has been read completely.
   connect(Image1, &TImage::pictureChanged, this, [this] {
     pictureFile_ = loading_;
@@ -94,7 +97,7 @@ void TForm1::AddShortcuts() {
   // are the buttons' own, and Escape still does nothing.
   const auto add = [this](const QKeySequence& keys, std::function<void()> action) {
     auto* shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] { RunGuarded(action); });
+    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] { base::RunGuarded(action); });
   };
   add(QKeySequence::Open, [this] { Button1Click(); });
   add(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ShowExplorer(); });
@@ -140,7 +143,7 @@ void TForm1::LoadPicture(const QString& path) {
 }
 
 void TForm1::Button1Click() {
-  RunGuarded([this] {
+  base::RunGuarded([this] {
     if (!OpenPictureDialog1->Execute()) return;
     Image1->SetStretch(true);
     LoadPicture(OpenPictureDialog1->FileName());
@@ -148,16 +151,16 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-  RunGuarded([this] {
+  base::RunGuarded([this] {
     const TBusyCursor busy;
-    const RasterCounts counted = CountShownPicture(Image1->Picture(), metafileRasterizer_);
+    const histogram::RasterCounts counted = CountShownPicture(Image1->Picture(), metafileRasterizer_);
     PlotChannelCounts(counted.counts);
     if (counted.cutShort) ShowCutShortNotice(*this);
   });
 }
 
 void TForm1::OpenPictureFile(const QString& path) {
-  RunGuarded([this, &path] {
+  base::RunGuarded([this, &path] {
     // The dialog gives full paths; a name on the command line may be relative.
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     OpenPictureDialog1->SetFileName(fullPath);
@@ -166,12 +169,12 @@ void TForm1::OpenPictureFile(const QString& path) {
   });
 }
 
-void TForm1::PlotChannelCounts(const TChannelCounts& counts) {
+void TForm1::PlotChannelCounts(const histogram::TChannelCounts& counts) {
   histograms_->RunAdded({counts, QFileInfo(pictureFile_).fileName(), CountedSize(Image1->Picture().Graphic())});
   // Blue first, then green, then red: kChannels backwards.
-  const std::array<TLineSeries*, kChannels.size()> series{Series1, Series2, Series3};
-  for (std::size_t c = kChannels.size(); c-- > 0;) {
-    AddTable(*series[c], counts.*kChannels[c].table, QColor::fromRgb(kChannels[c].rgb));
+  const std::array<chart::TLineSeries*, histogram::kChannels.size()> series{Series1, Series2, Series3};
+  for (std::size_t c = histogram::kChannels.size(); c-- > 0;) {
+    AddTable(*series[c], counts.*histogram::kChannels[c].table, QColor::fromRgb(histogram::kChannels[c].rgb));
   }
 }
 
@@ -241,3 +244,5 @@ void TForm1::FitOuterFrame() {
   resize(designedFrame_.size() - frameExtra);
   move(designedFrame_.topLeft());
 }
+
+}  // namespace rgbhist::ui

@@ -8,16 +8,22 @@
 #include "player/QtMetafileRasterizer.h"
 
 class QPushButton;
-class TChart;
-class TExplorer;
-class THistogramCharts;
-class TImage;
-class TLineSeries;
-class TOpenPictureDialog;
 
 namespace Ui {
 class TForm1;
 }
+
+namespace rgbhist::chart {
+class TChart;
+class TLineSeries;
+}  // namespace rgbhist::chart
+
+namespace rgbhist::ui {
+
+class TExplorer;
+class THistogramCharts;
+class TImage;
+class TOpenPictureDialog;
 
 // The main window. Its layout and every control's settings come from its
 // form; the code adds the two click handlers and the charting step, and hands
@@ -31,17 +37,17 @@ class TForm1 : public QWidget {
 
   QPushButton* Button1 = nullptr;
   TImage* Image1 = nullptr;
-  TChart* Chart1 = nullptr;
-  TChart* Chart2 = nullptr;
-  TChart* Chart3 = nullptr;
+  chart::TChart* Chart1 = nullptr;
+  chart::TChart* Chart2 = nullptr;
+  chart::TChart* Chart3 = nullptr;
   TOpenPictureDialog* OpenPictureDialog1 = nullptr;
   QPushButton* Button2 = nullptr;
-  TLineSeries* Series1 = nullptr;
-  TLineSeries* Series2 = nullptr;
-  TLineSeries* Series3 = nullptr;
+  chart::TLineSeries* Series1 = nullptr;
+  chart::TLineSeries* Series2 = nullptr;
+  chart::TLineSeries* Series3 = nullptr;
 
   // Appends the three tables to the charts: blue, then green, then red.
-  void PlotChannelCounts(const TChannelCounts& counts);
+  void PlotChannelCounts(const histogram::TChannelCounts& counts);
 
   // The charts' readouts and context menu, and the runs they show.
   THistogramCharts& Histograms() const { return *histograms_; }
@@ -79,7 +85,7 @@ class TForm1 : public QWidget {
 
   std::unique_ptr<Ui::TForm1> ui_;
   // How a histogram run turns a metafile into pixels: as the box plays it.
-  QtMetafileRasterizer metafileRasterizer_;
+  player::QtMetafileRasterizer metafileRasterizer_;
   THistogramCharts* histograms_ = nullptr;
   TExplorer* explorer_ = nullptr;
   QWidget* help_ = nullptr;
@@ -92,3 +98,5 @@ class TForm1 : public QWidget {
 };
 
 extern TForm1* Form1;
+
+}  // namespace rgbhist::ui

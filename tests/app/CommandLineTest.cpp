@@ -5,6 +5,8 @@
 
 #include "app/CommandLine.h"
 
+namespace rgbhist::app {
+
 namespace {
 
 struct RequestCase {
@@ -90,3 +92,5 @@ TEST(CommandLine, AnOutputThatCannotBeWrittenIsAFailure) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::app

@@ -13,6 +13,8 @@
 #include "base/EventGuard.h"
 #include "base/Exception.h"
 
+namespace rgbhist::app {
+
 namespace {
 
 // What one error box showed, and the state of the program's windows then.
@@ -60,7 +62,7 @@ struct FailingWindow {
   explicit FailingWindow(std::function<void()> handler) {
     button = new QPushButton("Fail", &window);
     button->resize(80, 30);
-    QObject::connect(button, &QPushButton::clicked, [handler = std::move(handler)] { RunGuarded(handler); });
+    QObject::connect(button, &QPushButton::clicked, [handler = std::move(handler)] { base::RunGuarded(handler); });
     window.resize(200, 100);
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -73,7 +75,7 @@ TEST(ErrorBox, FailingHandlerShowsItsMessageAndTheLoopGoesOn) {
   int calls = 0;
   FailingWindow failing([&calls] {
     ++calls;
-    throw Exception("Bitmap image is not valid");
+    throw base::Exception("Bitmap image is not valid");
   });
   BoxWatcher watcher(&failing.window);
 
@@ -98,7 +100,7 @@ TEST(ErrorBox, FailingHandlerShowsItsMessageAndTheLoopGoesOn) {
 }
 
 TEST(ErrorBox, AbortIsDroppedSilently) {
-  FailingWindow failing([] { throw EAbort("never shown"); });
+  FailingWindow failing([] { throw base::EAbort("never shown"); });
   BoxWatcher watcher;
   QTest::mouseClick(failing.button, Qt::LeftButton);
   EXPECT_TRUE(watcher.boxes.empty());
@@ -113,7 +115,7 @@ TEST(ErrorBox, StandardFailuresShowTheirText) {
   const std::vector<Case> cases{
       {[] { throw std::bad_alloc(); }, "Out of memory."},
       {[] { throw std::runtime_error("disk on fire"); }, "disk on fire."},
-      {[] { throw Exception(""); }, ""},
+      {[] { throw base::Exception(""); }, ""},
   };
   for (const auto& c : cases) {
     FailingWindow failing(c.raise);
@@ -128,7 +130,7 @@ TEST(ErrorBox, StandardFailuresShowTheirText) {
 class FailingReceiver : public QObject {
  protected:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::User) throw Exception("Late failure");
+    if (event->type() == QEvent::User) throw base::Exception("Late failure");
     return QObject::event(event);
   }
 };
@@ -148,7 +150,7 @@ TEST(StartUp, FailureWhileBuildingTheWindowShowsABoxAndEndsWithZero) {
     QString shown;
   };
   const std::vector<Case> cases{
-      {[]() -> QWidget* { throw Exception("Resource TForm1 not found"); }, "Resource TForm1 not found."},
+      {[]() -> QWidget* { throw base::Exception("Resource TForm1 not found"); }, "Resource TForm1 not found."},
       {[]() -> QWidget* { throw 42; }, ""},
   };
   for (const auto& c : cases) {
@@ -170,3 +172,5 @@ TEST(StartUp, ClosingTheMainWindowEndsTheProgramWithZero) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::app

@@ -3,6 +3,8 @@
 #include "app/ApplicationTitle.h"
 #include "app/FullStop.h"
 
+namespace rgbhist::app {
+
 namespace {
 
 struct FullStopCase {
@@ -47,3 +49,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitleRule,
                                            TitleCase{"/x/\xc3\x89T\xc3\x89", "\xc3\x89t\xc3\xa9"}));
 
 }  // namespace
+
+}  // namespace rgbhist::app

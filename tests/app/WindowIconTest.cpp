@@ -10,6 +10,8 @@
 #include "app/Entry.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::app {
+
 // The window and its error boxes show the application icon MAINICON, and
 // the desktop knows the program by its desktop entry's name.
 namespace {
@@ -34,15 +36,15 @@ TEST(WindowIcon, TheMainWindowAndItsErrorBoxesShowMainicon) {
   });
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!Form1 || !Form1->isVisible() || QApplication::activeModalWidget()) return;
+    if (!ui::Form1 || !ui::Form1->isVisible() || QApplication::activeModalWidget()) return;
     if (!windowIcon) {
-      windowIcon = At32(Form1->windowIcon());
+      windowIcon = At32(ui::Form1->windowIcon());
       // A failure in a handler brings up the error box over the window.
       QTimer::singleShot(0, [] { Application()->ShowException("Shown over the window"); });
       return;
     }
     if (boxIcon) {
-      Form1->close();
+      ui::Form1->close();
       QCoreApplication::quit();
     }
   });
@@ -62,3 +64,5 @@ TEST(DesktopName, IsTheDesktopEntrysName) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::app

@@ -5,6 +5,8 @@
 
 #include "base/Exception.h"
 
+namespace rgbhist::base {
+
 namespace {
 
 template <typename Failure>
@@ -22,3 +24,5 @@ TEST(FailureMessage, EachKindOfFailureGivesTheTextTheUserSees) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::base

@@ -18,6 +18,8 @@
 #include "base/FileStream.h"
 #include "base/GraphicsErrors.h"
 
+namespace rgbhist::base {
+
 namespace {
 
 // A file of `size` bytes that differ from their neighbours, removed at the end.
@@ -190,3 +192,5 @@ TEST(FileStream, OfAStreamGivesItsStartThenTheRestAndSeeksOnlyAhead) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::base

@@ -4,6 +4,8 @@
 
 #include "chart/AxisScale.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 TEST(AxisScale, AutomaticSpanRunsFromTheSmallestToTheLargestValue) {
@@ -107,3 +109,5 @@ TEST(AxisScale, PowerOfTenTicksSkipDecadesOnlyWhenTheyWouldCrowd) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

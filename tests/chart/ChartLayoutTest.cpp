@@ -7,6 +7,8 @@
 
 #include "chart/ChartLayout.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 TEST(ChartLayout, BottomAxisShowsTextOnlyWithPointsAndAFirstLabel) {
@@ -130,3 +132,5 @@ TEST(ChartLayout, ManyCrowdedLabelsAreMeasuredOncePerTextAndPickedLikeOneByOne) 
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

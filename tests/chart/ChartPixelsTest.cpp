@@ -9,6 +9,8 @@
 #include "ChartTestData.h"
 #include "chart/Chart.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 const QColor kLineColor(255, 0, 0);
@@ -82,3 +84,5 @@ TEST_F(ChartPixels, TheWhiteLegendBoxAndTheLineAppearOnlyWithPoints) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

@@ -11,6 +11,8 @@
 #include "chart/ChartFonts.h"
 #include "chart/ChartScene.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
@@ -168,3 +170,5 @@ TEST(ChartScene, NearestPointFollowsTheColumnAcrossRuns) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

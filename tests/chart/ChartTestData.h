@@ -5,6 +5,8 @@
 
 #include "chart/LineSeries.h"
 
+namespace rgbhist::chart {
+
 // Appends one histogram run: counts[i] for i = 0..255, labelled "0".."255".
 template <typename CountOf>
 void AddHistogramRun(TLineSeries& series, CountOf countOf, QColor color) {
@@ -12,3 +14,5 @@ void AddHistogramRun(TLineSeries& series, CountOf countOf, QColor color) {
     series.AddY(static_cast<double>(countOf(i)), QString::number(i), color);
   }
 }
+
+}  // namespace rgbhist::chart

@@ -16,6 +16,8 @@
 #include "chart/ChartFonts.h"
 #include "chart/ChartScene.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 class PaintCounter : public QObject {
@@ -199,3 +201,5 @@ TEST(ChartWidget, SettingsAreDesignerPropertiesAndTheChartTakesNoFocus) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

@@ -9,6 +9,8 @@
 
 #include "chart/LineBand.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 const QColor kRed(255, 0, 0);
@@ -113,3 +115,5 @@ TEST(LineBand, TheBandCoversEverySegmentSweptUpRight) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

@@ -8,6 +8,8 @@
 #include "chart/LineSeries.h"
 #include "support/LimitedMemory.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 // One histogram run: 256 points labelled with their byte value.
@@ -77,7 +79,7 @@ TEST_P(LineSeriesOutOfMemory, AFailedAddThrowsAndKeepsTheEarlierPoints) {
       series.AddY(static_cast<double>(added), QString::number(added), Qt::blue);
     }
     FAIL() << "no add failed";
-  } catch (const EOutOfMemory& failure) {
+  } catch (const base::EOutOfMemory& failure) {
     EXPECT_STREQ(failure.what(), "Out of memory");
   }
   EXPECT_EQ(added, points);
@@ -118,3 +120,5 @@ TEST(LineSeries, ClearRemovesEveryPointGivesTheMemoryBackAndStartsAgainAtZero) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

@@ -5,6 +5,8 @@
 #include "chart/ChartLayout.h"
 #include "chart/NumberFormat.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 struct FormatCase {
@@ -49,3 +51,5 @@ TEST(LegendRowText, IsTheFormattedValueABlankAndTheLabel) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

@@ -13,6 +13,8 @@
 
 #include "chart/Chart.h"
 
+namespace rgbhist::chart {
+
 namespace {
 
 const QColor kDesigned[] = {QColor(0xFF, 0, 0), QColor(0, 0x80, 0), QColor(0, 0, 0xFF)};
@@ -85,3 +87,5 @@ TEST(ChartInkColour, ADrawnChartUsesTheTintOnlyUnderADarkPalette) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::chart

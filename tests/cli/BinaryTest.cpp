@@ -18,6 +18,8 @@
 #include "cli/RunHelpers.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 TEST(Binary, PrintsWhatRunRgbhistGives) {
@@ -151,3 +153,5 @@ TEST(Binary, AnInterruptedRunLeavesTheOutputFileAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::cli

@@ -12,6 +12,8 @@
 #include "cli/RunHelpers.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // The words bash offers for the command line `words` with the cursor in the
@@ -74,3 +76,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CompletionCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
+
+}  // namespace rgbhist::cli

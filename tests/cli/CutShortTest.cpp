@@ -14,16 +14,18 @@
 #include "support/HostileMetafiles.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // Paints the top-left pixel as CornerRasterizer does, and says the playing
 // was cut short.
 class CutShortRasterizer : public CornerRasterizer {
  public:
-  MetafileRendering Rasterize(const TMetafile& metafile, int width, int height,
-                              std::span<std::uint8_t> bgra) const override {
+  picture::MetafileRendering Rasterize(const picture::TMetafile& metafile, int width, int height,
+                                       std::span<std::uint8_t> bgra) const override {
     Render(metafile, width, height, bgra);
-    return MetafileRendering::kCutShort;
+    return picture::MetafileRendering::kCutShort;
   }
 };
 
@@ -85,3 +87,5 @@ TEST(CutShort, TheProgramSaysWhichMetafileItCutShort) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::cli

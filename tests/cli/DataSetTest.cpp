@@ -16,6 +16,8 @@
 #include "support/JsonParser.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // A pipe holding `text`, closed for writing: a list on standard input.
@@ -263,8 +265,8 @@ TEST_F(DataSet, WorkersThatCannotStartLeaveTheWorkToTheCallingThread) {
 class ShortOfMemoryRasterizer : public CornerRasterizer {
  public:
   explicit ShortOfMemoryRasterizer(int failures) : failures_(failures) {}
-  void Render(const TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override {
-    if (failures_-- > 0) throw EOutOfMemory();
+  void Render(const picture::TMetafile& metafile, int width, int height, std::span<std::uint8_t> bgra) const override {
+    if (failures_-- > 0) throw base::EOutOfMemory();
     CornerRasterizer::Render(metafile, width, height, bgra);
   }
 
@@ -298,3 +300,5 @@ TEST_F(DataSet, AFileShortOfMemoryBesideOthersIsCountedAgainAlone) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::cli

@@ -15,15 +15,17 @@
 #include "support/JsonParser.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // What the window's error box would say on opening the file.
 std::string WindowMessage(const std::string& file) {
   try {
-    TPicture picture;
+    picture::TPicture picture;
     picture.LoadFromFile(file);
   } catch (...) {
-    return FailureMessage(std::current_exception());
+    return base::FailureMessage(std::current_exception());
   }
   return {};
 }
@@ -226,3 +228,5 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--jobs"}, 2, "", "rgbhist: option '--jobs' needs a number of files to count at once\n"}));
 
 }  // namespace
+
+}  // namespace rgbhist::cli

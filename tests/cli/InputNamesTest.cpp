@@ -2,6 +2,8 @@
 
 #include "cli/InputList.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // Which names are pictures, and which of them are counted as metafiles, in
@@ -25,3 +27,5 @@ TEST(InputNames, PicturesAndMetafilesGoByTheirExtension) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::cli

@@ -18,6 +18,8 @@
 #include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -163,3 +165,5 @@ TEST_F(Tree, AnyNumberOfJobsGivesTheOutputOfOne) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::cli

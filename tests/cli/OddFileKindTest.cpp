@@ -24,6 +24,8 @@
 #include "picture/Picture.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // Runs `job` on a thread of its own; should it still wait after 20 seconds,
@@ -44,10 +46,10 @@ Result WithoutWaiting(const std::function<Result()>& job, const std::vector<std:
 
 std::string WindowMessage(const std::string& file) {
   try {
-    TPicture picture;
+    picture::TPicture picture;
     picture.LoadFromFile(file);
   } catch (...) {
-    return FailureMessage(std::current_exception());
+    return base::FailureMessage(std::current_exception());
   }
   return {};
 }
@@ -115,3 +117,5 @@ TEST_F(OddFileKinds, FailAtOnceInTheWindowsLoad) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::cli

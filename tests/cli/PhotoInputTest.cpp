@@ -18,6 +18,8 @@
 #include "support/TiffBuilder.h"
 #include "support/WebpBuilder.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // A 3 x 2 RGB PNG: red 10, 20, 30, 40, 50, 60; green 7 throughout; blue 200
@@ -286,7 +288,7 @@ TEST(StandardInput, HoldsOnlyABitmapAndNoMoreThanItsLimit) {
     try {
       CountStandardInput(pipe.ReadEnd(), bmp.size() - 1);
       ADD_FAILURE() << "a picture past the limit was read";
-    } catch (const Exception& e) {
+    } catch (const base::Exception& e) {
       EXPECT_EQ(e.Message(),
                 "Standard input holds more than " + std::to_string(bmp.size() - 1) + " bytes, the most it may hold");
     }
@@ -298,7 +300,7 @@ TEST(StandardInput, HoldsOnlyABitmapAndNoMoreThanItsLimit) {
   // A TIFF's reader seeks, and a GIF's pixels are held to its size.
   for (const Bytes& held : {SixPixelTiff(), SixPixelGif()}) {
     FilledPipe pipe(held);
-    EXPECT_THROW(CountStandardInput(pipe.ReadEnd(), held.size() - 1), Exception);
+    EXPECT_THROW(CountStandardInput(pipe.ReadEnd(), held.size() - 1), base::Exception);
   }
 }
 
@@ -312,13 +314,15 @@ TEST(StandardInput, FailsAtOnceOnWhatIsNoPicture) {
   try {
     CountStandardInput(fds[0]);
     ADD_FAILURE() << "zeros were counted";
-  } catch (const Exception& e) {
+  } catch (const base::Exception& e) {
     EXPECT_EQ(e.Message(), "Standard input holds no picture of a kind rgbhist reads");
   }
   ::close(fds[1]);
   std::vector<char> rest(128);
-  EXPECT_EQ(::read(fds[0], rest.data(), rest.size()), 64 - static_cast<ssize_t>(kPhotoSignatureSize));
+  EXPECT_EQ(::read(fds[0], rest.data(), rest.size()), 64 - static_cast<ssize_t>(photo::kPhotoSignatureSize));
   ::close(fds[0]);
 }
 
 }  // namespace
+
+}  // namespace rgbhist::cli

@@ -10,6 +10,8 @@
 #include "support/JsonParser.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 using Sparse = std::map<int, int>;  // byte value -> count; absent means 0
@@ -71,8 +73,8 @@ TEST_F(ReportFormat, JsonHoldsOneObjectPerFile) {
     EXPECT_EQ(file["file"].text, expected[k].first);
     EXPECT_EQ(file["width"].number, expected[k].second.first);
     EXPECT_EQ(file["height"].number, expected[k].second.second);
-    const TChannelCounts counts = CountFile(expected[k].first, NoMetafiles()).counts;
-    const std::pair<const char*, const TCountTable*> channels[] = {
+    const histogram::TChannelCounts counts = histogram::CountFile(expected[k].first, histogram::NoMetafiles()).counts;
+    const std::pair<const char*, const histogram::TCountTable*> channels[] = {
         {"red", &counts.Red}, {"green", &counts.Green}, {"blue", &counts.Blue}};
     for (const auto& [name, table] : channels) {
       const JsonValue& values = file[name];
@@ -112,3 +114,5 @@ TEST_F(ReportFormat, StatsAsJsonGiveAnObjectPerChannel) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::cli

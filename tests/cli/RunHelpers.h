@@ -16,6 +16,8 @@
 #include "picture/MetafileRasterizer.h"
 #include "support/MetafileTestBuilder.h"
 
+namespace rgbhist::cli {
+
 struct RunResult {
   int status = 0;
   std::string out;
@@ -24,9 +26,9 @@ struct RunResult {
 
 // Paints the canvas' top-left pixel grey 40, and leaves the rest transparent:
 // the tool's own metafile player is a module beside the installed program.
-class CornerRasterizer : public MetafileRasterizer {
+class CornerRasterizer : public picture::MetafileRasterizer {
  public:
-  void Render(const TMetafile&, int width, int height, std::span<std::uint8_t> bgra) const override {
+  void Render(const picture::TMetafile&, int width, int height, std::span<std::uint8_t> bgra) const override {
     asked = {width, height};
     bgra[0] = bgra[1] = bgra[2] = 40;
     bgra[3] = 255;
@@ -62,13 +64,13 @@ inline std::vector<std::string> Lines(const std::string& text) {
 
 // 24-bit pixels 0xRRGGBB in one row.
 inline std::vector<std::uint8_t> Bmp24(int width, int height, const std::vector<std::uint32_t>& pixels) {
-  bmp_fixtures::BmpFixture layout;
+  histogram::bmp_fixtures::BmpFixture layout;
   layout.width = width;
   layout.height = height;
   for (int y = 0; y < height; ++y) {
     layout.rows.emplace_back(pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
   }
-  return bmp_fixtures::BuildBmp(layout);
+  return histogram::bmp_fixtures::BuildBmp(layout);
 }
 
 // Blue 10, green 20, red 30.
@@ -87,3 +89,5 @@ inline std::vector<std::uint8_t> OnePixelIcon() {
 
 // A placeable Windows metafile holding nothing but its end record.
 inline std::vector<std::uint8_t> EmptyPlaceableWmf() { return mftest::WmfBuilder().Build(); }
+
+}  // namespace rgbhist::cli

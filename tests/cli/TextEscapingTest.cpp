@@ -4,6 +4,8 @@
 
 #include "support/JsonParser.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 struct EscapeCase {
@@ -53,3 +55,5 @@ INSTANTIATE_TEST_SUITE_P(
                                "\"\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\""}));
 
 }  // namespace
+
+}  // namespace rgbhist::cli

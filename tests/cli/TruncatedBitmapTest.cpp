@@ -10,6 +10,8 @@
 #include "support/TempDir.h"
 #include "support/TruncatedBitmaps.h"
 
+namespace rgbhist::cli {
+
 namespace {
 
 // The CSV lines rgbhist gives for a picture of these 24-bit pixels.
@@ -57,3 +59,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, TruncatedCount, testing::ValuesIn(TruncatedBitma
                          [](const testing::TestParamInfo<TruncatedBitmap>& param) { return param.param.name; });
 
 }  // namespace
+
+}  // namespace rgbhist::cli

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+namespace rgbhist {
+
 // The desktop's icons are the window's icon redrawn at the icon theme's
 // sizes: scripts/make_mainicon.py writes both from one drawing.
 namespace {
@@ -93,3 +95,5 @@ TEST(DesktopIcon, ScalableIconPaintsTheWindowIconsPixels) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist

@@ -9,6 +9,8 @@
 #include "support/TempDir.h"
 #include "support/TruncatedBitmaps.h"
 
+namespace rgbhist::dib {
+
 namespace {
 
 const RgbQuad kRed = Rgb(255, 0, 0);
@@ -40,7 +42,7 @@ TEST_P(HeaderKind, ReadsColourTableAndRows) {
   if (layout.headerSize == 12) layout.colors.resize(16, kBlack);
   if (layout.headerSize != 12 && layout.headerSize != 16) layout.clrUsed = 4;
   layout.pixels = PaddedRows({{0x01}, {0x23}});  // bottom row first
-  const TBitmap bitmap = LoadBmp(BmpFile(layout));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout));
   ASSERT_EQ(bitmap.Width(), 2);
   ASSERT_EQ(bitmap.Height(), 2);
   EXPECT_EQ(bitmap.Layout().bitCount, 4);
@@ -79,7 +81,7 @@ TEST_P(BitDepth, DecodesThreePixels) {
   layout.bitCount = c.bitCount;
   if (c.bitCount <= 8) layout.colors = {kWhite, kRed, kGreen, kBlue};
   layout.pixels = PaddedRows({c.row});
-  const TBitmap bitmap = LoadBmp(BmpFile(layout));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(bitmap.Layout().bitCount, c.bitCount);
   EXPECT_EQ(Bgr24(bitmap), Bgr({kRed, kGreen, kBlue}));
 }
@@ -113,7 +115,7 @@ TEST(BmpReader, ShortTableKeepsItsEntriesAndIndicesPastItReadBlack) {
   layout.clrUsed = 2;
   layout.colors = {kRed, kGreen};
   layout.pixels = PaddedRows({{0, 1, 7}});
-  const TBitmap bitmap = LoadBmp(BmpFile(layout));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(bitmap.Layout().colorTable.size(), 2u);
   EXPECT_EQ(Bgr24(bitmap), Bgr({kRed, kGreen, kBlack}));
 }
@@ -125,7 +127,7 @@ TEST(BmpReader, AbsentClrUsedMeansFullTable) {
   layout.colors.assign(256, kBlack);
   layout.colors[255] = kBlue;
   layout.pixels = PaddedRows({{255}});
-  const TBitmap bitmap = LoadBmp(BmpFile(layout));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(bitmap.Layout().colorTable.size(), 256u);
   EXPECT_EQ(Bgr24(bitmap), Bgr({kBlue}));
 }
@@ -139,7 +141,7 @@ TEST(BmpReader, LongTableKeepsAddressableEntriesAndSkipsTheRest) {
   layout.clrUsed = 5;
   layout.colors = {kRed, kGreen, kBlue, kBlue, kBlue};
   layout.pixels = PaddedRows({{0x40}});
-  const TBitmap bitmap = LoadBmp(BmpFile(layout, 0));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout, 0));
   EXPECT_EQ(bitmap.Layout().colorTable.size(), 2u);
   EXPECT_EQ(Bgr24(bitmap), Bgr({kRed, kGreen}));
 }
@@ -151,7 +153,7 @@ TEST(BmpReader, TableOfDirectColourImageIsSkipped) {
   layout.clrUsed = 2;
   layout.colors = {kRed, kGreen};
   layout.pixels = PaddedRows({{1, 2, 3}});
-  const TBitmap bitmap = LoadBmp(BmpFile(layout, 0));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout, 0));
   EXPECT_TRUE(bitmap.Layout().colorTable.empty());
   EXPECT_EQ(Bgr24(bitmap), (Bytes{1, 2, 3}));
 }
@@ -165,7 +167,7 @@ TEST(BmpReader, OffBitsInsideTableCutsTheTable) {
   layout.bitCount = 8;
   layout.colors = {kRed, kGreen};
   layout.pixels = PaddedRows({{1, 0}});
-  const TBitmap bitmap = LoadBmp(BmpFile(layout));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(bitmap.Layout().colorTable.size(), 2u);
   EXPECT_EQ(Bgr24(bitmap), Bgr({kGreen, kRed}));
 }
@@ -195,7 +197,7 @@ TEST_P(BitFields, TakesTheMaskedFields) {
   layout.masks = c.masks;
   layout.fourMasksAfterHeader = c.fourAfterHeader;
   layout.pixels = PaddedRows({c.pixel});
-  const TBitmap bitmap = LoadBmp(BmpFile(layout));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout));
   ASSERT_TRUE(bitmap.Layout().masks.has_value());
   EXPECT_EQ(bitmap.Layout().masks->red, c.masks[0]);
   EXPECT_EQ(Bgr24(bitmap), c.expected);
@@ -241,7 +243,7 @@ TEST(BmpReader, SixteenBitsWithoutMasksAre555) {
   DibFixture layout;
   layout.bitCount = 16;
   layout.pixels = PaddedRows({{0x00, 0x7C}});
-  const TBitmap bitmap = LoadBmp(BmpFile(layout));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_FALSE(bitmap.Layout().masks.has_value());
   EXPECT_EQ(Bgr24(bitmap), (Bytes{0, 0, 0xFF}));
 }
@@ -253,7 +255,7 @@ TEST(BmpReader, HeaderMasksIgnoredForBiRgb) {
   layout.bitCount = 32;
   layout.masks = {0xFF, 0xFF00, 0xFF0000, 0};
   layout.pixels = {1, 2, 3, 4};
-  const TBitmap bitmap = LoadBmp(BmpFile(layout));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_FALSE(bitmap.Layout().masks.has_value());
   EXPECT_EQ(Bgr24(bitmap), (Bytes{1, 2, 3}));
 }
@@ -286,7 +288,7 @@ TEST(BmpReader, SinkGetsEveryRowOnceInFileOrder) {
     Bytes file = {'x', 'y', 'z'};
     Append(file, BmpFile(layout));
     TempDir dir;
-    FileStream stream(dir.Write("a.bmp", file));
+    base::FileStream stream(dir.Write("a.bmp", file));
     stream.Seek(3);
     RecordingSink sink;
     ReadBmpFile(stream, sink);
@@ -330,18 +332,18 @@ TEST_P(Truncation, FileAndMemoryFollowOneRule) {
   const Bytes packed(c.file.begin() + kFileHeaderSize, c.file.end());
   if (c.bgr24) {
     EXPECT_EQ(Bgr24(LoadBmp(c.file)), *c.bgr24);
-    EXPECT_EQ(Bgr24(TBitmap(DecodePackedDib(packed))), *c.bgr24);
+    EXPECT_EQ(Bgr24(picture::TBitmap(DecodePackedDib(packed))), *c.bgr24);
     return;
   }
   TempDir dir;
-  FileStream stream(dir.Write("a.bmp", c.file));
+  base::FileStream stream(dir.Write("a.bmp", c.file));
   RecordingSink sink;
-  ExpectFailure<EReadError>([&] { ReadBmpFile(stream, sink); }, "Stream read error");
+  ExpectFailure<base::EReadError>([&] { ReadBmpFile(stream, sink); }, "Stream read error");
   const bool runLength = c.file[kFileHeaderSize + 16] != 0;  // biCompression
   if (!runLength) {
     EXPECT_EQ(sink.layout.width, 0) << "the sink was begun";
   }
-  ExpectFailure<EReadError>([&] { DecodePackedDib(packed); }, "Stream read error");
+  ExpectFailure<base::EReadError>([&] { DecodePackedDib(packed); }, "Stream read error");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Truncation, testing::ValuesIn(TruncatedBitmaps()), CaseName());
@@ -363,7 +365,7 @@ TEST_P(InvalidBitmap, IsRefused) {
   layout.pixels = Bytes(16, 0);
   GetParam().spoil(layout);
   const Bytes file = BmpFile(layout);
-  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(file); }, "Bitmap image is not valid");
+  ExpectFailure<base::EInvalidGraphic>([&] { LoadBmp(file); }, "Bitmap image is not valid");
 }
 
 // One case a line reads best here.
@@ -398,15 +400,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BmpReader, TextFileIsNotABitmap) {
   const std::string text = "hello, this is text\n";
-  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(Bytes(text.begin(), text.end())); }, "Bitmap image is not valid");
-  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(Bytes{'x'}); }, "Bitmap image is not valid");
+  ExpectFailure<base::EInvalidGraphic>([&] { LoadBmp(Bytes(text.begin(), text.end())); }, "Bitmap image is not valid");
+  ExpectFailure<base::EInvalidGraphic>([&] { LoadBmp(Bytes{'x'}); }, "Bitmap image is not valid");
 }
 
 TEST(BmpReader, OffBitsPastTheEndIsInvalid) {
   DibFixture layout;
   layout.pixels = {1, 2, 3, 0};
   const Bytes file = BmpFile(layout, 1000);
-  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(file); }, "Bitmap image is not valid");
+  ExpectFailure<base::EInvalidGraphic>([&] { LoadBmp(file); }, "Bitmap image is not valid");
 }
 
 // A file that ends inside a header, the masks or the table.
@@ -427,7 +429,7 @@ TEST(BmpReader, CutInsideHeadersIsAReadError) {
   for (const auto& [file, size] : cuts) {
     SCOPED_TRACE(size);
     // Bound by name: clang 14 cannot capture a structured binding.
-    ExpectFailure<EReadError>(
+    ExpectFailure<base::EReadError>(
         [&file = file, size = size] { LoadBmp(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size))); },
         "Stream read error");
   }
@@ -441,7 +443,9 @@ TEST(BmpReader, LongTablePastTheEndIsAReadError) {
   layout.colors = {kRed, kGreen};
   layout.pixels = {0, 0, 0, 0};
   const Bytes file = BmpFile(layout, 0);
-  ExpectFailure<EReadError>([&] { LoadBmp(file); }, "Stream read error");
+  ExpectFailure<base::EReadError>([&] { LoadBmp(file); }, "Stream read error");
 }
 
 }  // namespace
+
+}  // namespace rgbhist::dib

@@ -9,6 +9,8 @@
 #include "support/GraphicsTestSupport.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::dib {
+
 namespace {
 
 // Index 0 is white and index 1 black, so the rows show where the reader
@@ -39,7 +41,7 @@ class RleDecoding : public testing::TestWithParam<RleCase> {};
 
 TEST_P(RleDecoding, GivesTheseRows) {
   const RleCase& c = GetParam();
-  const TBitmap bitmap = LoadBmp(BmpFile(RleFixture(c.width, c.height, c.bitCount, c.data)));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(RleFixture(c.width, c.height, c.bitCount, c.data)));
   EXPECT_EQ(bitmap.Layout().bitCount, c.bitCount);
   EXPECT_EQ(StoredRows(bitmap), c.rows);
 }
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BmpRle, IndexPastTableReadsBlack) {
   DibFixture layout = RleFixture(2, 1, 8, {1, 2, 1, 200, 0, 1});
-  const TBitmap bitmap = LoadBmp(BmpFile(layout));
+  const picture::TBitmap bitmap = LoadBmp(BmpFile(layout));
   EXPECT_EQ(Bgr24(bitmap), (Bytes{0, 0, 255, 0, 0, 0}));
 }
 
@@ -88,7 +90,7 @@ TEST(BmpRle, IndexPastTableReadsBlack) {
 // delta or an end of line skips.
 TEST(BmpRle, SinkSeesEveryRowFromTheBottom) {
   TempDir dir;
-  FileStream stream(dir.Write("a.bmp", BmpFile(RleFixture(3, 4, 4, {0, 2, 1, 1, 0, 0, 3, 0x22, 0, 1}))));
+  base::FileStream stream(dir.Write("a.bmp", BmpFile(RleFixture(3, 4, 4, {0, 2, 1, 1, 0, 0, 3, 0x22, 0, 1}))));
   RecordingSink sink;
   ReadBmpFile(stream, sink);
   EXPECT_EQ(sink.order, (std::vector<int>{3, 2, 1, 0}));
@@ -116,12 +118,14 @@ TEST(BmpRle, PictureIsAtMost128TimesTheFile) {
   EXPECT_EQ(LoadBmp(BmpFile(RleFixture(192, 96, 4, endOfBitmap))).Height(), 96);
   for (const auto& [width, bitCount] : {std::pair<int, std::uint16_t>{96, 8}, std::pair<int, std::uint16_t>{192, 4}}) {
     // Bound by name: clang 14 cannot capture a structured binding.
-    ExpectFailure<EInvalidGraphic>(
+    ExpectFailure<base::EInvalidGraphic>(
         [&, width = width, bitCount = bitCount] { LoadBmp(BmpFile(RleFixture(width, 97, bitCount, endOfBitmap))); },
         "Bitmap image is not valid");
   }
-  ExpectFailure<EInvalidGraphic>([&] { LoadBmp(BmpFile(RleFixture(40000, 40000, 8, endOfBitmap))); },
-                                 "Bitmap image is not valid");
+  ExpectFailure<base::EInvalidGraphic>([&] { LoadBmp(BmpFile(RleFixture(40000, 40000, 8, endOfBitmap))); },
+                                       "Bitmap image is not valid");
 }
 
 }  // namespace
+
+}  // namespace rgbhist::dib

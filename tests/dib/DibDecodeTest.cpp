@@ -5,6 +5,8 @@
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
 
+namespace rgbhist::dib {
+
 namespace {
 
 DibFixture PalettedFixture() {
@@ -22,7 +24,7 @@ DibFixture PalettedFixture() {
 TEST(DibDecode, PackedDibMatchesTheFileReader) {
   const DibFixture layout = PalettedFixture();
   const DibImage image = DecodePackedDib(PackedDib(layout));
-  const TBitmap fromFile = LoadBmp(BmpFile(layout));
+  const picture::TBitmap fromFile = LoadBmp(BmpFile(layout));
   EXPECT_EQ(image.layout.width, 3);
   EXPECT_EQ(image.layout.height, 2);
   EXPECT_EQ(image.layout.bitCount, 4);
@@ -62,10 +64,11 @@ TEST(DibDecode, PackedDibStepsOverALongTable) {
 TEST(DibDecode, FailuresAreTheBitmapReadersOnes) {
   DibFixture bad = PalettedFixture();
   bad.planes = 0;
-  ExpectFailure<EInvalidGraphic>([&] { DecodePackedDib(PackedDib(bad)); }, "Bitmap image is not valid");
+  ExpectFailure<base::EInvalidGraphic>([&] { DecodePackedDib(PackedDib(bad)); }, "Bitmap image is not valid");
   const Bytes info = DibInfoBlock(PalettedFixture());
-  ExpectFailure<EReadError>([&] { DecodeDib(Bytes(info.begin(), info.end() - 1), Bytes(8, 0)); }, "Stream read error");
-  ExpectFailure<EReadError>([&] { DecodeDib(info, Bytes(3, 0)); }, "Stream read error");
+  ExpectFailure<base::EReadError>([&] { DecodeDib(Bytes(info.begin(), info.end() - 1), Bytes(8, 0)); },
+                                  "Stream read error");
+  ExpectFailure<base::EReadError>([&] { DecodeDib(info, Bytes(3, 0)); }, "Stream read error");
   // The cap of a run-length picture counts the header and table with the
   // data: 40 + 8 + 2 bytes give at most 6,400 bytes of picture.
   DibFixture rle = PalettedFixture();
@@ -76,7 +79,9 @@ TEST(DibDecode, FailuresAreTheBitmapReadersOnes) {
   const Bytes rleInfo = DibInfoBlock(rle);
   EXPECT_EQ(DecodeDib(rleInfo, Bytes{0, 1}).layout.height, 100);
   rle.height = 101;
-  ExpectFailure<EInvalidGraphic>([&] { DecodeDib(DibInfoBlock(rle), Bytes{0, 1}); }, "Bitmap image is not valid");
+  ExpectFailure<base::EInvalidGraphic>([&] { DecodeDib(DibInfoBlock(rle), Bytes{0, 1}); }, "Bitmap image is not valid");
 }
 
 }  // namespace
+
+}  // namespace rgbhist::dib

@@ -4,6 +4,8 @@
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
 
+namespace rgbhist::dib {
+
 namespace {
 
 struct ConversionCase {
@@ -64,3 +66,5 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+}  // namespace rgbhist::dib

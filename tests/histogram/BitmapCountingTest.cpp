@@ -17,11 +17,13 @@
 #include "picture/Picture.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 using bmp_fixtures::BmpFixture;
 using bmp_fixtures::Masks;
-using Colour = RgbQuad;
+using Colour = dib::RgbQuad;
 
 constexpr std::uint32_t kCoreHeader = 12;
 constexpr std::uint32_t kV4Header = 108;
@@ -231,16 +233,16 @@ std::vector<BitmapCase> Cases() {
 }
 
 TChannelCounts CountLoaded(const std::string& file) {
-  TPicture picture;
+  picture::TPicture picture;
   picture.LoadFromFile(file);
   return CountChannels(picture, NoMetafiles());
 }
 
 // Counts the picture's bitmap after TBitmap's own conversion to 24 bits.
-TChannelCounts CountConvertedCopy(TPicture& picture) {
-  TBitmap copy;
+TChannelCounts CountConvertedCopy(picture::TPicture& picture) {
+  picture::TBitmap copy;
   copy.Assign(picture.Bitmap());
-  copy.SetPixelFormat(TPixelFormat::pf24bit);
+  copy.SetPixelFormat(picture::TPixelFormat::pf24bit);
   TChannelCounts counts;
   for (int y = 0; y < copy.Height(); ++y) {
     const std::uint8_t* row = copy.ConstScanLine(y);
@@ -278,7 +280,7 @@ TEST_P(BitmapCounting, GivesExactCountsSummingToThePixels) {
 }
 
 TEST_P(BitmapCounting, AgreesWithTheConversionTo24Bits) {
-  TPicture picture;
+  picture::TPicture picture;
   picture.LoadFromFile(WriteFixture(GetParam().layout));
   const TChannelCounts converted = CountConvertedCopy(picture);
   EXPECT_EQ(CountsDiff(CountChannels(picture, NoMetafiles()), converted), "");
@@ -327,8 +329,8 @@ TEST_P(ShortFile, StreamedCountAgreesWithLoadThenCount) {
   std::vector<std::uint8_t> bytes = whole;
   bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(bytes.size() / 8), bytes.end());
   const std::string cut = dir.Write("short.bmp", bytes);
-  EXPECT_THROW(CountLoaded(cut), EReadError);
-  EXPECT_THROW(CountFile(cut, NoMetafiles()), EReadError);
+  EXPECT_THROW(CountLoaded(cut), base::EReadError);
+  EXPECT_THROW(CountFile(cut, NoMetafiles()), base::EReadError);
 
   bytes = whole;
   if (GetParam().compression == bmp_fixtures::kBiRgb) bytes.erase(bytes.end() - 1);
@@ -351,3 +353,5 @@ INSTANTIATE_TEST_SUITE_P(Cuts, ShortFile,
                                          Rle(WithPalette(Layout(9, 8, 8, Rows(9, 8, 1)), kPalette4))));
 
 }  // namespace
+
+}  // namespace rgbhist::histogram

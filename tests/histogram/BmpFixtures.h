@@ -13,6 +13,8 @@
 
 #include "support/DibBuilder.h"
 
+namespace rgbhist::histogram {
+
 namespace bmp_fixtures {
 
 // biCompression values.
@@ -33,7 +35,7 @@ struct BmpFixture {
   int bitCount = 24;
   std::uint32_t headerSize = 40;  // 12 (core), 40, 108 (V4) or 124 (V5)
   bool topDown = false;
-  std::vector<RgbQuad> palette;
+  std::vector<dib::RgbQuad> palette;
   std::optional<Masks> masks;  // written as BI_BITFIELDS
   // Pixel values, top row first: a colour-table index for 1 to 8 bits, the
   // little-endian pixel (0xRRGGBB for 24 bits) otherwise.
@@ -150,3 +152,5 @@ inline Bytes BuildBmp(const BmpFixture& layout) {
 }
 
 }  // namespace bmp_fixtures
+
+}  // namespace rgbhist::histogram

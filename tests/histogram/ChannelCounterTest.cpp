@@ -12,14 +12,16 @@
 #include "histogram/ChannelCounter.h"
 #include "histogram/CountsDiff.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
-DibLayout Layout(int width, int height, int bitCount) {
-  DibLayout layout;
+dib::DibLayout Layout(int width, int height, int bitCount) {
+  dib::DibLayout layout;
   layout.width = width;
   layout.height = height;
   layout.bitCount = bitCount;
-  layout.stride = *DibStride(width, bitCount);
+  layout.stride = *dib::DibStride(width, bitCount);
   return layout;
 }
 
@@ -38,9 +40,9 @@ class CounterSizeGuard : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(CounterSizeGuard, RefusesLayoutsPastTheCounterRange) {
   const SizeCase& c = GetParam();
-  const DibLayout layout = Layout(c.width, c.height, c.bitCount);
+  const dib::DibLayout layout = Layout(c.width, c.height, c.bitCount);
   if (c.refused) {
-    EXPECT_THROW(ChannelCounter{layout}, EInvalidGraphicOperation);
+    EXPECT_THROW(ChannelCounter{layout}, base::EInvalidGraphicOperation);
   } else {
     EXPECT_NO_THROW(ChannelCounter{layout});
   }
@@ -55,7 +57,7 @@ TEST(ChannelCounter, RefusesMoreRowsThanTheLayoutHas) {
   ChannelCounter counter(Layout(2, 1, 24));
   const std::vector<std::uint8_t> row = {1, 2, 3, 1, 2, 3, 0, 0};
   counter.AddRow(row.data());
-  EXPECT_THROW(counter.AddRow(row.data()), EInvalidGraphicOperation);
+  EXPECT_THROW(counter.AddRow(row.data()), base::EInvalidGraphicOperation);
   const TChannelCounts counts = counter.Result();
   EXPECT_EQ(counts.Blue[1], 2);
   EXPECT_EQ(counts.Green[2], 2);
@@ -65,7 +67,7 @@ TEST(ChannelCounter, RefusesMoreRowsThanTheLayoutHas) {
 struct RoadCase {
   const char* name;
   int bitCount;
-  std::optional<BitMasks> masks;
+  std::optional<dib::BitMasks> masks;
 };
 
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
@@ -77,7 +79,7 @@ class CounterRoads : public testing::TestWithParam<RoadCase> {};
 TEST_P(CounterRoads, AgreeWithTheRowConversion) {
   constexpr int kWidth = 37;
   constexpr int kHeight = 5;
-  DibLayout layout = Layout(kWidth, kHeight, GetParam().bitCount);
+  dib::DibLayout layout = Layout(kWidth, kHeight, GetParam().bitCount);
   layout.masks = GetParam().masks;
   std::mt19937 random(GetParam().bitCount);
   if (layout.bitCount <= 8) {
@@ -96,7 +98,7 @@ TEST_P(CounterRoads, AgreeWithTheRowConversion) {
   for (int y = 0; y < kHeight; ++y) {
     const std::uint8_t* row = pixels.data() + layout.stride * static_cast<std::size_t>(y);
     counter.AddRow(row);
-    ConvertRowToBgr24(layout, row, bgr.data());
+    dib::ConvertRowToBgr24(layout, row, bgr.data());
     for (int x = 0; x < kWidth; ++x) {
       ++expected.Blue[bgr[3 * x]];
       ++expected.Green[bgr[3 * x + 1]];
@@ -108,12 +110,14 @@ TEST_P(CounterRoads, AgreeWithTheRowConversion) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CounterRoads,
                          testing::Values(RoadCase{"Bgr24", 24, std::nullopt}, RoadCase{"Bgrx32", 32, std::nullopt},
-                                         RoadCase{"Bgrx32PlainMasks", 32, BitMasks{0xFF0000, 0xFF00, 0xFF, 0}},
-                                         RoadCase{"Rgb32Masks", 32, BitMasks{0xFF, 0xFF00, 0xFF0000, 0}},
+                                         RoadCase{"Bgrx32PlainMasks", 32, dib::BitMasks{0xFF0000, 0xFF00, 0xFF, 0}},
+                                         RoadCase{"Rgb32Masks", 32, dib::BitMasks{0xFF, 0xFF00, 0xFF0000, 0}},
                                          RoadCase{"Rgb555", 16, std::nullopt},
-                                         RoadCase{"Rgb565", 16, BitMasks{0xF800, 0x07E0, 0x001F, 0}},
+                                         RoadCase{"Rgb565", 16, dib::BitMasks{0xF800, 0x07E0, 0x001F, 0}},
                                          RoadCase{"Palette8", 8, std::nullopt}, RoadCase{"Palette4", 4, std::nullopt},
                                          RoadCase{"Palette2", 2, std::nullopt}, RoadCase{"Palette1", 1, std::nullopt}),
                          [](const testing::TestParamInfo<RoadCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+}  // namespace rgbhist::histogram

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace rgbhist::histogram {
+
 namespace {
 
 struct StatsCase {
@@ -96,3 +98,5 @@ TEST(ChannelStats, TotalsOfManyPicturesKeepEveryPixel) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::histogram

@@ -4,6 +4,8 @@
 
 #include "histogram/ChannelCounts.h"
 
+namespace rgbhist::histogram {
+
 // The counters where two results differ ("Blue[10]: 0 != 1; ..."), empty when
 // they are equal; tests compare it with "" so that a failure names them.
 inline std::string CountsDiff(const TChannelCounts& actual, const TChannelCounts& expected) {
@@ -21,3 +23,5 @@ inline std::string CountsDiff(const TChannelCounts& actual, const TChannelCounts
   }
   return diff;
 }
+
+}  // namespace rgbhist::histogram

@@ -21,6 +21,8 @@
 #include "support/GraphicsTestSupport.h"
 #include "support/MetafileTestBuilder.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 struct Bgr {
@@ -106,7 +108,7 @@ std::vector<IconCase> IconCases() {
 class IconCounting : public testing::TestWithParam<IconCase> {};
 
 TEST_P(IconCounting, CountsThePixelsTheShownImagePaints) {
-  const TIcon icon = LoadIcon(GetParam().file);
+  const picture::TIcon icon = LoadIcon(GetParam().file);
   const RasterCounts counted = CountGraphic(icon, NoMetafiles());
   EXPECT_EQ(CountsDiff(counted.counts, Tally(GetParam().painted)), "");
   EXPECT_EQ(counted.width, GetParam().width);
@@ -118,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Icons, IconCounting, testing::ValuesIn(IconCases()),
 
 // Paints a 2 x 3 block and one half-transparent pixel, and remembers what it
 // was asked for.
-class BlockRasterizer : public MetafileRasterizer {
+class BlockRasterizer : public picture::MetafileRasterizer {
  public:
-  void Render(const TMetafile&, int width, int height, std::span<std::uint8_t> bgra) const override {
+  void Render(const picture::TMetafile&, int width, int height, std::span<std::uint8_t> bgra) const override {
     ++calls;
     askedWidth = width;
     askedHeight = height;
@@ -136,14 +138,14 @@ class BlockRasterizer : public MetafileRasterizer {
   mutable int askedHeight = 0;
 };
 
-TMetafile MetafileOfSize(std::int32_t hundredthsOfMmWide, std::int32_t hundredthsOfMmHigh) {
-  TMetafile metafile;
+picture::TMetafile MetafileOfSize(std::int32_t hundredthsOfMmWide, std::int32_t hundredthsOfMmHigh) {
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(mftest::EmfBuilder(hundredthsOfMmWide, hundredthsOfMmHigh).Build());
   return metafile;
 }
 
 TEST(MetafileCounting, CountsWhatTheRasterPaintsAtTheMetafilesOwnSize) {
-  const TMetafile metafile = MetafileOfSize(2540, 1270);  // 96 x 48 pixels
+  const picture::TMetafile metafile = MetafileOfSize(2540, 1270);  // 96 x 48 pixels
   ASSERT_EQ(metafile.Width(), 96);
   ASSERT_EQ(metafile.Height(), 48);
   const BlockRasterizer rasterizer;
@@ -160,7 +162,7 @@ TEST(MetafileCounting, CountsWhatTheRasterPaintsAtTheMetafilesOwnSize) {
 
 TEST(MetafileCounting, AnEmptyMetafileIsNotRendered) {
   const BlockRasterizer rasterizer;
-  EXPECT_EQ(CountsDiff(CountGraphic(TMetafile(), rasterizer).counts, TChannelCounts{}), "");
+  EXPECT_EQ(CountsDiff(CountGraphic(picture::TMetafile(), rasterizer).counts, TChannelCounts{}), "");
   EXPECT_EQ(rasterizer.calls, 0);
 }
 
@@ -192,7 +194,7 @@ TEST(MetafileRasterSize, KeepsSmallSizesAndScalesLargeOnesToTheCap) {
 
 struct KindCase {
   const char* name;
-  std::unique_ptr<TGraphic> (*make)();
+  std::unique_ptr<picture::TGraphic> (*make)();
 };
 
 void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
@@ -202,9 +204,9 @@ class CountingLeavesThePicture : public testing::TestWithParam<KindCase> {};
 // Counting reads the picture: the same graphic stays, unchanged, nobody is
 // told of a change, and a second run gives the same tables.
 TEST_P(CountingLeavesThePicture, AsItWas) {
-  TPicture picture;
+  picture::TPicture picture;
   picture.SetGraphic(GetParam().make());
-  const TGraphic* graphic = picture.Graphic();
+  const picture::TGraphic* graphic = picture.Graphic();
   int notifications = 0;
   picture.SetOnChange([&notifications] { ++notifications; });
   const BlockRasterizer rasterizer;
@@ -221,22 +223,25 @@ TEST_P(CountingLeavesThePicture, AsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CountingLeavesThePicture,
-                         testing::Values(KindCase{"NoGraphic", [] { return std::unique_ptr<TGraphic>(); }},
+                         testing::Values(KindCase{"NoGraphic", [] { return std::unique_ptr<picture::TGraphic>(); }},
                                          KindCase{"Icon",
                                                   [] {
                                                     const Bytes rgba = {1, 2, 3, 255};
-                                                    return std::unique_ptr<TGraphic>(std::make_unique<TIcon>(
-                                                        LoadIcon(IconFile({{1, 1, MakePng(1, 1, rgba)}}))));
+                                                    return std::unique_ptr<picture::TGraphic>(
+                                                        std::make_unique<picture::TIcon>(
+                                                            LoadIcon(IconFile({{1, 1, MakePng(1, 1, rgba)}}))));
                                                   }},
                                          KindCase{"Metafile",
                                                   [] {
-                                                    return std::unique_ptr<TGraphic>(
-                                                        std::make_unique<TMetafile>(MetafileOfSize(254, 254)));
+                                                    return std::unique_ptr<picture::TGraphic>(
+                                                        std::make_unique<picture::TMetafile>(MetafileOfSize(254, 254)));
                                                   }}),
                          [](const testing::TestParamInfo<KindCase>& param) { return std::string(param.param.name); });
 
 TEST(CountChannels, NoGraphicCountsZeros) {
-  EXPECT_EQ(CountsDiff(CountChannels(TPicture(), NoMetafiles()), TChannelCounts{}), "");
+  EXPECT_EQ(CountsDiff(CountChannels(picture::TPicture(), NoMetafiles()), TChannelCounts{}), "");
 }
 
 }  // namespace
+
+}  // namespace rgbhist::histogram

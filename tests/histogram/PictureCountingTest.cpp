@@ -11,16 +11,18 @@
 #include "picture/Bitmap.h"
 #include "picture/Picture.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 // A bitmap of the given layout whose pixel bytes run through every value, so
 // that the counts are far from zero and any change to them shows.
-DibImage PatternImage(int width, int height, int bitCount) {
-  DibImage image;
+dib::DibImage PatternImage(int width, int height, int bitCount) {
+  dib::DibImage image;
   image.layout.width = width;
   image.layout.height = height;
   image.layout.bitCount = bitCount;
-  image.layout.stride = *DibStride(width, bitCount);
+  image.layout.stride = *dib::DibStride(width, bitCount);
   if (bitCount <= 8) {
     for (int i = 0; i < (1 << bitCount); ++i) {
       const auto v = static_cast<std::uint8_t>(i);
@@ -35,11 +37,11 @@ DibImage PatternImage(int width, int height, int bitCount) {
 class PictureCounting : public testing::TestWithParam<int> {};
 
 TEST_P(PictureCounting, LeavesABitmapUntouchedAndRepeatsExactly) {
-  TPicture picture;
-  picture.SetGraphic(std::make_unique<TBitmap>(PatternImage(21, 5, GetParam())));
+  picture::TPicture picture;
+  picture.SetGraphic(std::make_unique<picture::TBitmap>(PatternImage(21, 5, GetParam())));
   int notifications = 0;
   picture.SetOnChange([&notifications] { ++notifications; });
-  const TBitmap& bitmap = picture.Bitmap();
+  const picture::TBitmap& bitmap = picture.Bitmap();
   const std::vector<std::uint8_t> before = bitmap.Image()->pixels;
   const std::uint8_t* firstRow = bitmap.ConstScanLine(0);
 
@@ -58,3 +60,5 @@ TEST_P(PictureCounting, LeavesABitmapUntouchedAndRepeatsExactly) {
 INSTANTIATE_TEST_SUITE_P(BitDepths, PictureCounting, testing::Values(1, 4, 8, 16, 24, 32));
 
 }  // namespace
+
+}  // namespace rgbhist::histogram

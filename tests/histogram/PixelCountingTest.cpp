@@ -20,6 +20,8 @@
 #include "support/GraphicsTestSupport.h"
 #include "support/MetafileTestBuilder.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 struct LumaCase {
@@ -136,9 +138,9 @@ std::vector<Pixel> Grid16(Bytes& file) {
 
 // Paints a known 4 x 3 pattern into whatever size it is asked for, leaving
 // the rest transparent.
-class PatternRasterizer : public MetafileRasterizer {
+class PatternRasterizer : public picture::MetafileRasterizer {
  public:
-  void Render(const TMetafile&, int width, int /*height*/, std::span<std::uint8_t> bgra) const override {
+  void Render(const picture::TMetafile&, int width, int /*height*/, std::span<std::uint8_t> bgra) const override {
     for (const Pixel& p : Painted()) {
       std::uint8_t* at = &bgra[4 * static_cast<std::size_t>(p.y * width + p.x)];
       at[0] = p.blue;
@@ -152,7 +154,7 @@ class PatternRasterizer : public MetafileRasterizer {
 
 struct KindCase {
   std::string name;
-  std::unique_ptr<TGraphic> graphic;
+  std::unique_ptr<picture::TGraphic> graphic;
   std::vector<Pixel> pixels;  // what the counting should see
   int width;
   int height;
@@ -163,13 +165,13 @@ std::vector<std::shared_ptr<KindCase>> KindCases() {
   {
     const std::vector<Pixel> pixels = Grid5x3();
     cases.push_back(std::make_shared<KindCase>(
-        KindCase{"Bitmap24", std::make_unique<TBitmap>(LoadBmp(Bitmap24(pixels))), pixels, 5, 3}));
+        KindCase{"Bitmap24", std::make_unique<picture::TBitmap>(LoadBmp(Bitmap24(pixels))), pixels, 5, 3}));
   }
   {
     Bytes file;
     const std::vector<Pixel> pixels = Grid16(file);
-    cases.push_back(
-        std::make_shared<KindCase>(KindCase{"Bitmap16", std::make_unique<TBitmap>(LoadBmp(file)), pixels, 3, 2}));
+    cases.push_back(std::make_shared<KindCase>(
+        KindCase{"Bitmap16", std::make_unique<picture::TBitmap>(LoadBmp(file)), pixels, 3, 2}));
   }
   {
     // 2 x 2, 32 bits with alpha: the pixel at alpha 0 is not painted.
@@ -179,11 +181,11 @@ std::vector<std::shared_ptr<KindCase>> KindCases() {
     color.bitCount = 32;
     color.pixels = {30, 20, 10, 255, 0, 0, 0, 0, 1, 2, 3, 9, 200, 150, 100, 255};  // bottom row first
     const std::vector<Pixel> painted = {{0, 1, 30, 20, 10}, {0, 0, 1, 2, 3}, {1, 0, 200, 150, 100}};
-    cases.push_back(std::make_shared<KindCase>(
-        KindCase{"Icon", std::make_unique<TIcon>(LoadIcon(IconFile({{2, 2, IconDib(color, {})}}))), painted, 2, 2}));
+    cases.push_back(std::make_shared<KindCase>(KindCase{
+        "Icon", std::make_unique<picture::TIcon>(LoadIcon(IconFile({{2, 2, IconDib(color, {})}}))), painted, 2, 2}));
   }
   {
-    auto metafile = std::make_unique<TMetafile>();
+    auto metafile = std::make_unique<picture::TMetafile>();
     metafile->LoadFromMemory(mftest::EmfBuilder(254 * 4, 254 * 3).Build());  // 38 x 29 pixels at 96 dpi
     cases.push_back(std::make_shared<KindCase>(
         KindCase{"MetafileRaster", std::move(metafile), PatternRasterizer::Painted(), 0, 0}));
@@ -287,11 +289,13 @@ TEST(RegionCounter, FollowsARegionAsItMovesAndResizes) {
 }
 
 TEST(PictureRaster, AnEmptyGraphicHasNoPixels) {
-  const TPictureRaster bitmap = TPictureRaster::FromGraphic(TBitmap(), NoMetafiles());
+  const TPictureRaster bitmap = TPictureRaster::FromGraphic(picture::TBitmap(), NoMetafiles());
   EXPECT_EQ(bitmap.Width(), 0);
   EXPECT_EQ(Diff(CountPixels(bitmap.Raster(), WholeRaster(bitmap.Raster())), TPixelCounts{}), "");
-  const TPictureRaster metafile = TPictureRaster::FromGraphic(TMetafile(), NoMetafiles());
+  const TPictureRaster metafile = TPictureRaster::FromGraphic(picture::TMetafile(), NoMetafiles());
   EXPECT_EQ(metafile.Height(), 0);
 }
 
 }  // namespace
+
+}  // namespace rgbhist::histogram

@@ -9,6 +9,8 @@
 
 #include "histogram/ChannelStats.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 TCountTotal TableOf(const std::vector<int>& values) {
@@ -105,3 +107,5 @@ TEST(RangeStats, NoPixelsAtAll) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::histogram

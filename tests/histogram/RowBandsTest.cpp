@@ -23,6 +23,8 @@
 #include "picture/Picture.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::histogram {
+
 namespace {
 
 struct BandCase {
@@ -112,16 +114,16 @@ class CountInBands : public testing::TestWithParam<MemoryCase> {};
 
 TEST_P(CountInBands, EqualsOneCounterForAnyNumberOfBands) {
   const MemoryCase& c = GetParam();
-  DibLayout layout;
+  dib::DibLayout layout;
   layout.width = 37;
   layout.height = 301;
   layout.bitCount = c.bitCount;
-  layout.stride = *DibStride(layout.width, layout.bitCount);
+  layout.stride = *dib::DibStride(layout.width, layout.bitCount);
   for (int i = 0; i < 16; ++i) {
     layout.colorTable.push_back(
         {static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(200 - i), static_cast<std::uint8_t>(i * 11), 0});
   }
-  if (c.masks) layout.masks = BitMasks{0xF800, 0x07E0, 0x001F, 0};
+  if (c.masks) layout.masks = dib::BitMasks{0xF800, 0x07E0, 0x001F, 0};
   std::mt19937 random(7);
   std::vector<std::uint8_t> pixels(layout.stride * static_cast<std::size_t>(layout.height));
   for (std::uint8_t& byte : pixels) byte = static_cast<std::uint8_t>(random());
@@ -167,7 +169,7 @@ TEST(CountInBands, ALargeBitmapRasterCountsAsLoaded) {
     layout.topDown = topDown;
     std::vector<std::uint8_t> bytes = bmp_fixtures::BuildBmp(layout);
     const std::string whole = dir.Write("whole.bmp", bytes);
-    TPicture picture;
+    picture::TPicture picture;
     picture.LoadFromFile(whole);
     const TChannelCounts loaded = CountChannels(picture, NoMetafiles());
     const RasterCounts streamed = CountFile(whole, NoMetafiles());
@@ -179,8 +181,10 @@ TEST(CountInBands, ALargeBitmapRasterCountsAsLoaded) {
     const std::string unpadded = dir.Write("unpadded.bmp", bytes);
     EXPECT_EQ(CountsDiff(CountFile(unpadded, NoMetafiles()).counts, loaded), "");
     bytes.resize(bytes.size() - 1);
-    EXPECT_THROW(CountFile(dir.Write("cut.bmp", bytes), NoMetafiles()), EReadError);
+    EXPECT_THROW(CountFile(dir.Write("cut.bmp", bytes), NoMetafiles()), base::EReadError);
   }
 }
 
 }  // namespace
+
+}  // namespace rgbhist::histogram

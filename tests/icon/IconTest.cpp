@@ -6,6 +6,8 @@
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
 
+namespace rgbhist::icon {
+
 namespace {
 
 // A square DIB icon image of one colour; `tag` goes into the blue byte so a
@@ -15,7 +17,7 @@ Bytes SolidIconImage(int size, std::uint16_t bitCount, std::uint8_t tag) {
   layout.width = size;
   layout.height = size;
   layout.bitCount = bitCount;
-  const std::size_t stride = *DibStride(size, bitCount);
+  const std::size_t stride = *dib::DibStride(size, bitCount);
   if (bitCount <= 8) {
     layout.colors = {Rgb(0, 0, 0), Rgb(0, 0, tag)};
     layout.clrUsed = 2;
@@ -27,10 +29,10 @@ Bytes SolidIconImage(int size, std::uint16_t bitCount, std::uint8_t tag) {
         layout.pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * (bitCount / 8u)] = tag;
     }
   }
-  return IconDib(layout, Bytes(*DibStride(size, 1) * static_cast<std::size_t>(size), 0));
+  return IconDib(layout, Bytes(*dib::DibStride(size, 1) * static_cast<std::size_t>(size), 0));
 }
 
-std::uint8_t BlueOfFirstPixel(const TIcon& icon) { return icon.Image().bgra.at(0); }
+std::uint8_t BlueOfFirstPixel(const picture::TIcon& icon) { return icon.Image().bgra.at(0); }
 
 struct Offer {
   int size;
@@ -53,7 +55,7 @@ TEST_P(IconSelection, ChoosesTheImageThatSuits32x32OnTrueColour) {
     entries.push_back({static_cast<std::uint8_t>(o.size), static_cast<std::uint8_t>(o.size),
                        SolidIconImage(o.size, o.bitCount, static_cast<std::uint8_t>(10 + i))});
   }
-  const TIcon icon = LoadIcon(IconFile(entries));
+  const picture::TIcon icon = LoadIcon(IconFile(entries));
   const Offer& expected = GetParam().offers[GetParam().chosen];
   EXPECT_EQ(icon.Width(), expected.size);
   EXPECT_EQ(icon.Height(), expected.size);
@@ -83,7 +85,7 @@ TEST(Icon, AndMaskGivesTransparency) {
       layout.colors = {Rgb(0, 0, 0), Rgb(200, 100, 50)};
       layout.clrUsed = 2;
     }
-    const std::size_t stride = *DibStride(2, bitCount);
+    const std::size_t stride = *dib::DibStride(2, bitCount);
     layout.pixels.assign(2 * stride, 0);
     if (bitCount == 24) {
       layout.pixels[0] = 50;  // bottom-left blue
@@ -92,7 +94,7 @@ TEST(Icon, AndMaskGivesTransparency) {
     }
     // Bottom row: right pixel transparent; top row: left pixel transparent.
     const Bytes mask = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
-    const TIcon icon = LoadIcon(IconFile({{2, 2, IconDib(layout, mask)}}));
+    const picture::TIcon icon = LoadIcon(IconFile({{2, 2, IconDib(layout, mask)}}));
     const Bytes& p = icon.Image().bgra;
     ASSERT_EQ(p.size(), 16u);
     EXPECT_EQ(p[3], 0);     // top-left
@@ -109,7 +111,7 @@ TEST(Icon, MissingOrShortAndMaskIsOpaque) {
   layout.height = 2;
   layout.pixels.assign(16, 7);
   for (const Bytes& mask : {Bytes{}, Bytes{0xC0, 0, 0}}) {
-    const TIcon icon = LoadIcon(IconFile({{2, 2, IconDib(layout, mask)}}));
+    const picture::TIcon icon = LoadIcon(IconFile({{2, 2, IconDib(layout, mask)}}));
     const Bytes& p = icon.Image().bgra;
     // The short mask covers the bottom row only.
     EXPECT_EQ(p[3], 255);
@@ -125,7 +127,7 @@ TEST(Icon, ThirtyTwoBitsUseTheirAlpha) {
   layout.height = 1;
   layout.bitCount = 32;
   layout.pixels = {1, 2, 3, 0x80, 4, 5, 6, 0x00};
-  const TIcon icon = LoadIcon(IconFile({{2, 1, IconDib(layout, {0xC0, 0, 0, 0})}}));
+  const picture::TIcon icon = LoadIcon(IconFile({{2, 1, IconDib(layout, {0xC0, 0, 0, 0})}}));
   EXPECT_EQ(icon.Image().bgra, (Bytes{1, 2, 3, 0x80, 4, 5, 6, 0x00}));
 }
 
@@ -136,13 +138,13 @@ TEST(Icon, ThirtyTwoBitsWithoutAlphaFallBackToTheMask) {
   layout.height = 1;
   layout.bitCount = 32;
   layout.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
-  const TIcon icon = LoadIcon(IconFile({{2, 1, IconDib(layout, {0x40, 0, 0, 0})}}));
+  const picture::TIcon icon = LoadIcon(IconFile({{2, 1, IconDib(layout, {0x40, 0, 0, 0})}}));
   EXPECT_EQ(icon.Image().bgra, (Bytes{1, 2, 3, 0xFF, 4, 5, 6, 0x00}));
 }
 
 TEST(Icon, PngImageIsDecoded) {
   const Bytes rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
-  const TIcon icon = LoadIcon(IconFile({{2, 2, MakePng(2, 2, rgba)}}));
+  const picture::TIcon icon = LoadIcon(IconFile({{2, 2, MakePng(2, 2, rgba)}}));
   EXPECT_EQ(icon.Width(), 2);
   EXPECT_EQ(icon.Height(), 2);
   EXPECT_EQ(icon.Image().bgra, (Bytes{0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 0, 30, 20, 10, 40}));
@@ -150,19 +152,20 @@ TEST(Icon, PngImageIsDecoded) {
 
 TEST(Icon, PngCountsAsTrueColourInTheChoice) {
   const Bytes png = MakePng(32, 32, Bytes(32 * 32 * 4, 9));
-  const TIcon icon = LoadIcon(IconFile({{32, 32, SolidIconImage(32, 8, 1)}, {32, 32, png}}));
+  const picture::TIcon icon = LoadIcon(IconFile({{32, 32, SolidIconImage(32, 8, 1)}, {32, 32, png}}));
   EXPECT_EQ(BlueOfFirstPixel(icon), 9);
 }
 
 // Entries say 0 for 256: read as 0, that entry would be the nearer one.
 TEST(Icon, ZeroInTheDirectoryMeans256) {
-  const TIcon icon = LoadIcon(IconFile({{0, 0, SolidIconImage(256, 1, 3)}, {96, 96, SolidIconImage(96, 1, 4)}}));
+  const picture::TIcon icon =
+      LoadIcon(IconFile({{0, 0, SolidIconImage(256, 1, 3)}, {96, 96, SolidIconImage(96, 1, 4)}}));
   EXPECT_EQ(icon.Width(), 96);
   EXPECT_EQ(LoadIcon(IconFile({{0, 0, SolidIconImage(256, 1, 3)}})).Width(), 256);
 }
 
 TEST(Icon, CursorFilesAreReadLikeIcons) {
-  const TIcon icon = LoadIcon(IconFile({{32, 32, SolidIconImage(32, 24, 5)}}, 2));
+  const picture::TIcon icon = LoadIcon(IconFile({{32, 32, SolidIconImage(32, 24, 5)}}, 2));
   EXPECT_EQ(BlueOfFirstPixel(icon), 5);
 }
 
@@ -176,7 +179,7 @@ class InvalidIcon : public testing::TestWithParam<BadIcon> {};
 
 TEST_P(InvalidIcon, IsRefused) {
   const Bytes file = GetParam().make();
-  ExpectFailure<EInvalidGraphic>([&] { LoadIcon(file); }, "Icon image is not valid");
+  ExpectFailure<base::EInvalidGraphic>([&] { LoadIcon(file); }, "Icon image is not valid");
 }
 
 Bytes GoodIcon() { return IconFile({{4, 4, SolidIconImage(4, 24, 1)}}); }
@@ -243,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                   layout.width = kMaxIconDimension + 1;
                   layout.bitCount = 1;
                   layout.colors = {Rgb(0, 0, 0), Rgb(1, 1, 1)};
-                  layout.pixels.assign(*DibStride(layout.width, 1), 0);
+                  layout.pixels.assign(*dib::DibStride(layout.width, 1), 0);
                   return IconFile({{0, 1, IconDib(layout, {})}});
                 }},
         BadIcon{"pngCorrupt",
@@ -272,8 +275,8 @@ TEST(Icon, DirectoryCutShortIsAReadError) {
   const Bytes file = GoodIcon();
   for (const std::size_t size : {std::size_t{0}, std::size_t{5}, std::size_t{6}, std::size_t{21}}) {
     SCOPED_TRACE(size);
-    ExpectFailure<EReadError>([&] { LoadIcon(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size))); },
-                              "Stream read error");
+    ExpectFailure<base::EReadError>(
+        [&] { LoadIcon(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size))); }, "Stream read error");
   }
 }
 
@@ -281,7 +284,7 @@ TEST(Icon, DirectoryIsNotSizedByItsClaim) {
   // A 6-byte header claiming 65,535 entries, 2.6 MB of them once listed.
   const Bytes header{0, 0, 1, 0, 0xFF, 0xFF};
   const allocation_probe::Watch watch;
-  ExpectFailure<EReadError>([&] { DecodeIcon(header); }, "Stream read error");
+  ExpectFailure<base::EReadError>([&] { DecodeIcon(header); }, "Stream read error");
   EXPECT_LT(watch.Largest(), 1024u);
 }
 
@@ -294,3 +297,5 @@ TEST(Icon, DecodeIconWorksFromMemory) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::icon

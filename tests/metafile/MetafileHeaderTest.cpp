@@ -9,6 +9,8 @@
 #include "picture/Metafile.h"
 #include "support/MetafileTestBuilder.h"
 
+namespace rgbhist::metafile {
+
 using namespace mftest;
 
 namespace {
@@ -28,13 +30,13 @@ std::string Describe(Outcome outcome) {
 }
 
 Outcome Load(const std::vector<std::uint8_t>& data) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   try {
     metafile.LoadFromMemory(data);
-  } catch (const EReadError& e) {
+  } catch (const base::EReadError& e) {
     EXPECT_EQ(e.Message(), "Stream read error");
     return Outcome::kReadError;
-  } catch (const EInvalidGraphic& e) {
+  } catch (const base::EInvalidGraphic& e) {
     EXPECT_EQ(e.Message(), "Metafile is not valid");
     return Outcome::kNotValid;
   }
@@ -153,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, MetafileHeaderTest, ::testing::ValuesIn(Cases(
                          [](const auto& p) { return p.param.name; });
 
 TEST(MetafileSizeTest, EnhancedSizeComesFromTheFrameAt96Dpi) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(EmfBuilder(5292, 3969).Build());  // 200 x 150 px in 0.01 mm
   EXPECT_TRUE(metafile.Enhanced());
   EXPECT_EQ(metafile.Frame().right, 5292);
@@ -162,7 +164,7 @@ TEST(MetafileSizeTest, EnhancedSizeComesFromTheFrameAt96Dpi) {
 }
 
 TEST(MetafileSizeTest, PlaceableSizeComesFromTheBoxAndUnitsPerInch) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(WmfBuilder(2880, 720, 1440).Build());  // 2 x 0.5 inch
   EXPECT_FALSE(metafile.Enhanced());
   EXPECT_EQ(metafile.Frame().bottom, 720);
@@ -171,11 +173,13 @@ TEST(MetafileSizeTest, PlaceableSizeComesFromTheBoxAndUnitsPerInch) {
 }
 
 TEST(MetafileSizeTest, StaysEmptyUntilLoaded) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   EXPECT_TRUE(metafile.Empty());
   EXPECT_EQ(metafile.Content(), nullptr);
-  EXPECT_THROW(metafile.LoadFromMemory(std::vector<std::uint8_t>(10, 0)), EInvalidGraphic);
+  EXPECT_THROW(metafile.LoadFromMemory(std::vector<std::uint8_t>(10, 0)), base::EInvalidGraphic);
   EXPECT_TRUE(metafile.Empty());
 }
 
 }  // namespace
+
+}  // namespace rgbhist::metafile

@@ -9,6 +9,8 @@
 #include "support/MetafileTestBuilder.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::metafile {
+
 using namespace mftest;
 
 namespace {
@@ -25,9 +27,9 @@ TEST_P(MetafileContentDecidesTest, LoadsWhateverTheExtension) {
   const auto& param = GetParam();
   const auto bytes = param.enhanced ? EmfBuilder(5080, 2540).Rectangle(0, 0, 5, 5).Build()
                                     : WmfBuilder(192, 96).Rectangle(0, 0, 5, 5).Build();
-  TPicture picture;
+  picture::TPicture picture;
   picture.LoadFromFile(dir.Write(param.fileName, bytes));
-  const auto* metafile = dynamic_cast<const TMetafile*>(picture.Graphic());
+  const auto* metafile = dynamic_cast<const picture::TMetafile*>(picture.Graphic());
   ASSERT_NE(metafile, nullptr);
   EXPECT_EQ(metafile->Enhanced(), param.enhanced);
   EXPECT_EQ(metafile->Width(), 192);
@@ -45,16 +47,16 @@ INSTANTIATE_TEST_SUITE_P(Extensions, MetafileContentDecidesTest,
 
 TEST(MetafileLoadTest, PlainWmfIsRefusedUnderBothNamesAndThePictureKeepsItsGraphic) {
   TempDir dir;
-  TPicture picture;
+  picture::TPicture picture;
   picture.LoadFromFile(dir.Write("good.emf", EmfBuilder().Build()));
-  const TGraphic* before = picture.Graphic();
+  const picture::TGraphic* before = picture.Graphic();
   auto plain = WmfBuilder().Rectangle(0, 0, 5, 5).Build();
   plain.erase(plain.begin(), plain.begin() + WmfBuilder::kMetaHeaderOffset);
   for (const char* name : {"plain.wmf", "plain.emf"}) {
     try {
       picture.LoadFromFile(dir.Write(name, plain));
       FAIL() << name << " loaded";
-    } catch (const EInvalidGraphic& e) {
+    } catch (const base::EInvalidGraphic& e) {
       EXPECT_EQ(e.Message(), "Metafile is not valid");
     }
     EXPECT_EQ(picture.Graphic(), before);
@@ -65,8 +67,10 @@ TEST(MetafileLoadTest, CutShortFileIsAReadError) {
   TempDir dir;
   auto bytes = EmfBuilder().Build();
   bytes.resize(50);
-  TPicture picture;
-  EXPECT_THROW(picture.LoadFromFile(dir.Write("cut.emf", bytes)), EReadError);
+  picture::TPicture picture;
+  EXPECT_THROW(picture.LoadFromFile(dir.Write("cut.emf", bytes)), base::EReadError);
 }
 
 }  // namespace
+
+}  // namespace rgbhist::metafile

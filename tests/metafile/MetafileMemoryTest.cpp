@@ -19,13 +19,14 @@
 #include "support/HostileMetafiles.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::metafile {
+
 using namespace mftest;
 using namespace mftest::hostile;
-using namespace metafile;
 
 namespace {
 
-constexpr std::uint64_t kBudget = metafile_limits::kMaxMetafileBytes;
+constexpr std::uint64_t kBudget = limits::kMaxMetafileBytes;
 constexpr std::uint64_t kMiB = 1u << 20;
 
 // ---- The accounting itself.
@@ -55,14 +56,14 @@ TEST(MetafileMemoryTest, AMovingPoolCountsTwiceAndGrowsOnlyAsFarAsItMust) {
   memory.Grow(rects, 1);
   EXPECT_EQ(rects.capacity(), 24u);  // not the 32 a doubling would take
   rects.resize(24);
-  EXPECT_THROW(memory.Grow(rects, 1), EInvalidGraphic);
+  EXPECT_THROW(memory.Grow(rects, 1), base::EInvalidGraphic);
   EXPECT_EQ(rects.capacity(), 24u);
 }
 
 TEST(MetafileMemoryTest, NothingIsHeldPastTheBudget) {
-  EXPECT_THROW(MetafileMemory(kBudget + 1), EInvalidGraphic);
+  EXPECT_THROW(MetafileMemory(kBudget + 1), base::EInvalidGraphic);
   MetafileMemory memory(kBudget - 10);
-  EXPECT_THROW(memory.Charge(11), EInvalidGraphic);
+  EXPECT_THROW(memory.Charge(11), base::EInvalidGraphic);
   memory.Charge(10);
   EXPECT_EQ(memory.Left(), 0u);
   memory.Release(10);
@@ -113,7 +114,7 @@ TEST_P(MetafileMemoryBudgetTest, LoadsWithinTheBudgetOnly) {
   try {
     ReadMetafile(file);
     FAIL() << "loaded";
-  } catch (const EInvalidGraphic& e) {
+  } catch (const base::EInvalidGraphic& e) {
     EXPECT_EQ(e.Message(), "Metafile is not valid");
   }
 }
@@ -139,7 +140,7 @@ TEST(MetafileMemoryBudgetTest, TheFilesBytesCountToo) {
   PutU32(start, EmfBuilder::kBytesOffset, static_cast<std::uint32_t>(size));
   std::memcpy(bytes, start.data(), start.size());
   std::memcpy(bytes + header + comment, bitmap.data() + header, bitmap.size() - header);
-  EXPECT_THROW(ReadMetafile(std::span<const std::uint8_t>(bytes, size)), EInvalidGraphic);
+  EXPECT_THROW(ReadMetafile(std::span<const std::uint8_t>(bytes, size)), base::EInvalidGraphic);
   munmap(mapped, size);
 }
 
@@ -148,9 +149,9 @@ TEST(MetafileMemoryBudgetTest, AFileLargerThanTheBudgetIsNotRead) {
   TempDir dir;
   const std::string path = dir.Write("large.emf", BoxEmf().Build());
   ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(kBudget + 1)), 0);
-  TMetafile metafile;
-  FileStream file(path);
-  EXPECT_THROW(metafile.LoadFromStream(file), EInvalidGraphic);
+  picture::TMetafile metafile;
+  base::FileStream file(path);
+  EXPECT_THROW(metafile.LoadFromStream(file), base::EInvalidGraphic);
 }
 
 // EMR_POLYTEXTOUT's strings may all point at the same bytes: those are
@@ -171,3 +172,5 @@ TEST(MetafileMemoryBudgetTest, SharedStringsAreDecodedOnce) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::metafile

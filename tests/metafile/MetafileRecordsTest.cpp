@@ -10,8 +10,9 @@
 #include "picture/Metafile.h"
 #include "support/MetafileTestBuilder.h"
 
+namespace rgbhist::metafile {
+
 using namespace mftest;
-using namespace metafile;
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_P(MetafileLyingSizeTest, IsNotValid) {
   try {
     Read(GetParam().data);
     FAIL() << "loaded";
-  } catch (const EInvalidGraphic& e) {
+  } catch (const base::EInvalidGraphic& e) {
     EXPECT_EQ(e.Message(), "Metafile is not valid");
   }
 }
@@ -270,7 +271,7 @@ TEST(MetafileSaveTest, RestoresRelativeAndAbsoluteAndDropsWhatNamesNoState) {
 }
 
 TEST(MetafileSaveTest, DeepSavesAreCountedButOnlyTheCapIsKept) {
-  constexpr std::uint32_t cap = metafile_limits::kMaxSaveDepth;
+  constexpr std::uint32_t cap = limits::kMaxSaveDepth;
   EmfBuilder builder;
   for (std::uint32_t i = 0; i < cap + 100; ++i) builder.SaveDC();
   builder.RestoreDC(-50);   // to cap + 50: still above what is kept
@@ -292,3 +293,5 @@ TEST(MetafileSaveTest, WmfRestoreUsesTheSameRules) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::metafile

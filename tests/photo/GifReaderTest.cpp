@@ -12,6 +12,8 @@
 #include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::photo {
+
 namespace {
 
 Bytes Colours(std::size_t entries, std::uint32_t seed) {
@@ -26,7 +28,7 @@ Bytes Indices(std::size_t count, std::uint32_t top, std::uint32_t seed) {
 
 RecordingPhotoSink Read(const Bytes& bytes) {
   TempDir dir;
-  FileStream file(dir.Write("picture.gif", bytes));
+  base::FileStream file(dir.Write("picture.gif", bytes));
   RecordingPhotoSink sink;
   ReadGifFile(file, sink);
   return sink;
@@ -140,9 +142,9 @@ class BadGif : public testing::TestWithParam<BadGifCase> {};
 TEST_P(BadGif, IsRefusedWithItsMessage) {
   const BadGifCase& c = GetParam();
   TempDir dir;
-  FileStream file(dir.Write("bad.gif", c.bytes));
+  base::FileStream file(dir.Write("bad.gif", c.bytes));
   RecordingPhotoSink sink;
-  ExpectFailure<EInvalidGraphic>([&] { ReadGifFile(file, sink); }, c.message);
+  ExpectFailure<base::EInvalidGraphic>([&] { ReadGifFile(file, sink); }, c.message);
   if (!sink.parts.empty()) {
     EXPECT_LT(sink.parts[0].rows, sink.height) << "refused only after the last row";
   }
@@ -170,3 +172,5 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+}  // namespace rgbhist::photo

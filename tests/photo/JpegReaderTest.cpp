@@ -12,6 +12,8 @@
 #include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::photo {
+
 namespace {
 
 Bytes PhotoSamples(int width, int height, int components, std::uint32_t seed) {
@@ -75,7 +77,7 @@ TEST_P(JpegReader, HandsWhatLibjpegDecodes) {
   const Bytes bytes = JpegFile(jpeg);
 
   TempDir dir;
-  FileStream file(dir.Write("photo.jpg", bytes));
+  base::FileStream file(dir.Write("photo.jpg", bytes));
   RecordingPhotoSink sink;
   ReadJpegFile(file, sink);
   EXPECT_EQ(sink.width, c.width);
@@ -105,7 +107,7 @@ TEST(JpegReader, CmykBecomesWhatPillowMakesOfIt) {
   // Stored inverted, as Adobe does: C 55, M 155, Y 0, K 55.
   for (int i = 0; i < 64; ++i) jpeg.samples.insert(jpeg.samples.end(), {200, 100, 255, 200});
   TempDir dir;
-  FileStream file(dir.Write("cmyk.jpg", JpegFile(jpeg)));
+  base::FileStream file(dir.Write("cmyk.jpg", JpegFile(jpeg)));
   RecordingPhotoSink sink;
   ReadJpegFile(file, sink);
   // Red (255 - 55) * 200 / 255 = 156.9, green 100 * 200 / 255 = 78.4, blue 200.
@@ -166,9 +168,9 @@ class BadJpeg : public testing::TestWithParam<BadJpegCase> {};
 TEST_P(BadJpeg, IsRefusedWithItsMessage) {
   const BadJpegCase& c = GetParam();
   TempDir dir;
-  FileStream file(dir.Write("bad.jpg", c.bytes));
+  base::FileStream file(dir.Write("bad.jpg", c.bytes));
   RecordingPhotoSink sink;
-  ExpectFailure<EInvalidGraphic>([&] { ReadJpegFile(file, sink, c.limits); }, c.message);
+  ExpectFailure<base::EInvalidGraphic>([&] { ReadJpegFile(file, sink, c.limits); }, c.message);
   if (!sink.parts.empty()) {
     EXPECT_LT(sink.parts[0].rows, sink.height) << "refused only after the last row";
   }
@@ -218,7 +220,7 @@ TEST(JpegReader, ArithmeticCodingMayTakeLessThanABitPerBlock) {
   const Bytes bytes = JpegFile(jpeg);
   ASSERT_LT(bytes.size(), 2048u * 2048 / (8 * 64));
   TempDir dir;
-  FileStream file(dir.Write("flat.jpg", bytes));
+  base::FileStream file(dir.Write("flat.jpg", bytes));
   RecordingPhotoSink sink;
   ReadJpegFile(file, sink);
   ASSERT_EQ(sink.parts.size(), 1u);
@@ -254,10 +256,10 @@ TEST(JpegReader, ProgressiveCoefficientsAreHeldToTheFileSize) {
   const Bytes bomb = FlatProgressiveGrey(4096, 4096, ScansOfBands(0));
   ASSERT_LT(bomb.size() * 4, std::uint64_t{512} * 512) << "the picture's blocks exceed four per byte";
   TempDir dir;
-  FileStream file(dir.Write("bomb.jpg", bomb));
+  base::FileStream file(dir.Write("bomb.jpg", bomb));
   RecordingPhotoSink sink;
-  ExpectFailure<EInvalidGraphic>([&] { ReadJpegFile(file, sink); },
-                                 "JPEG image needs more memory to decode than allowed");
+  ExpectFailure<base::EInvalidGraphic>([&] { ReadJpegFile(file, sink); },
+                                       "JPEG image needs more memory to decode than allowed");
   EXPECT_TRUE(sink.parts.empty());
 }
 
@@ -271,14 +273,14 @@ TEST(JpegReader, ProgressiveScansAreHeldToTheFileSize) {
   TempDir dir;
   const std::string path = dir.Write("scans.jpg", bytes);
   {
-    FileStream file(path);
+    base::FileStream file(path);
     RecordingPhotoSink sink;
-    ExpectFailure<EInvalidGraphic>([&] { ReadJpegFile(file, sink, limits); }, "JPEG image has too many scans");
+    ExpectFailure<base::EInvalidGraphic>([&] { ReadJpegFile(file, sink, limits); }, "JPEG image has too many scans");
     EXPECT_TRUE(sink.parts.empty());
   }
   // Within a budget of 32 passes over the blocks, the same file counts.
   limits.jpegScanPasses = 32;
-  FileStream file(path);
+  base::FileStream file(path);
   RecordingPhotoSink sink;
   ReadJpegFile(file, sink, limits);
   EXPECT_EQ(sink.parts.at(0).rows, 1024);
@@ -296,7 +298,7 @@ TEST(JpegReader, ProgressivePhotoAtQuality90Counts) {
   PhotoLimits limits;
   limits.jpegBlocksOfAnyFile = 0;
   TempDir dir;
-  FileStream file(dir.Write("photo.jpg", JpegFile(jpeg)));
+  base::FileStream file(dir.Write("photo.jpg", JpegFile(jpeg)));
   RecordingPhotoSink sink;
   ReadJpegFile(file, sink, limits);
   EXPECT_EQ(sink.parts.at(0).rows, 480);
@@ -306,10 +308,12 @@ TEST(JpegReader, BaselineNeedsNoWholePictureMemory) {
   // A limit far below the coefficients of the whole picture does not matter
   // to a baseline file, which is decoded a row of blocks at a time.
   TempDir dir;
-  FileStream file(dir.Write("baseline.jpg", Colour(false)));
+  base::FileStream file(dir.Write("baseline.jpg", Colour(false)));
   RecordingPhotoSink sink;
   ReadJpegFile(file, sink, {4096, 500});
   EXPECT_EQ(sink.parts.at(0).rows, 48);
 }
 
 }  // namespace
+
+}  // namespace rgbhist::photo

@@ -12,6 +12,8 @@
 #include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::photo {
+
 namespace {
 
 struct PngCase {
@@ -27,7 +29,7 @@ struct PngCase {
 void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
 
 // What Pillow's convert("RGB") makes of one pixel's samples.
-RgbQuad Expected(const PngCase& c, const std::uint16_t* s, const Bytes& palette) {
+dib::RgbQuad Expected(const PngCase& c, const std::uint16_t* s, const Bytes& palette) {
   const auto byte = [&](std::uint16_t v) { return static_cast<std::uint8_t>(c.depth == 16 ? v >> 8 : v); };
   switch (c.colorType) {
     case 0:
@@ -67,7 +69,7 @@ TEST_P(PngReader, HandsEveryPixelWithPillowsColours) {
   }
 
   TempDir dir;
-  FileStream file(dir.Write("picture.png", PngFile(png)));
+  base::FileStream file(dir.Write("picture.png", PngFile(png)));
   RecordingPhotoSink sink;
   ReadPngFile(file, sink);
 
@@ -84,7 +86,7 @@ TEST_P(PngReader, HandsEveryPixelWithPillowsColours) {
   EXPECT_EQ(sink.parts.size(), c.interlaced ? passes : 1u);
   Bytes expected;
   for (std::size_t i = 0; i < pixels; ++i) {
-    const RgbQuad colour = Expected(c, &png.samples[i * channels], png.palette);
+    const dib::RgbQuad colour = Expected(c, &png.samples[i * channels], png.palette);
     expected.insert(expected.end(), {colour.blue, colour.green, colour.red});
   }
   EXPECT_EQ(sink.Picture(), expected);
@@ -111,7 +113,7 @@ TEST(PngReader, TransparencyIsIgnored) {
   png.palette = {10, 20, 30, 40, 50, 60};
   png.transparency = {0, 0};  // both entries fully transparent
   TempDir dir;
-  FileStream file(dir.Write("clear.png", PngFile(png)));
+  base::FileStream file(dir.Write("clear.png", PngFile(png)));
   RecordingPhotoSink sink;
   ReadPngFile(file, sink);
   EXPECT_EQ(sink.Picture(), (Bytes{30, 20, 10, 60, 50, 40}));
@@ -158,9 +160,9 @@ class BadPng : public testing::TestWithParam<BadPngCase> {};
 TEST_P(BadPng, IsRefusedWithItsMessage) {
   const BadPngCase& c = GetParam();
   TempDir dir;
-  FileStream file(dir.Write("bad.png", c.bytes));
+  base::FileStream file(dir.Write("bad.png", c.bytes));
   RecordingPhotoSink sink;
-  ExpectFailure<EInvalidGraphic>([&] { ReadPngFile(file, sink); }, c.message);
+  ExpectFailure<base::EInvalidGraphic>([&] { ReadPngFile(file, sink); }, c.message);
   EXPECT_EQ(sink.begins, c.begun ? 1 : 0);
 }
 
@@ -184,3 +186,5 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+}  // namespace rgbhist::photo

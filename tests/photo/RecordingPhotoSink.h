@@ -9,12 +9,14 @@
 #include "photo/PhotoRowSink.h"
 #include "support/DibBuilder.h"
 
+namespace rgbhist::photo {
+
 // Keeps what a reader hands over, each part's rows converted to 24-bit blue,
 // green, red, and checks the order of the calls as it goes.
 class RecordingPhotoSink : public PhotoRowSink {
  public:
   struct Part {
-    DibLayout layout;
+    dib::DibLayout layout;
     Bytes bgr;  // 3 * width bytes per row, rows in the order handed
     int rows = 0;
   };
@@ -25,7 +27,7 @@ class RecordingPhotoSink : public PhotoRowSink {
     width = w;
     height = h;
   }
-  void BeginPart(const DibLayout& layout) override {
+  void BeginPart(const dib::DibLayout& layout) override {
     EXPECT_EQ(begins, 1) << "a part before Begin";
     if (!parts.empty()) {
       EXPECT_EQ(parts.back().rows, parts.back().layout.height) << "a part left short";
@@ -38,7 +40,7 @@ class RecordingPhotoSink : public PhotoRowSink {
     ASSERT_LT(part.rows, part.layout.height) << "more rows than the part has";
     const std::size_t at = part.bgr.size();
     part.bgr.resize(at + 3 * static_cast<std::size_t>(part.layout.width));
-    ConvertRowToBgr24(part.layout, row, part.bgr.data() + at);
+    dib::ConvertRowToBgr24(part.layout, row, part.bgr.data() + at);
     ++part.rows;
   }
 
@@ -75,3 +77,5 @@ inline Bytes RecordingPhotoSink::Picture() const {
   }
   return picture;
 }
+
+}  // namespace rgbhist::photo

@@ -19,6 +19,8 @@
 #include "support/TempDir.h"
 #include "support/TiffBuilder.h"
 
+namespace rgbhist::photo {
+
 namespace {
 
 struct TiffCase {
@@ -103,7 +105,7 @@ Bytes Expected(const TiffFixture& t) {
 
 RecordingPhotoSink Read(const Bytes& bytes) {
   TempDir dir;
-  FileStream file(dir.Write("picture.tif", bytes));
+  base::FileStream file(dir.Write("picture.tif", bytes));
   RecordingPhotoSink sink;
   ReadTiffFile(file, sink);
   return sink;
@@ -270,9 +272,9 @@ class BadTiff : public testing::TestWithParam<BadTiffCase> {};
 TEST_P(BadTiff, IsRefusedWithItsMessage) {
   const BadTiffCase& c = GetParam();
   TempDir dir;
-  FileStream file(dir.Write("bad.tif", c.bytes));
+  base::FileStream file(dir.Write("bad.tif", c.bytes));
   RecordingPhotoSink sink;
-  ExpectFailure<EInvalidGraphic>([&] { ReadTiffFile(file, sink); }, c.message);
+  ExpectFailure<base::EInvalidGraphic>([&] { ReadTiffFile(file, sink); }, c.message);
   if (!sink.parts.empty()) {
     EXPECT_LT(sink.parts.back().rows, sink.height) << "refused only after the last row";
   }
@@ -315,3 +317,5 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+}  // namespace rgbhist::photo

@@ -13,6 +13,8 @@
 #include "support/TempDir.h"
 #include "support/WebpBuilder.h"
 
+namespace rgbhist::photo {
+
 namespace {
 
 // Smooth ramps with noise, `channels` bytes a pixel.
@@ -44,7 +46,7 @@ Bytes Still(int width, int height, bool lossless, bool alpha, std::uint32_t seed
 
 RecordingPhotoSink Read(const Bytes& bytes, const PhotoLimits& limits = {}) {
   TempDir dir;
-  FileStream file(dir.Write("picture.webp", bytes));
+  base::FileStream file(dir.Write("picture.webp", bytes));
   RecordingPhotoSink sink;
   ReadWebpFile(file, sink, limits);
   return sink;
@@ -127,9 +129,9 @@ class BadWebp : public testing::TestWithParam<BadWebpCase> {};
 TEST_P(BadWebp, IsRefusedWithItsMessage) {
   const BadWebpCase& c = GetParam();
   TempDir dir;
-  FileStream file(dir.Write("bad.webp", c.bytes));
+  base::FileStream file(dir.Write("bad.webp", c.bytes));
   RecordingPhotoSink sink;
-  ExpectFailure<EInvalidGraphic>([&] { ReadWebpFile(file, sink); }, c.message);
+  ExpectFailure<base::EInvalidGraphic>([&] { ReadWebpFile(file, sink); }, c.message);
   if (!sink.parts.empty()) {
     EXPECT_LT(sink.parts[0].rows, sink.height) << "refused only after the last row";
   }
@@ -158,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WebpReader, BombIsRefusedBeforeAnyPart) {
   TempDir dir;
-  FileStream file(dir.Write("bomb.webp", Claiming(16383, 16383)));
+  base::FileStream file(dir.Write("bomb.webp", Claiming(16383, 16383)));
   RecordingPhotoSink sink;
-  EXPECT_THROW(ReadWebpFile(file, sink), EInvalidGraphic);
+  EXPECT_THROW(ReadWebpFile(file, sink), base::EInvalidGraphic);
   EXPECT_EQ(sink.width, 16383);
   EXPECT_TRUE(sink.parts.empty());
 }
@@ -178,9 +180,9 @@ TEST(WebpReader, LosslessIsHeldToItsOwnAllowance) {
   ASSERT_GE(lossless.size() * limits.pixelsPerByte, 45u * 27);
   EXPECT_EQ(Read(lossy, limits).parts.at(0).rows, 27);
   TempDir dir;
-  FileStream file(dir.Write("lossless.webp", lossless));
+  base::FileStream file(dir.Write("lossless.webp", lossless));
   RecordingPhotoSink sink;
-  ExpectFailure<EInvalidGraphic>([&] { ReadWebpFile(file, sink, limits); }, "WebP file is truncated");
+  ExpectFailure<base::EInvalidGraphic>([&] { ReadWebpFile(file, sink, limits); }, "WebP file is truncated");
   EXPECT_TRUE(sink.parts.empty());
 }
 
@@ -198,10 +200,12 @@ TEST(WebpReader, APictureWithinItsFileSizeIsCounted) {
   PhotoLimits generous;
   generous.pixelsPerByte = std::uint64_t{1} << 40;
   TempDir dir;
-  FileStream file(dir.Write("claim.webp", Claiming(16383, 16383)));
+  base::FileStream file(dir.Write("claim.webp", Claiming(16383, 16383)));
   RecordingPhotoSink sink;
-  EXPECT_THROW(ReadWebpFile(file, sink, generous), EInvalidGraphic);
+  EXPECT_THROW(ReadWebpFile(file, sink, generous), base::EInvalidGraphic);
   EXPECT_EQ(sink.parts.size(), 1u);
 }
 
 }  // namespace
+
+}  // namespace rgbhist::photo

@@ -16,6 +16,8 @@
 #include "support/TempDir.h"
 #include "support/TruncatedBitmaps.h"
 
+namespace rgbhist::picture {
+
 namespace {
 
 // A picture that already shows something and counts its notifications.
@@ -37,7 +39,7 @@ std::string FailureOf(const std::function<void()>& action) {
   try {
     action();
   } catch (...) {
-    return FailureMessage(std::current_exception());
+    return base::FailureMessage(std::current_exception());
   }
   return {};
 }
@@ -49,7 +51,7 @@ TEST_P(TruncatedLoad, FailsAsCutShortOrGivesTheseExactPixels) {
   ShownPicture shown;
   const std::string file = shown.dir.Write("cut.bmp", c.file);
   if (!c.bgr24) {
-    EXPECT_THROW(shown.picture.LoadFromFile(file), EReadError);
+    EXPECT_THROW(shown.picture.LoadFromFile(file), base::EReadError);
     EXPECT_EQ(FailureOf([&] { shown.picture.LoadFromFile(file); }), "Stream read error");
     EXPECT_EQ(shown.picture.Graphic(), shown.shown);
     EXPECT_EQ(shown.changes, 0);
@@ -172,3 +174,5 @@ TEST(BitmapLoad, EveryAllocationThatFailsGivesOutOfMemoryAndKeepsThePicture) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::picture

@@ -4,10 +4,12 @@
 #include "support/DibBuilder.h"
 #include "support/GraphicsTestSupport.h"
 
+namespace rgbhist::picture {
+
 namespace {
 
 TBitmap EightBitBitmap() {
-  DibImage image;
+  dib::DibImage image;
   image.layout.width = 3;
   image.layout.height = 2;
   image.layout.bitCount = 8;
@@ -18,7 +20,7 @@ TBitmap EightBitBitmap() {
 }
 
 TBitmap TwentyFourBitBitmap() {
-  DibImage image;
+  dib::DibImage image;
   image.layout.width = 1;
   image.layout.height = 2;
   image.layout.bitCount = 24;
@@ -91,7 +93,7 @@ TEST(Bitmap, OtherPixelFormatsAreRefused) {
   for (const TPixelFormat format : {TPixelFormat::pfDevice, TPixelFormat::pf1bit, TPixelFormat::pf8bit,
                                     TPixelFormat::pf16bit, TPixelFormat::pf32bit, TPixelFormat::pfCustom}) {
     TBitmap bitmap = EightBitBitmap();
-    ExpectFailure<EInvalidGraphic>([&] { bitmap.SetPixelFormat(format); }, "Invalid pixel format");
+    ExpectFailure<base::EInvalidGraphic>([&] { bitmap.SetPixelFormat(format); }, "Invalid pixel format");
     EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf8bit);
   }
 }
@@ -103,16 +105,16 @@ TEST(Bitmap, RowsOutsideTheImageAreRefused) {
   for (const auto& [target, y] : cases) {
     SCOPED_TRACE(y);
     // Bound by name: clang 14 cannot capture a structured binding.
-    ExpectFailure<EInvalidGraphicOperation>([target = target, y = y] { target->ScanLine(y); },
-                                            "Scan line index out of range");
-    ExpectFailure<EInvalidGraphicOperation>([target = target, y = y] { target->ConstScanLine(y); },
-                                            "Scan line index out of range");
+    ExpectFailure<base::EInvalidGraphicOperation>([target = target, y = y] { target->ScanLine(y); },
+                                                  "Scan line index out of range");
+    ExpectFailure<base::EInvalidGraphicOperation>([target = target, y = y] { target->ConstScanLine(y); },
+                                                  "Scan line index out of range");
   }
 }
 
 TEST(Bitmap, PixelFormatFollowsTheImage) {
-  const auto formatOf = [](int bitCount, std::optional<BitMasks> masks) {
-    DibImage image;
+  const auto formatOf = [](int bitCount, std::optional<dib::BitMasks> masks) {
+    dib::DibImage image;
     image.layout.width = 1;
     image.layout.height = 1;
     image.layout.bitCount = bitCount;
@@ -124,9 +126,9 @@ TEST(Bitmap, PixelFormatFollowsTheImage) {
   EXPECT_EQ(formatOf(1, {}), TPixelFormat::pf1bit);
   EXPECT_EQ(formatOf(4, {}), TPixelFormat::pf4bit);
   EXPECT_EQ(formatOf(16, {}), TPixelFormat::pf15bit);
-  EXPECT_EQ(formatOf(16, BitMasks{0xF800, 0x07E0, 0x001F, 0}), TPixelFormat::pf16bit);
+  EXPECT_EQ(formatOf(16, dib::BitMasks{0xF800, 0x07E0, 0x001F, 0}), TPixelFormat::pf16bit);
   EXPECT_EQ(formatOf(32, {}), TPixelFormat::pf32bit);
-  EXPECT_EQ(formatOf(32, BitMasks{0xFF, 0xFF00, 0xFF0000, 0}), TPixelFormat::pfCustom);
+  EXPECT_EQ(formatOf(32, dib::BitMasks{0xFF, 0xFF00, 0xFF0000, 0}), TPixelFormat::pfCustom);
   EXPECT_EQ(TBitmap().PixelFormat(), TPixelFormat::pfDevice);
 }
 
@@ -145,3 +147,5 @@ TEST(Bitmap, LoadedThirtyTwoBitImageConvertsWithoutItsFourthByte) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::picture

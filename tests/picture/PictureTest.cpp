@@ -15,6 +15,8 @@
 #include "support/GraphicsTestSupport.h"
 #include "support/TempDir.h"
 
+namespace rgbhist::picture {
+
 namespace {
 
 struct ExtensionCase {
@@ -114,7 +116,7 @@ TEST(Picture, FailedLoadsKeepThePreviousGraphicAndNotifyNobody) {
     try {
       watched.picture.LoadFromFile(c.name);
       ADD_FAILURE() << c.name << " loaded";
-    } catch (const Exception& e) {
+    } catch (const base::Exception& e) {
       EXPECT_EQ(e.Message(), c.message);
     }
     EXPECT_EQ(watched.picture.Graphic(), first) << c.name;
@@ -145,3 +147,5 @@ TEST(Picture, BitmapAccessorReplacesAnythingButABitmapAndNotifies) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::picture

@@ -10,6 +10,8 @@
 #include "player/MetafilePlayer.h"
 #include "support/MetafileTestBuilder.h"
 
+namespace rgbhist::player {
+
 using namespace mftest;
 
 // The figures a box bounds, played one to one (a 96 x 96 pixel frame onto
@@ -36,7 +38,7 @@ struct Painted {
 };
 
 Painted PaintedPixels(const std::vector<std::uint8_t>& file) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(file);
   QImage image(96, 96, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -110,3 +112,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return p.param.name; });
 
 }  // namespace
+
+}  // namespace rgbhist::player

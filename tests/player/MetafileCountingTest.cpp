@@ -16,16 +16,18 @@
 #include "player/QtMetafileRasterizer.h"
 #include "support/HostileMetafiles.h"
 
+namespace rgbhist::player {
+
 namespace {
 
 const std::string kDir = std::string(RGBHIST_TEST_DATA) + "/metafiles/";
 
 struct Rendered {
-  TChannelCounts counts;
+  histogram::TChannelCounts counts;
   std::int64_t painted = 0;
 };
 
-Rendered RenderAndCount(const TMetafile& metafile) {
+Rendered RenderAndCount(const picture::TMetafile& metafile) {
   QImage image(metafile.Width(), metafile.Height(), QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   {
@@ -46,7 +48,7 @@ Rendered RenderAndCount(const TMetafile& metafile) {
   return rendered;
 }
 
-std::int64_t Sum(const TCountTable& table) {
+std::int64_t Sum(const histogram::TCountTable& table) {
   std::int64_t sum = 0;
   for (const std::int32_t count : table) sum += count;
   return sum;
@@ -62,17 +64,17 @@ void PrintTo(const Fixture& f, std::ostream* os) { *os << f.file; }
 class MetafileCounting : public testing::TestWithParam<Fixture> {};
 
 TEST_P(MetafileCounting, CountsWhatThePlayerPaintsOnATransparentCanvas) {
-  TPicture picture;
+  picture::TPicture picture;
   picture.LoadFromFile(kDir + GetParam().file);
-  const auto& metafile = static_cast<const TMetafile&>(*picture.Graphic());
+  const auto& metafile = static_cast<const picture::TMetafile&>(*picture.Graphic());
   const Rendered expected = RenderAndCount(metafile);
   const std::int64_t canvas = std::int64_t{metafile.Width()} * metafile.Height();
   ASSERT_GT(expected.painted, 0);
   ASSERT_EQ(expected.painted == canvas, GetParam().paintsItAll);
 
-  const RasterCounts counted = CountPicture(picture, QtMetafileRasterizer());
+  const histogram::RasterCounts counted = histogram::CountPicture(picture, QtMetafileRasterizer());
   EXPECT_FALSE(counted.cutShort);
-  const TChannelCounts& counts = counted.counts;
+  const histogram::TChannelCounts& counts = counted.counts;
 
   EXPECT_EQ(counts.Blue, expected.counts.Blue);
   EXPECT_EQ(counts.Green, expected.counts.Green);
@@ -93,11 +95,13 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MetafileCounting,
 // A metafile that spends its work budget is counted as far as it was drawn,
 // and marked: a thousand gradient triangles over the picture in 12 KB.
 TEST(MetafileCountingBudget, ACountCutShortSaysSo) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(mftest::hostile::GradientFills(1000, true));
-  const RasterCounts counted = CountGraphic(metafile, QtMetafileRasterizer());
+  const histogram::RasterCounts counted = histogram::CountGraphic(metafile, QtMetafileRasterizer());
   EXPECT_TRUE(counted.cutShort);
   EXPECT_EQ(Sum(counted.counts.Red), std::int64_t{counted.width} * counted.height);  // what was drawn
 }
 
 }  // namespace
+
+}  // namespace rgbhist::player

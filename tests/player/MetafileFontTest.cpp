@@ -11,6 +11,8 @@
 #include "player/MetafilePlayer.h"
 #include "support/MetafileTestBuilder.h"
 
+namespace rgbhist::player {
+
 using namespace mftest;
 
 namespace {
@@ -62,7 +64,7 @@ TEST(FaceSubstituteTest, FaceWithoutRulesHasNoSubstitute) {
 // The columns a line of text drawn with `face` covers, at 40 pixels, without
 // a spacing array: the font's own advances place the characters.
 int InkWidth(const std::string& face) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(EmfBuilder(25400, 2540)
                               .CreateFont(1, -40, face)
                               .SelectObject(1)
@@ -95,3 +97,5 @@ TEST(FaceSubstituteTest, MissingArialRunsAsWideAsLiberationSans) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::player

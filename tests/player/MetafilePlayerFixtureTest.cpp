@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "metafile/GdiConstants.h"
 #include "picture/Metafile.h"
+#include "player/BrokenContent.h"
 #include "player/FaceSubstitute.h"
 #include "player/MetafileImageCompare.h"
 #include "player/MetafilePlayback.h"
 #include "player/MetafilePlayer.h"
 #include "player/MetafileText.h"
+
+namespace rgbhist::player {
 
 // Each fixture was made by Inkscape or LibreOffice from a drawing in
 // data/metafiles/src (make_fixtures.sh); its reference is the drawing
@@ -43,7 +45,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 }
 
 metafile::MetafileContent Load(const std::string& name, int& width, int& height) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(ReadFile(kDir + name));
   width = metafile.Width();
   height = metafile.Height();
@@ -120,23 +122,6 @@ QImage Render(const metafile::MetafileContent& content, int width, int height) {
 QImage Reference(const std::string& name) { return QImage(QString::fromStdString(kDir + name + ".png")); }
 
 QImage SwapRedBlue(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32).rgbSwapped(); }
-
-// The fixture's content without the records or objects a broken player
-// would lose.
-template <typename Record>
-metafile::MetafileContent Without(metafile::MetafileContent content) {
-  std::erase_if(content.records, [](const auto& r) { return std::holds_alternative<Record>(r); });
-  return content;
-}
-
-metafile::MetafileContent WithoutFills(metafile::MetafileContent content) {
-  for (auto& object : content.objects)
-    if (auto* brush = std::get_if<metafile::LogBrush>(&object)) brush->style = gdi::BS_NULL;
-  std::erase_if(content.records, [](const auto& r) {
-    return std::holds_alternative<metafile::GradientFill>(r) || std::holds_alternative<metafile::StretchBlt>(r);
-  });
-  return content;
-}
 
 class MetafileFixtureTest : public ::testing::TestWithParam<std::string> {};
 
@@ -225,3 +210,5 @@ TEST(MetafileFixtureTextTest, LostTextIsTold) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::player

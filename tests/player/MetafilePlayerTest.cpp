@@ -12,6 +12,8 @@
 #include "player/MetafilePlayer.h"
 #include "support/MetafileTestBuilder.h"
 
+namespace rgbhist::player {
+
 using namespace mftest;
 
 namespace {
@@ -76,7 +78,7 @@ Bytes XForm(float m11, float m12, float m21, float m22, float dx, float dy) {
 }
 
 QImage Play(const std::vector<std::uint8_t>& file, QSize size, QRectF target = {}) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(file);
   if (target.isNull()) target = QRectF(QPointF(0, 0), QSizeF(size));
   QImage image(size, QImage::Format_RGB32);
@@ -817,7 +819,7 @@ TEST(MetafilePlayerTest, DrawsNothingFromSourceAreasPastTheBitmap) {
 }
 
 TEST(MetafilePlayerTest, LeavesThePainterAsItFoundIt) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(RedEmf()
                               .SetMapMode(8)
                               .SetWindowExt(10, 10)
@@ -858,7 +860,7 @@ TEST(MetafilePlayerTest, StopsAFileThatWouldPaintForever) {
 TEST(MetafilePlayerTest, RepaintsFromTheContentDecodedAtLoadAfterTheGraphicIsGone) {
   std::shared_ptr<const metafile::MetafileContent> content;
   {
-    TMetafile metafile;
+    picture::TMetafile metafile;
     metafile.LoadFromMemory(RedEmf().Rectangle(10, 10, 50, 50).Build());
     content = metafile.Content();
   }
@@ -875,3 +877,5 @@ TEST(MetafilePlayerTest, RepaintsFromTheContentDecodedAtLoadAfterTheGraphicIsGon
 }
 
 }  // namespace
+
+}  // namespace rgbhist::player

@@ -7,6 +7,7 @@
 
 #include "player/OnQtPoolThread.h"
 
+namespace rgbhist::player {
 namespace {
 
 bool OnPool() { return QThreadPool::globalInstance()->contains(QThread::currentThread()); }
@@ -37,3 +38,4 @@ TEST(OnQtPoolThread, ThrowsWhatTheWorkThrows) {
 }
 
 }  // namespace
+}  // namespace rgbhist::player

@@ -16,6 +16,8 @@
 #include "player/PlaybackPrices.h"
 #include "support/HostileMetafiles.h"
 
+namespace rgbhist::player {
+
 using namespace mftest;
 using namespace mftest::hostile;
 
@@ -41,7 +43,7 @@ struct Played {
 
 Played PlayInBox(const std::vector<std::uint8_t>& file, std::optional<double> budget = std::nullopt,
                  QSize size = QSize(kBoxWidth, kBoxHeight)) {
-  TMetafile metafile;
+  picture::TMetafile metafile;
   metafile.LoadFromMemory(file);
   Played out;
   out.image = QImage(size, QImage::Format_RGB32);
@@ -94,7 +96,7 @@ std::vector<std::uint8_t> ToAndFro(int points) {
     xy.push_back(static_cast<std::int16_t>(i % 2 == 0 ? 10 : 310));
     xy.push_back(100);
   }
-  return TextEmf().Poly16(emf::EMR_POLYLINE16, xy).Build();
+  return TextEmf().Poly16(metafile::emf::EMR_POLYLINE16, xy).Build();
 }
 
 // What a case's work must be charged: between `low` and `high`, both from
@@ -120,7 +122,7 @@ std::vector<ChargeCase> ChargeCases() {
       // cleared): half the box shaded costs about half a whole box's.
       {"TriangleByItsShadedPixels",
        [] {
-         return BoxEmf().Record(emf::EMR_GRADIENTFILL, Triangle({0, 0}, {0, 241}, {329, 241})).Build();
+         return BoxEmf().Record(metafile::emf::EMR_GRADIENTFILL, Triangle({0, 0}, {0, 241}, {329, 241})).Build();
        },
        [box](const Played& p) {
          const double shaded = PaintedPixels(p.image, p.image.rect());
@@ -151,7 +153,8 @@ std::vector<ChargeCase> ChargeCases() {
       // stretches one axis far more than the other: each of its 99 joins
       // crosses every row twice, though the line rises a fraction of a
       // row, and each row sorts all of them.
-      {"WidePenByTheRowsItsJoinsCross", [] { return TallPenPolyline(100, 2000, 1, WithPen(gdi::PS_GEOMETRIC, 2000)); },
+      {"WidePenByTheRowsItsJoinsCross",
+       [] { return TallPenPolyline(100, 2000, 1, WithPen(metafile::gdi::PS_GEOMETRIC, 2000)); },
        [](const Played& p) {
          EXPECT_GT(PaintedPixels(p.image, QRect(0, 0, kBoxWidth, 1)), 0);
          EXPECT_GT(PaintedPixels(p.image, QRect(0, kBoxHeight - 1, kBoxWidth, 1)), 0);
@@ -163,7 +166,8 @@ std::vector<ChargeCase> ChargeCases() {
       // line of 32,571: 16 dashes and a part, each crossing every row.
       {"WidePenByTheRowsItsDashesCross",
        [] {
-         return TallPenPolyline(2, 2, 0, WithPen(gdi::PS_GEOMETRIC | gdi::PS_USERSTYLE, 2, {1000, 1000}));
+         return TallPenPolyline(2, 2, 0,
+                                WithPen(metafile::gdi::PS_GEOMETRIC | metafile::gdi::PS_USERSTYLE, 2, {1000, 1000}));
        },
        [](const Played& p) {
          EXPECT_GT(PaintedPixels(p.image, QRect(0, 0, kBoxWidth, 1)), 0);
@@ -201,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Work, PlaybackChargeTest, ::testing::ValuesIn(ChargeCas
 std::vector<std::uint8_t> Columns(int triangles, bool green) {
   EmfBuilder emf = BoxEmf();
   for (int i = 0; i < triangles; ++i)
-    emf.Record(emf::EMR_GRADIENTFILL, Triangle({30 * i, 0}, {30 * i, 200}, {30 * i + 25, 200}));
+    emf.Record(metafile::emf::EMR_GRADIENTFILL, Triangle({30 * i, 0}, {30 * i, 200}, {30 * i + 25, 200}));
   if (green) emf.CreateBrush(1, Rgb(0, 255, 0)).SelectObject(1).Rectangle(0, 0, kBoxWidth, kBoxHeight);
   return emf.Build();
 }
@@ -265,9 +269,9 @@ TEST(PlaybackBudgetTest, APixelCostsWhatTheDeviceDoesForIt) {
 TEST(PlaybackBudgetTest, ADrawingComesOutWholeOnTheLargestCanvas) {
   EmfBuilder emf = TextEmf();
   emf.CreateBrush(3, Rgb(200, 30, 30)).SelectObject(3).Rectangle(10, 10, 200, 150);
-  emf.Record(emf::EMR_GRADIENTFILL, Triangle({0, 0}, {0, 241}, {329, 241}));
+  emf.Record(metafile::emf::EMR_GRADIENTFILL, Triangle({0, 0}, {0, 241}, {329, 241}));
   emf.TextOutW(20, 180, "Histogram");
-  emf.Poly16(emf::EMR_POLYLINE16, {0, 0, 300, 200, 10, 230, 320, 5});
+  emf.Poly16(metafile::emf::EMR_POLYLINE16, {0, 0, 300, 200, 10, 230, 320, 5});
   const std::vector<std::uint8_t> file = emf.Build();
   const Played played = PlayInBox(file, std::nullopt, QSize(4096, 4096));
   EXPECT_FALSE(played.spent);
@@ -311,9 +315,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // Found by fuzzing the window's road: 1.8 s and 364 MB for
                       // 1 KB, the dashes of a pen that a mapping made tall.
                       FoundCase{"TallPenDashes",
-                                [] { return TallPenPolyline(2, 2, 0, WithPen(gdi::PS_GEOMETRIC | gdi::PS_DOT, 2)); }},
-                      FoundCase{"TallPenJoins",
-                                [] { return TallPenPolyline(2000, 2000, 1, WithPen(gdi::PS_GEOMETRIC, 2000)); }}),
+                                [] {
+                                  return TallPenPolyline(
+                                      2, 2, 0, WithPen(metafile::gdi::PS_GEOMETRIC | metafile::gdi::PS_DOT, 2));
+                                }},
+                      FoundCase{
+                          "TallPenJoins",
+                          [] { return TallPenPolyline(2000, 2000, 1, WithPen(metafile::gdi::PS_GEOMETRIC, 2000)); }}),
     [](const auto& p) { return p.param.name; });
 
 }  // namespace
+
+}  // namespace rgbhist::player

@@ -19,6 +19,8 @@
 #include "player/PlaybackPrices.h"
 #include "player/PlaybackWork.h"
 
+namespace rgbhist::player {
+
 using namespace metafile;
 
 // Every kind of record is played through one pricing: whatever it draws is
@@ -263,3 +265,5 @@ TEST(PlaybackWork, TakesThePricesOfItsTarget) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::player

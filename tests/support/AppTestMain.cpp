@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   // Widget tests never need a display, also when CTest lists them.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  TApplication app(argc, argv);
+  rgbhist::app::TApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace rgbhist {
+
 void PutU8(Bytes& out, std::uint32_t value) { out.push_back(static_cast<std::uint8_t>(value)); }
 
 void PutU16(Bytes& out, std::uint32_t value) {
@@ -27,7 +29,7 @@ Bytes PaddedRows(std::initializer_list<Bytes> rows) {
   return out;
 }
 
-RgbQuad Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) { return RgbQuad{blue, green, red, 0}; }
+dib::RgbQuad Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) { return dib::RgbQuad{blue, green, red, 0}; }
 
 Bytes DibInfoBlock(const DibFixture& layout) {
   Bytes out;
@@ -64,7 +66,7 @@ Bytes DibInfoBlock(const DibFixture& layout) {
       for (int i = 0; i < (layout.fourMasksAfterHeader ? 4 : 3); ++i) PutU32(out, (*layout.masks)[i]);
     }
   }
-  for (const RgbQuad& c : layout.colors) {
+  for (const dib::RgbQuad& c : layout.colors) {
     PutU8(out, c.blue);
     PutU8(out, c.green);
     PutU8(out, c.red);
@@ -150,3 +152,5 @@ Bytes MakePng(int width, int height, const Bytes& rgba) {
   png_destroy_write_struct(&png, &info);
   return out;
 }
+
+}  // namespace rgbhist

@@ -9,6 +9,8 @@
 
 #include "dib/Dib.h"
 
+namespace rgbhist {
+
 // Builds bitmap and icon files byte by byte for the tests.
 
 using Bytes = std::vector<std::uint8_t>;
@@ -30,7 +32,7 @@ struct DibFixture {
   std::uint16_t bitCount = 24;
   std::uint32_t compression = 0;
   std::uint32_t clrUsed = 0;
-  std::vector<RgbQuad> colors;  // 3 bytes each after a core header, else 4
+  std::vector<dib::RgbQuad> colors;  // 3 bytes each after a core header, else 4
   // Red, green, blue, alpha: inside a 52-byte or larger header, otherwise
   // written after the header (three of them, or all four when alphaMask).
   std::optional<std::array<std::uint32_t, 4>> masks;
@@ -49,7 +51,7 @@ Bytes BmpFile(const DibFixture& layout, std::optional<std::uint32_t> offBits = s
 // Offset of the information header's field at `offset` in a BmpFile.
 inline constexpr std::size_t kFileHeaderSize = 14;
 
-RgbQuad Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+dib::RgbQuad Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
 struct IconEntrySpec {
   std::uint8_t width = 32;  // 0 means 256
@@ -62,3 +64,5 @@ Bytes IconFile(const std::vector<IconEntrySpec>& entries, std::uint16_t type = 1
 Bytes IconDib(DibFixture color, const Bytes& andMask);
 // A PNG of 8-bit RGBA pixels (rows top-down), written with libpng.
 Bytes MakePng(int width, int height, const Bytes& rgba);
+
+}  // namespace rgbhist

@@ -1,5 +1,7 @@
 #include "support/GifBuilder.h"
 
+namespace rgbhist {
+
 namespace {
 
 // The table's size bits, and the table padded to a power of two entries.
@@ -78,3 +80,5 @@ Bytes GifFile(const GifFixture& gif) {
   file.push_back(';');
   return file;
 }
+
+}  // namespace rgbhist

@@ -4,6 +4,8 @@
 
 #include "support/DibBuilder.h"
 
+namespace rgbhist {
+
 // GIF files written byte by byte, for the tests. Their LZW data never grow
 // the code table (a clear code before every 250 indices keeps each code at
 // nine bits), which any decoder reads.
@@ -25,3 +27,5 @@ struct GifFixture {
 Bytes GifFile(const GifFixture& gif);
 // The LZW data of a frame: the code size, its sub-blocks and the empty one.
 Bytes GifImageData(const Bytes& indices);
+
+}  // namespace rgbhist

@@ -3,26 +3,28 @@
 #include "base/FileStream.h"
 #include "support/TempDir.h"
 
-TBitmap LoadBmp(const Bytes& file) {
+namespace rgbhist {
+
+picture::TBitmap LoadBmp(const Bytes& file) {
   TempDir dir;
-  FileStream stream(dir.Write("picture.bmp", file));
-  TBitmap bitmap;
+  base::FileStream stream(dir.Write("picture.bmp", file));
+  picture::TBitmap bitmap;
   bitmap.LoadFromStream(stream);
   return bitmap;
 }
 
-TIcon LoadIcon(const Bytes& file) {
+picture::TIcon LoadIcon(const Bytes& file) {
   TempDir dir;
-  FileStream stream(dir.Write("picture.ico", file));
-  TIcon icon;
+  base::FileStream stream(dir.Write("picture.ico", file));
+  picture::TIcon icon;
   icon.LoadFromStream(stream);
   return icon;
 }
 
-Bytes Bgr24(const TBitmap& bitmap) {
-  TBitmap copy;
+Bytes Bgr24(const picture::TBitmap& bitmap) {
+  picture::TBitmap copy;
   copy.Assign(bitmap);
-  copy.SetPixelFormat(TPixelFormat::pf24bit);
+  copy.SetPixelFormat(picture::TPixelFormat::pf24bit);
   Bytes out;
   for (int y = 0; y < copy.Height(); ++y) {
     const std::uint8_t* row = copy.ConstScanLine(y);
@@ -31,7 +33,7 @@ Bytes Bgr24(const TBitmap& bitmap) {
   return out;
 }
 
-Bytes StoredRows(const TBitmap& bitmap) {
+Bytes StoredRows(const picture::TBitmap& bitmap) {
   Bytes out;
   for (int y = 0; y < bitmap.Height(); ++y) {
     const std::uint8_t* row = bitmap.ConstScanLine(y);
@@ -40,7 +42,7 @@ Bytes StoredRows(const TBitmap& bitmap) {
   return out;
 }
 
-void RecordingSink::Begin(const DibLayout& l) {
+void RecordingSink::Begin(const dib::DibLayout& l) {
   EXPECT_EQ(++begins_, 1);
   layout = l;
   // Garbage, so that a row the reader does not fill completely shows.
@@ -66,3 +68,5 @@ void RecordingSink::End() {
   EXPECT_FALSE(ended);
   ended = true;
 }
+
+}  // namespace rgbhist

@@ -11,26 +11,28 @@
 #include "picture/Icon.h"
 #include "support/DibBuilder.h"
 
+namespace rgbhist {
+
 // Loads `file` as a .bmp through a real file, as the picture does.
-TBitmap LoadBmp(const Bytes& file);
-TIcon LoadIcon(const Bytes& file);
+picture::TBitmap LoadBmp(const Bytes& file);
+picture::TIcon LoadIcon(const Bytes& file);
 
 // The bitmap's pixels as 24-bit blue, green, red, rows from the top without
 // padding, converted on a copy so the bitmap itself is left alone.
-Bytes Bgr24(const TBitmap& bitmap);
+Bytes Bgr24(const picture::TBitmap& bitmap);
 // The decoded rows as stored (stride bytes each), from the top.
-Bytes StoredRows(const TBitmap& bitmap);
+Bytes StoredRows(const picture::TBitmap& bitmap);
 
 // A sink that checks the row contract as it goes: Begin once, then each row
 // exactly once as Row then RowDone, in the order `expectedOrder`, then End.
-class RecordingSink : public DibRowSink {
+class RecordingSink : public dib::DibRowSink {
  public:
-  void Begin(const DibLayout& layout) override;
+  void Begin(const dib::DibLayout& layout) override;
   std::uint8_t* Row(int y) override;
   void RowDone(int y) override;
   void End() override;
 
-  DibLayout layout;
+  dib::DibLayout layout;
   std::vector<int> order;  // rows in the order they were completed
   Bytes pixels;            // stride * height, rows from the top
   bool ended = false;
@@ -60,3 +62,5 @@ void ExpectFailure(const std::function<void()>& action, const std::string& messa
     ADD_FAILURE() << "wrong failure: " << e.what();
   }
 }
+
+}  // namespace rgbhist

@@ -11,6 +11,8 @@
 #include "metafile/GdiConstants.h"
 #include "metafile/WmfRecordTypes.h"
 
+namespace rgbhist {
+
 // Metafiles that are cheap to write and costly to play or to hold: each
 // record asks for far more work or memory than its bytes. Sized by their
 // arguments, so that a test builds a few records and a benchmark as many as
@@ -56,7 +58,7 @@ inline Bytes StretchDibits(const Bytes& header, const Bytes& bits, std::int32_t 
   const auto cbBits = static_cast<std::uint32_t>(bits.Size());
   Bytes params;
   params.RectL(0, 0, kBoxWidth, kBoxHeight).I32(0).I32(0).I32(0).I32(0).I32(width).I32(height);
-  params.U32(80).U32(cbBmi).U32(80 + cbBmi).U32(cbBits).U32(gdi::DIB_RGB_COLORS).U32(gdi::SRCCOPY);
+  params.U32(80).U32(cbBmi).U32(80 + cbBmi).U32(cbBits).U32(metafile::gdi::DIB_RGB_COLORS).U32(metafile::gdi::SRCCOPY);
   params.I32(kBoxWidth).I32(kBoxHeight);
   return params.Append(header).Append(bits);
 }
@@ -68,7 +70,7 @@ inline Bytes Blt(const Bytes& header, const Bytes& bits, std::int32_t width, std
   const auto cbBmi = static_cast<std::uint32_t>(header.Size());
   Bytes params;
   params.RectL(0, 0, kBoxWidth, kBoxHeight).I32(0).I32(0).I32(kBoxWidth).I32(kBoxHeight).U32(ropOrColour);
-  params.I32(0).I32(0).F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(gdi::DIB_RGB_COLORS);
+  params.I32(0).I32(0).F32(1).F32(0).F32(0).F32(1).F32(0).F32(0).U32(0).U32(metafile::gdi::DIB_RGB_COLORS);
   params.U32(108).U32(cbBmi).U32(108 + cbBmi).U32(static_cast<std::uint32_t>(bits.Size())).I32(width).I32(height);
   return params.Append(header).Append(bits);
 }
@@ -92,13 +94,15 @@ inline std::vector<std::uint8_t> GradientFills(int figures, bool triangles) {
     params.U32(0).U32(1);
     if (triangles) params.U32(2);
   }
-  return BoxEmf().Record(emf::EMR_GRADIENTFILL, params).Build();
+  return BoxEmf().Record(metafile::emf::EMR_GRADIENTFILL, params).Build();
 }
 
 // A small font selected in slot 1, transparent background.
 inline EmfBuilder TextEmf(std::int32_t height = -12) {
   EmfBuilder emf = BoxEmf();
-  emf.CreateFont(1, height, "DejaVu Sans").SelectObject(1).Record(emf::EMR_SETBKMODE, Bytes().U32(gdi::TRANSPARENT));
+  emf.CreateFont(1, height, "DejaVu Sans")
+      .SelectObject(1)
+      .Record(metafile::emf::EMR_SETBKMODE, Bytes().U32(metafile::gdi::TRANSPARENT));
   return emf;
 }
 
@@ -129,7 +133,7 @@ inline std::vector<std::uint8_t> SharedStrings(int strings, int chars, std::int3
   record.Ansi(std::string(count, 'H'));
   while ((record.Size() + 8) % 4 != 0) record.U8(0);
   record.Zeros(std::size_t{count} * 4);
-  return TextEmf(fontHeight).Record(emf::EMR_POLYTEXTOUTA, record).Build();
+  return TextEmf(fontHeight).Record(metafile::emf::EMR_POLYTEXTOUTA, record).Build();
 }
 
 // Points of a zigzag whose every edge runs across the whole box.
@@ -148,7 +152,8 @@ inline std::vector<std::uint8_t> Zigzags(int records, int points, bool polygon, 
   Bytes params;
   params.RectL(0, 0, kBoxWidth, kBoxHeight).U32(static_cast<std::uint32_t>(points)).Append(ZigzagPoints(points));
   emf.CreateBrush(3, Rgb(200, 30, 30)).SelectObject(3);
-  for (int i = 0; i < records; ++i) emf.Record(polygon ? emf::EMR_POLYGON16 : emf::EMR_POLYLINE16, params);
+  for (int i = 0; i < records; ++i)
+    emf.Record(polygon ? metafile::emf::EMR_POLYGON16 : metafile::emf::EMR_POLYLINE16, params);
   return emf.Build();
 }
 
@@ -156,10 +161,10 @@ inline std::vector<std::uint8_t> Zigzags(int records, int points, bool polygon, 
 inline EmfBuilder WithPen(std::uint32_t style, std::uint32_t width, const std::vector<std::uint32_t>& dashes = {}) {
   EmfBuilder emf = TextEmf();
   Bytes pen;
-  pen.U32(2).U32(0).U32(0).U32(0).U32(0).U32(style).U32(width).U32(gdi::BS_SOLID).U32(Rgb(0, 0, 200)).U32(0);
+  pen.U32(2).U32(0).U32(0).U32(0).U32(0).U32(style).U32(width).U32(metafile::gdi::BS_SOLID).U32(Rgb(0, 0, 200)).U32(0);
   pen.U32(static_cast<std::uint32_t>(dashes.size()));
   for (std::uint32_t d : dashes) pen.U32(d);
-  return emf.Record(emf::EMR_EXTCREATEPEN, pen).SelectObject(2);
+  return emf.Record(metafile::emf::EMR_EXTCREATEPEN, pen).SelectObject(2);
 }
 
 // `lines` horizontal lines from x = -2e9 to 2e9 across the box, in the
@@ -167,8 +172,8 @@ inline EmfBuilder WithPen(std::uint32_t style, std::uint32_t width, const std::v
 inline std::vector<std::uint8_t> LongLines(int lines, EmfBuilder emf) {
   for (int i = 0; i < lines; ++i) {
     const std::int32_t y = i % kBoxHeight;
-    emf.Record(emf::EMR_MOVETOEX, Bytes().I32(-2000000000).I32(y));
-    emf.Record(emf::EMR_LINETO, Bytes().I32(2000000000).I32(y));
+    emf.Record(metafile::emf::EMR_MOVETOEX, Bytes().I32(-2000000000).I32(y));
+    emf.Record(metafile::emf::EMR_LINETO, Bytes().I32(2000000000).I32(y));
   }
   return emf.Build();
 }
@@ -182,13 +187,13 @@ inline std::vector<std::uint8_t> LongLines(int lines, EmfBuilder emf) {
 // box however little the line itself rises.
 inline std::vector<std::uint8_t> TallPenPolyline(int points, std::int32_t penUnits, std::int32_t rise, EmfBuilder emf) {
   const std::int32_t wide = kBoxWidth * 99;  // within 16 bits
-  emf.SetMapMode(gdi::MM_ANISOTROPIC).SetWindowExt(wide, penUnits).SetViewportExt(kBoxWidth, kBoxHeight);
+  emf.SetMapMode(metafile::gdi::MM_ANISOTROPIC).SetWindowExt(wide, penUnits).SetViewportExt(kBoxWidth, kBoxHeight);
   std::vector<std::int16_t> xy;
   for (int i = 0; i < points; ++i) {
     xy.push_back(static_cast<std::int16_t>(std::int64_t{i} * wide / std::max(points - 1, 1)));
     xy.push_back(static_cast<std::int16_t>(penUnits / 2 + (i % 2) * rise));
   }
-  return emf.Poly16(emf::EMR_POLYLINE16, xy).Build();
+  return emf.Poly16(metafile::emf::EMR_POLYLINE16, xy).Build();
 }
 
 // A RegionData of rectangles.
@@ -211,9 +216,9 @@ inline EmfBuilder CheckerboardClip() {
   for (std::int32_t y = 0; y < kBoxHeight; y += 2) rows.push_back({0, y, kBoxWidth, y + 1});
   for (std::int32_t x = 0; x < kBoxWidth; x += 2) columns.push_back({x, 0, x + 1, kBoxHeight});
   EmfBuilder emf = TextEmf();
-  emf.CreateBrush(3, Rgb(30, 160, 30)).SelectObject(3).SelectObject(0x80000000 | gdi::NULL_PEN);
-  emf.Record(emf::EMR_EXTSELECTCLIPRGN, SelectClipRegion(gdi::RGN_COPY, RegionData(rows)));
-  emf.Record(emf::EMR_EXTSELECTCLIPRGN, SelectClipRegion(gdi::RGN_XOR, RegionData(columns)));
+  emf.CreateBrush(3, Rgb(30, 160, 30)).SelectObject(3).SelectObject(0x80000000 | metafile::gdi::NULL_PEN);
+  emf.Record(metafile::emf::EMR_EXTSELECTCLIPRGN, SelectClipRegion(metafile::gdi::RGN_COPY, RegionData(rows)));
+  emf.Record(metafile::emf::EMR_EXTSELECTCLIPRGN, SelectClipRegion(metafile::gdi::RGN_XOR, RegionData(columns)));
   return emf;
 }
 
@@ -223,7 +228,7 @@ inline std::vector<std::uint8_t> ClipChurn(int steps, bool fill) {
   EmfBuilder emf = CheckerboardClip();
   for (int i = 0; i < steps; ++i) {
     const std::int32_t x = (i * 7) % kBoxWidth, y = (i * 13) % kBoxHeight;
-    emf.Record(emf::EMR_EXCLUDECLIPRECT, Bytes().RectL(x, y, x + 1, y + 1));
+    emf.Record(metafile::emf::EMR_EXCLUDECLIPRECT, Bytes().RectL(x, y, x + 1, y + 1));
     if (fill) emf.Rectangle(-1, -1, kBoxWidth + 1, kBoxHeight + 1);
   }
   return emf.Build();
@@ -236,11 +241,13 @@ inline std::vector<std::uint8_t> PatternFills(int fills, std::int32_t width, std
   const Bytes header = DibHeader(width, height, 8, 1, 0);
   const Bytes bits = RleData(width, height);
   Bytes brush;
-  brush.U32(3).U32(gdi::DIB_RGB_COLORS).U32(32).U32(static_cast<std::uint32_t>(header.Size()));
+  brush.U32(3).U32(metafile::gdi::DIB_RGB_COLORS).U32(32).U32(static_cast<std::uint32_t>(header.Size()));
   brush.U32(32 + static_cast<std::uint32_t>(header.Size())).U32(static_cast<std::uint32_t>(bits.Size()));
   brush.Append(header).Append(bits);
   EmfBuilder emf = TextEmf();
-  emf.Record(emf::EMR_CREATEDIBPATTERNBRUSHPT, brush).SelectObject(3).SelectObject(0x80000000 | gdi::NULL_PEN);
+  emf.Record(metafile::emf::EMR_CREATEDIBPATTERNBRUSHPT, brush)
+      .SelectObject(3)
+      .SelectObject(0x80000000 | metafile::gdi::NULL_PEN);
   for (int i = 0; i < fills; ++i) {
     emf.SetViewportOrg(i % 2, 0);
     emf.Rectangle(-1, -1, kBoxWidth + 1, kBoxHeight + 1);
@@ -254,10 +261,10 @@ inline std::vector<std::uint8_t> BigBlts(int blts, std::int32_t width, std::int3
   const Bytes header = DibHeader(width, height, 8, 1, 0);
   const Bytes bits = RleData(width, height);
   EmfBuilder emf = BoxEmf();
-  emf.Record(emf::EMR_SETSTRETCHBLTMODE, Bytes().U32(gdi::HALFTONE));
+  emf.Record(metafile::emf::EMR_SETSTRETCHBLTMODE, Bytes().U32(metafile::gdi::HALFTONE));
   for (int i = 0; i < blts; ++i) {
-    emf.Record(transparent ? emf::EMR_TRANSPARENTBLT : emf::EMR_STRETCHBLT,
-               Blt(header, bits, width, height, transparent ? 0xFFFFFF : gdi::SRCCOPY));
+    emf.Record(transparent ? metafile::emf::EMR_TRANSPARENTBLT : metafile::emf::EMR_STRETCHBLT,
+               Blt(header, bits, width, height, transparent ? 0xFFFFFF : metafile::gdi::SRCCOPY));
   }
   return emf.Build();
 }
@@ -267,7 +274,7 @@ inline std::vector<std::uint8_t> FarBeziers(int curves) {
   Bytes params;
   params.RectL(0, 0, kBoxWidth, kBoxHeight).U32(static_cast<std::uint32_t>(1 + 3 * curves)).I16(0).I16(0);
   for (int i = 0; i < curves; ++i) params.I16(32767).I16(-32768).I16(-32768).I16(32767).I16(kBoxWidth).I16(kBoxHeight);
-  return TextEmf().Record(emf::EMR_POLYBEZIER16, params).Build();
+  return TextEmf().Record(metafile::emf::EMR_POLYBEZIER16, params).Build();
 }
 
 // `paths` times: a zigzag of `points` points made the path and combined
@@ -277,8 +284,11 @@ inline std::vector<std::uint8_t> ClipPaths(int paths, int points) {
   Bytes polygon;
   polygon.RectL(0, 0, kBoxWidth, kBoxHeight).U32(static_cast<std::uint32_t>(points)).Append(ZigzagPoints(points));
   for (int i = 0; i < paths; ++i) {
-    emf.Record(emf::EMR_BEGINPATH).Record(emf::EMR_POLYGON16, polygon).Record(emf::EMR_ENDPATH);
-    emf.Record(emf::EMR_SELECTCLIPPATH, Bytes().U32(i == 0 ? gdi::RGN_COPY : gdi::RGN_XOR));
+    emf.Record(metafile::emf::EMR_BEGINPATH)
+        .Record(metafile::emf::EMR_POLYGON16, polygon)
+        .Record(metafile::emf::EMR_ENDPATH);
+    emf.Record(metafile::emf::EMR_SELECTCLIPPATH,
+               Bytes().U32(i == 0 ? metafile::gdi::RGN_COPY : metafile::gdi::RGN_XOR));
   }
   return emf.Build();
 }
@@ -288,15 +298,15 @@ inline std::vector<std::uint8_t> TextPath(int strings, int chars) {
   std::vector<std::uint8_t> shared = SharedStrings(strings, chars);
   // Cut the end-of-file record, wrap the text record in a path and fill it.
   EmfBuilder emf = TextEmf();
-  emf.Record(emf::EMR_BEGINPATH);
+  emf.Record(metafile::emf::EMR_BEGINPATH);
   std::vector<std::uint8_t> head = emf.Build(false);
   const std::size_t textStart = TextEmf().Build(false).size();
   const std::size_t textEnd = shared.size() - 20;  // EMR_EOF
   head.insert(head.end(), shared.begin() + static_cast<std::ptrdiff_t>(textStart),
               shared.begin() + static_cast<std::ptrdiff_t>(textEnd));
   Bytes tail;
-  tail.U32(emf::EMR_ENDPATH).U32(8).U32(emf::EMR_FILLPATH).U32(24).RectL(0, 0, 0, 0);
-  tail.U32(emf::EMR_EOF).U32(20).U32(0).U32(16).U32(20);
+  tail.U32(metafile::emf::EMR_ENDPATH).U32(8).U32(metafile::emf::EMR_FILLPATH).U32(24).RectL(0, 0, 0, 0);
+  tail.U32(metafile::emf::EMR_EOF).U32(20).U32(0).U32(16).U32(20);
   head.insert(head.end(), tail.Data().begin(), tail.Data().end());
   PutU32(head, EmfBuilder::kBytesOffset, static_cast<std::uint32_t>(head.size()));
   return head;
@@ -306,7 +316,7 @@ inline std::vector<std::uint8_t> TextPath(int strings, int chars) {
 // pixel larger, so that every one needs the font at a size of its own.
 inline std::vector<std::uint8_t> FontSizes(int sizes) {
   EmfBuilder emf = TextEmf(-20);
-  emf.SetMapMode(gdi::MM_ANISOTROPIC).SetWindowExt(1000, 1000);
+  emf.SetMapMode(metafile::gdi::MM_ANISOTROPIC).SetWindowExt(1000, 1000);
   for (int i = 0; i < sizes; ++i) {
     emf.SetViewportExt(1000 + 50 * i, 1000 + 50 * i);
     emf.TextOutW(0, 0, "H");
@@ -318,13 +328,13 @@ inline std::vector<std::uint8_t> FontSizes(int sizes) {
 // than the one before: every one at a transform of its own.
 inline std::vector<std::uint8_t> TurnedTexts(int texts, std::int32_t fontHeight) {
   EmfBuilder emf = BoxEmf();
-  emf.Record(emf::EMR_SETBKMODE, Bytes().U32(gdi::TRANSPARENT));
+  emf.Record(metafile::emf::EMR_SETBKMODE, Bytes().U32(metafile::gdi::TRANSPARENT));
   for (int i = 0; i < texts; ++i) {
     const auto slot = static_cast<std::uint32_t>(1 + i % 2);
     Bytes font;
     font.U32(slot).I32(fontHeight).I32(0).I32(i).I32(0).I32(400).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0);
     font.Wide("DejaVu Sans").Zeros(64 - 22);
-    emf.Record(emf::EMR_EXTCREATEFONTINDIRECTW, font).SelectObject(slot);
+    emf.Record(metafile::emf::EMR_EXTCREATEFONTINDIRECTW, font).SelectObject(slot);
     emf.TextOutW(160, 120, "Hg@");
   }
   return emf.Build();
@@ -339,8 +349,8 @@ inline std::vector<std::uint8_t> HugeFontText(std::int32_t height, std::int32_t 
   Bytes font;
   font.U32(1).I32(height).I32(width).I32(escapement).I32(0).I32(400).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0);
   font.Wide("DejaVu Sans").Zeros(64 - 22);
-  emf.Record(emf::EMR_EXTCREATEFONTINDIRECTW, font).SelectObject(1);
-  emf.Record(emf::EMR_SETBKMODE, Bytes().U32(gdi::TRANSPARENT));
+  emf.Record(metafile::emf::EMR_EXTCREATEFONTINDIRECTW, font).SelectObject(1);
+  emf.Record(metafile::emf::EMR_SETBKMODE, Bytes().U32(metafile::gdi::TRANSPARENT));
   return emf.TextOutW(160, 120, std::string(static_cast<std::size_t>(chars), 'O')).Build();
 }
 
@@ -360,8 +370,8 @@ inline std::vector<std::uint8_t> RegionFrames(int rows, int perRow, int frames) 
   }
   Bytes region;
   region.U16(0).U16(6).U32(0).U16(0).U16(static_cast<std::uint16_t>(rows)).U16(0).I16(0).I16(0).I16(0).I16(0);
-  wmf.Record(wmf::META_CREATEREGION, region.Append(scans));  // slot 1
-  for (int i = 0; i < frames; ++i) wmf.Record(wmf::META_FRAMEREGION, Bytes().U16(1).U16(0).I16(2).I16(2));
+  wmf.Record(metafile::wmf::META_CREATEREGION, region.Append(scans));  // slot 1
+  for (int i = 0; i < frames; ++i) wmf.Record(metafile::wmf::META_FRAMEREGION, Bytes().U16(1).U16(0).I16(2).I16(2));
   return wmf.Build();
 }
 
@@ -381,7 +391,8 @@ inline std::vector<std::uint8_t> RleDibs(int dibs, std::int32_t width, std::int3
   const Bytes header = DibHeader(width, height, 8, 1, 0);
   const Bytes bits = RleData(width, height);
   EmfBuilder emf = BoxEmf();
-  for (int i = 0; i < dibs; ++i) emf.Record(emf::EMR_STRETCHDIBITS, StretchDibits(header, bits, width, height));
+  for (int i = 0; i < dibs; ++i)
+    emf.Record(metafile::emf::EMR_STRETCHDIBITS, StretchDibits(header, bits, width, height));
   return emf.Build();
 }
 
@@ -391,10 +402,10 @@ inline std::vector<std::uint8_t> WmfRleDibs(int dibs, std::int32_t width, std::i
   const Bytes bits = RleData(width, height);
   WmfBuilder wmf(kBoxWidth, kBoxHeight, 96);
   Bytes params;
-  params.U32(gdi::SRCCOPY).U16(gdi::DIB_RGB_COLORS);
+  params.U32(metafile::gdi::SRCCOPY).U16(metafile::gdi::DIB_RGB_COLORS);
   params.I16(static_cast<std::int16_t>(std::min(height, 32767))).I16(static_cast<std::int16_t>(std::min(width, 32767)));
   params.I16(0).I16(0).I16(kBoxHeight).I16(kBoxWidth).I16(0).I16(0).Append(header).Append(bits);
-  for (int i = 0; i < dibs; ++i) wmf.Record(wmf::META_STRETCHDIB, params);
+  for (int i = 0; i < dibs; ++i) wmf.Record(metafile::wmf::META_STRETCHDIB, params);
   return wmf.Build();
 }
 
@@ -404,7 +415,7 @@ inline std::vector<std::uint8_t> MonochromeDib(std::int32_t width, std::int32_t 
   Bytes bits;
   bits.Zeros(std::size_t{stride} * static_cast<std::size_t>(height));
   return BoxEmf()
-      .Record(emf::EMR_STRETCHDIBITS, StretchDibits(DibHeader(width, height, 1, 0, 0), bits, width, height))
+      .Record(metafile::emf::EMR_STRETCHDIBITS, StretchDibits(DibHeader(width, height, 1, 0, 0), bits, width, height))
       .Build();
 }
 
@@ -417,25 +428,12 @@ inline std::vector<std::uint8_t> ManyLines(std::uint32_t records, const EmfBuild
                                (std::uint32_t{file[EmfBuilder::kRecordsOffset + 3]} << 24);
   file.reserve(file.size() + std::size_t{records} * 16 + 20);
   for (std::uint32_t i = 0; i < records; ++i) {
-    const std::uint8_t record[16] = {emf::EMR_LINETO,
-                                     0,
-                                     0,
-                                     0,
-                                     16,
-                                     0,
-                                     0,
-                                     0,
-                                     static_cast<std::uint8_t>(i % 200),
-                                     0,
-                                     0,
-                                     0,
-                                     static_cast<std::uint8_t>(i % 150),
-                                     0,
-                                     0,
-                                     0};
+    const std::uint8_t record[16] = {
+        metafile::emf::EMR_LINETO,          0, 0, 0, 16, 0, 0, 0, static_cast<std::uint8_t>(i % 200), 0, 0, 0,
+        static_cast<std::uint8_t>(i % 150), 0, 0, 0};
     file.insert(file.end(), record, record + 16);
   }
-  const std::uint8_t eof[20] = {emf::EMR_EOF, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 20, 0, 0, 0};
+  const std::uint8_t eof[20] = {metafile::emf::EMR_EOF, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 20, 0, 0, 0};
   file.insert(file.end(), eof, eof + 20);
   PutU32(file, EmfBuilder::kBytesOffset, static_cast<std::uint32_t>(file.size()));
   PutU32(file, EmfBuilder::kRecordsOffset, before + records + 1);
@@ -448,8 +446,10 @@ inline std::vector<std::uint8_t> EveryKindOfMemory(int dibs, std::uint32_t recor
   const Bytes header = DibHeader(1024, 1024, 8, 1, 0);
   const Bytes bits = RleData(1024, 1024);
   EmfBuilder emf = BoxEmf();
-  for (int i = 0; i < dibs; ++i) emf.Record(emf::EMR_STRETCHDIBITS, StretchDibits(header, bits, 1024, 1024));
+  for (int i = 0; i < dibs; ++i) emf.Record(metafile::emf::EMR_STRETCHDIBITS, StretchDibits(header, bits, 1024, 1024));
   return ManyLines(records, emf);
 }
 
 }  // namespace mftest::hostile
+
+}  // namespace rgbhist

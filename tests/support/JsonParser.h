@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace rgbhist {
+
 struct JsonMember;
 
 struct JsonValue {
@@ -188,3 +190,5 @@ class JsonParser {
   std::string_view text_;
   std::size_t pos_ = 0;
 };
+
+}  // namespace rgbhist

@@ -5,6 +5,8 @@
 #include <new>
 #include <optional>
 
+namespace rgbhist {
+
 // Memory that runs out: the heap's, but only for the first `granted`
 // allocations; every later one is refused with std::bad_alloc until Lift().
 // It counts what it has handed out and not yet been given back.
@@ -34,3 +36,5 @@ class LimitedMemory : public std::pmr::memory_resource {
   std::optional<std::size_t> left_;
   std::size_t inUse_ = 0;
 };
+
+}  // namespace rgbhist

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace rgbhist {
+
 // Builders for metafile fixtures made byte by byte: a record's parameters
 // are written in the order the published formats give them.
 namespace mftest {
@@ -257,3 +259,5 @@ inline void FixWmfChecksum(std::vector<std::uint8_t>& data) {
 }
 
 }  // namespace mftest
+
+}  // namespace rgbhist

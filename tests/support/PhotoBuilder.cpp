@@ -13,6 +13,8 @@
 
 #include "support/SamplePacking.h"
 
+namespace rgbhist {
+
 namespace {
 
 void PutU32BigEndian(Bytes& out, std::uint32_t value) {
@@ -184,3 +186,5 @@ std::vector<std::uint16_t> Samples(std::size_t count, std::uint32_t top, std::ui
   for (auto& sample : samples) sample = static_cast<std::uint16_t>(value(random));
   return samples;
 }
+
+}  // namespace rgbhist

@@ -7,6 +7,8 @@
 
 #include "support/DibBuilder.h"
 
+namespace rgbhist {
+
 // Builds PNG files chunk by chunk, and JPEG files with libjpeg, for the tests.
 
 // One PNG chunk: length, type, data, CRC.
@@ -55,3 +57,5 @@ Bytes DecodeJpeg(const Bytes& file, int components);
 
 // Samples that vary from pixel to pixel, the same for the same seed.
 std::vector<std::uint16_t> Samples(std::size_t count, std::uint32_t top, std::uint32_t seed);
+
+}  // namespace rgbhist

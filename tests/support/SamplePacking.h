@@ -5,6 +5,8 @@
 
 #include "support/DibBuilder.h"
 
+namespace rgbhist {
+
 // Appends samples of 1, 2 or 4 bits, high bits first, the last byte padded,
 // as PNG and TIFF pack a row of them.
 inline void AppendSubByteSamples(Bytes& out, const std::uint16_t* samples, std::size_t count, int depth) {
@@ -21,3 +23,5 @@ inline void AppendSubByteSamples(Bytes& out, const std::uint16_t* samples, std::
   }
   if (filled > 0) out.push_back(static_cast<std::uint8_t>(bits << (8 - filled)));
 }
+
+}  // namespace rgbhist

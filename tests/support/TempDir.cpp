@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+namespace rgbhist {
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "rgbhist-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
@@ -27,3 +29,5 @@ std::string ReadAll(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+}  // namespace rgbhist

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace rgbhist {
+
 // A fresh folder for a test's files, removed with everything in it when the
 // test ends.
 class TempDir {
@@ -24,3 +26,5 @@ class TempDir {
 
 // The whole of a file, as bytes in a string.
 std::string ReadAll(const std::string& file);
+
+}  // namespace rgbhist

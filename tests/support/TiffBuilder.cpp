@@ -11,6 +11,8 @@
 
 #include "support/SamplePacking.h"
 
+namespace rgbhist {
+
 namespace {
 
 // Packs samples of `depth` bits, high bits first, rows padded to a byte.
@@ -110,3 +112,5 @@ Bytes TiffFile(const TiffFixture& tiff) {
   ::unlink(name);
   return file;
 }
+
+}  // namespace rgbhist

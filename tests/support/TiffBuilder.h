@@ -5,6 +5,8 @@
 
 #include "support/DibBuilder.h"
 
+namespace rgbhist {
+
 // TIFF files written with libtiff, for the tests.
 
 struct TiffFixture {
@@ -24,3 +26,5 @@ struct TiffFixture {
 };
 
 Bytes TiffFile(const TiffFixture& tiff);
+
+}  // namespace rgbhist

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+namespace rgbhist {
+
 namespace {
 
 // Blue 10y + x, green 100 + x, red 200 + y.
@@ -38,7 +40,7 @@ Bytes Rgb3x4Pixels() {
   return out;
 }
 
-const RgbQuad kWhite = Rgb(255, 255, 255), kBlack = Rgb(0, 0, 0), kRed = Rgb(255, 0, 0), kGreen = Rgb(0, 255, 0);
+const dib::RgbQuad kWhite = Rgb(255, 255, 255), kBlack = Rgb(0, 0, 0), kRed = Rgb(255, 0, 0), kGreen = Rgb(0, 255, 0);
 
 // 5 x 2 pixels at 1 bit: one pixel byte and 3 bytes of padding a row.
 DibFixture OneBit5x2() {
@@ -64,9 +66,9 @@ DibFixture Rle(std::uint16_t bitCount, Bytes data) {
   return layout;
 }
 
-Bytes Bgr(std::initializer_list<RgbQuad> pixels) {
+Bytes Bgr(std::initializer_list<dib::RgbQuad> pixels) {
   Bytes out;
-  for (const RgbQuad& p : pixels) out.insert(out.end(), {p.blue, p.green, p.red});
+  for (const dib::RgbQuad& p : pixels) out.insert(out.end(), {p.blue, p.green, p.red});
   return out;
 }
 
@@ -75,7 +77,7 @@ Bytes Bgr(std::initializer_list<RgbQuad> pixels) {
 void PrintTo(const TruncatedBitmap& c, std::ostream* os) { *os << c.name; }
 
 std::vector<TruncatedBitmap> TruncatedBitmaps() {
-  const RgbQuad w = kWhite, k = kBlack, r = kRed, g = kGreen;
+  const dib::RgbQuad w = kWhite, k = kBlack, r = kRed, g = kGreen;
   // Rows bottom first: red run, green run, white run, red run.
   const Bytes rle8Rows = {3, 2, 0, 0, 3, 3, 0, 0, 3, 0, 0, 0, 3, 2};
   // The same rows in RLE4: a run of 3 nibbles of one index.
@@ -107,3 +109,5 @@ std::vector<TruncatedBitmap> TruncatedBitmaps() {
       {"rle4EndsWithoutMarker", BmpFile(Rle(4, Bytes(rle4Rows.begin(), rle4Rows.begin() + 12))), std::nullopt, 3, 4},
   };
 }
+
+}  // namespace rgbhist

@@ -6,6 +6,8 @@
 
 #include "support/DibBuilder.h"
 
+namespace rgbhist {
+
 // Bitmap files whose pixel data end early, and what a reader must make of
 // them: refused as cut short, or a picture with exactly these pixels.
 struct TruncatedBitmap {
@@ -21,3 +23,5 @@ struct TruncatedBitmap {
 void PrintTo(const TruncatedBitmap& c, std::ostream* os);
 
 std::vector<TruncatedBitmap> TruncatedBitmaps();
+
+}  // namespace rgbhist

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QThread>
 
+namespace rgbhist {
+
 // Runs the event loop until `done()` holds or `timeoutMs` has passed;
 // returns whether it holds. Works inside a modal dialog's loop as well.
 template <typename Predicate>
@@ -22,3 +24,5 @@ bool WaitUntil(Predicate done, int timeoutMs = 5000) {
 inline void RunEventsFor(int ms) {
   WaitUntil([] { return false; }, ms);
 }
+
+}  // namespace rgbhist

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace rgbhist {
+
 namespace {
 
 void PutU24(Bytes& out, std::uint32_t value) {
@@ -80,3 +82,5 @@ Bytes WebpAnimation(int width, int height, const std::vector<WebpFrame>& frames)
   file.insert(file.end(), body.begin(), body.end());
   return file;
 }
+
+}  // namespace rgbhist

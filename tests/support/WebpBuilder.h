@@ -4,6 +4,8 @@
 
 #include "support/DibBuilder.h"
 
+namespace rgbhist {
+
 // WebP files written with libwebp, and animations put together chunk by
 // chunk from them, for the tests.
 
@@ -29,3 +31,5 @@ struct WebpFrame {
 
 // An animated WebP of `width` x `height`, its frames in order.
 Bytes WebpAnimation(int width, int height, const std::vector<WebpFrame>& frames);
+
+}  // namespace rgbhist

@@ -20,14 +20,16 @@
 #include "ui/Image.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 // Paints the canvas red, or fails, from whatever thread it is asked on, and
 // notes that thread.
-class ProbeRasterizer : public MetafileRasterizer {
+class ProbeRasterizer : public picture::MetafileRasterizer {
  public:
   explicit ProbeRasterizer(bool fail = false) : fail_(fail) {}
-  void Render(const TMetafile&, int, int, std::span<std::uint8_t> bgra) const override {
+  void Render(const picture::TMetafile&, int, int, std::span<std::uint8_t> bgra) const override {
     thread = QThread::currentThread();
     if (fail_) throw std::runtime_error("the player failed");
     for (std::size_t i = 0; i + 4 <= bgra.size(); i += 4) {
@@ -41,16 +43,16 @@ class ProbeRasterizer : public MetafileRasterizer {
   bool fail_;
 };
 
-void LoadSmallMetafile(TPicture& picture, const TempDir& dir) {
+void LoadSmallMetafile(picture::TPicture& picture, const TempDir& dir) {
   picture.LoadFromFile(dir.Write("small.emf", mftest::EmfBuilder().Build()));
 }
 
 TEST(BackgroundCount, PlaysAMetafileOnAPoolThreadAndCountsItHere) {
   TempDir dir;
-  TPicture picture;
+  picture::TPicture picture;
   LoadSmallMetafile(picture, dir);
   const ProbeRasterizer rasterizer;
-  const RasterCounts counted = CountShownPicture(picture, rasterizer);
+  const histogram::RasterCounts counted = CountShownPicture(picture, rasterizer);
   EXPECT_NE(rasterizer.thread.load(), QThread::currentThread());
   // Qt's raster engine fills on the painting thread itself when that is
   // one of the pool's own.
@@ -61,7 +63,7 @@ TEST(BackgroundCount, PlaysAMetafileOnAPoolThreadAndCountsItHere) {
 
 TEST(BackgroundCount, AFailureOfThePlayingIsThrownHere) {
   TempDir dir;
-  TPicture picture;
+  picture::TPicture picture;
   LoadSmallMetafile(picture, dir);
   EXPECT_THROW(CountShownPicture(picture, ProbeRasterizer(true)), std::runtime_error);
 }
@@ -120,3 +122,5 @@ TEST_F(BackgroundRun, ACutShortCountIsAppendedAndTold) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

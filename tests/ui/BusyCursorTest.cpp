@@ -20,6 +20,8 @@
 #include "ui/QStringPrinter.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 // The override cursor in force, if any.
@@ -36,7 +38,7 @@ class BusyCursor : public ::testing::Test {
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    boxWatch = QObject::connect(Application(), &TApplication::errorBoxShown, [this](QWidget* box) {
+    boxWatch = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [this](QWidget* box) {
       shown << static_cast<QMessageBox*>(box)->text();
       atBox.push_back(Cursor());
       static_cast<QMessageBox*>(box)->accept();
@@ -84,7 +86,7 @@ TEST_F(BusyCursor, ALoadIsBusyFromTheDialogsCloseToItsEndAndAFailureIsShownWithT
 }
 
 TEST_F(BusyCursor, AHistogramRunIsBusyUntilItEnds) {
-  form->Image1->Picture().SetGraphic(std::make_unique<TIcon>());
+  form->Image1->Picture().SetGraphic(std::make_unique<picture::TIcon>());
   // The red series, fed last, tells of every point it is given; its chart's
   // repaint is not needed here.
   std::vector<std::optional<Qt::CursorShape>> atPoint;
@@ -108,3 +110,5 @@ TEST(BusyCursorPreview, ThePreviewPaneRestoresTheCursorAfterEveryLoad) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

@@ -36,6 +36,8 @@
 #include "ui/QStringPrinter.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 // 40 x 30: red x * 6, green y * 8, blue 255 - x, so that every region
@@ -49,7 +51,7 @@ class Explorer : public ::testing::Test {
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    boxWatch = QObject::connect(Application(), &TApplication::errorBoxShown, [this](QWidget* box) {
+    boxWatch = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [this](QWidget* box) {
       shown << static_cast<QMessageBox*>(box)->text();
       static_cast<QMessageBox*>(box)->accept();
     });
@@ -70,8 +72,8 @@ class Explorer : public ::testing::Test {
   }
 
   // The counts the test works out itself for the pixels of `rect`.
-  static TPixelCounts Expected(TPixelRect rect) {
-    TPixelCounts counts;
+  static histogram::TPixelCounts Expected(histogram::TPixelRect rect) {
+    histogram::TPixelCounts counts;
     for (int y = rect.top; y < rect.Bottom(); ++y) {
       for (int x = rect.left; x < rect.Right(); ++x) {
         const QRgb p = Pixel(x, y);
@@ -128,7 +130,7 @@ TEST_F(Explorer, KeysOneToSixChooseTheChannelAndCtrlLTheScale) {
   }
   // Luminance: its layer holds the luminance counts.
   QTest::keyClick(&explorer, Qt::Key_5);
-  const TPixelCounts expected = Expected({0, 0, 40, 30});
+  const histogram::TPixelCounts expected = Expected({0, 0, 40, 30});
   for (std::size_t v = 0; v < 256; ++v) {
     EXPECT_EQ(explorer.Chart().Layers().front().counts[v], static_cast<double>(expected.Luminance[v])) << v;
   }
@@ -150,11 +152,11 @@ TEST_F(Explorer, CtrlCCopiesTheShownHistogramAsCsvNamingPictureAndRegion) {
   EXPECT_EQ(value.count('\n'), 257);
 
   QTest::keyClick(&explorer, Qt::Key_4);
-  explorer.PicturePane().SetRegion(TPixelRect{5, 6, 10, 4});
+  explorer.PicturePane().SetRegion(histogram::TPixelRect{5, 6, 10, 4});
   QTest::keyClick(&explorer, Qt::Key_C, Qt::ControlModifier);
   const QString rgb = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(rgb.startsWith("value,red,green,blue,file,region\n")) << rgb.left(80).toStdString();
-  const TPixelCounts region = Expected({5, 6, 10, 4});
+  const histogram::TPixelCounts region = Expected({5, 6, 10, 4});
   EXPECT_TRUE(rgb.contains(QStringLiteral("\n48,%1,%2,%3,\"stripes, 2.bmp\",10x4+5+6\n")
                                .arg(region.Red[48])
                                .arg(region.Green[48])
@@ -179,15 +181,15 @@ TEST_F(Explorer, ARegionDraggedOnThePictureIsCountedAtEveryStep) {
   }
   QTest::mouseRelease(&pane, Qt::LeftButton, Qt::NoModifier, at(30, 25));
   EXPECT_EQ(pane.PicturePixelAt(at(2, 3)), QPoint(2, 3));
-  EXPECT_EQ(*pane.Region(), (TPixelRect{2, 3, 28, 22}));
+  EXPECT_EQ(*pane.Region(), (histogram::TPixelRect{2, 3, 28, 22}));
   EXPECT_TRUE(explorer.findChild<QLabel*>("area")->text().startsWith("Region at 2, 3: 28"));
 
   // Escape clears the range first, then the region, then closes.
   QTest::keyClick(&explorer, Qt::Key_Right, Qt::ShiftModifier);
-  EXPECT_EQ(explorer.Chart().Range(), (ValueRange{128, 128}));
+  EXPECT_EQ(explorer.Chart().Range(), (histogram::ValueRange{128, 128}));
   QTest::keyClick(&explorer, Qt::Key_Up, Qt::ShiftModifier);
   QTest::keyClick(&explorer, Qt::Key_Right, Qt::ShiftModifier);
-  EXPECT_EQ(explorer.Chart().Range(), (ValueRange{128, 130}));
+  EXPECT_EQ(explorer.Chart().Range(), (histogram::ValueRange{128, 130}));
   EXPECT_TRUE(explorer.findChild<QLabel*>("range")->text().contains("128\u2013130"));
   QTest::keyClick(&explorer, Qt::Key_Escape);
   EXPECT_FALSE(explorer.Chart().Range());
@@ -207,7 +209,7 @@ TEST_F(Explorer, TheRunsAreListedAndAChosenRunIsShown) {
   EXPECT_EQ(sources->itemText(1), "Run 1: stripes, 2.bmp, 40 \u00D7 30");
   form->Image1->Picture().SetGraphic(nullptr);
   explorer.SetSource(0);
-  TPixelCounts run = Expected({0, 0, 40, 30});
+  histogram::TPixelCounts run = Expected({0, 0, 40, 30});
   run.Luminance = {};
   run.Value = {};
   EXPECT_EQ(explorer.Counts(), run);
@@ -310,3 +312,5 @@ TEST_F(Explorer, SaveDialogsStartInThePicturesFolderWithItsName) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

@@ -11,6 +11,8 @@
 
 #include "support/WaitUntil.h"
 
+namespace rgbhist::ui {
+
 // Plays the user at the next file dialog: once it is up, types `name` and
 // clicks its Open or Save button, or cancels when `name` is empty.
 inline void AnswerFileDialog(const QString& name) {
@@ -31,3 +33,5 @@ inline void AnswerFileDialog(const QString& name) {
         ->click();
   });
 }
+
+}  // namespace rgbhist::ui

@@ -16,23 +16,25 @@
 #include "ui/GraphicRenderer.h"
 #include "ui/PictureFiles.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 struct BitmapCase {
   const char* name;
   int bitCount;
-  std::vector<RgbQuad> colorTable;
-  std::optional<BitMasks> masks;
+  std::vector<dib::RgbQuad> colorTable;
+  std::optional<dib::BitMasks> masks;
   std::vector<std::vector<std::uint8_t>> rows;  // unpadded, from the top
   std::vector<std::vector<QRgb>> expected;      // 3 x 2 pixels
 };
 
-TBitmap MakeBitmap(const BitmapCase& c) {
-  DibImage dib;
+picture::TBitmap MakeBitmap(const BitmapCase& c) {
+  dib::DibImage dib;
   dib.layout.width = 3;
   dib.layout.height = 2;
   dib.layout.bitCount = c.bitCount;
-  dib.layout.stride = *DibStride(3, c.bitCount);
+  dib.layout.stride = *dib::DibStride(3, c.bitCount);
   dib.layout.colorTable = c.colorTable;
   dib.layout.masks = c.masks;
   for (const auto& row : c.rows) {
@@ -40,14 +42,14 @@ TBitmap MakeBitmap(const BitmapCase& c) {
     padded.resize(dib.layout.stride, 0xEE);
     dib.pixels.insert(dib.pixels.end(), padded.begin(), padded.end());
   }
-  return TBitmap(std::move(dib));
+  return picture::TBitmap(std::move(dib));
 }
 
 const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255);
 const QRgb kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0);
 
 TEST(GraphicImage, BitmapOfEveryLayoutGivesItsColoursOpaque) {
-  const RgbQuad dark{30, 20, 10, 0}, light{50, 100, 200, 0};  // blue, green, red
+  const dib::RgbQuad dark{30, 20, 10, 0}, light{50, 100, 200, 0};  // blue, green, red
   const std::vector<BitmapCase> cases = {
       {"1 bit",
        1,
@@ -83,7 +85,7 @@ TEST(GraphicImage, BitmapOfEveryLayoutGivesItsColoursOpaque) {
       {"32 bits with masks",
        32,
        {},
-       BitMasks{0x000000FF, 0x0000FF00, 0x00FF0000, 0},
+       dib::BitMasks{0x000000FF, 0x0000FF00, 0x00FF0000, 0},
        {{255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0}, {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0}},
        {{kRed, kGreen, kBlue}, {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)}}},
   };
@@ -101,7 +103,7 @@ TEST(GraphicImage, BitmapOfEveryLayoutGivesItsColoursOpaque) {
 }
 
 TEST(GraphicImage, A24BitImageSharesTheBitmapsPixelsAndKeepsThemAlive) {
-  auto bitmap = std::make_unique<TBitmap>(
+  auto bitmap = std::make_unique<picture::TBitmap>(
       MakeBitmap({"24 bits", 24, {}, {}, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1}}, {}}));
   const QImage image = ToQImage(*bitmap);
   EXPECT_EQ(image.constBits(), bitmap->Image()->pixels.data());
@@ -110,8 +112,8 @@ TEST(GraphicImage, A24BitImageSharesTheBitmapsPixelsAndKeepsThemAlive) {
 }
 
 TEST(GraphicImage, EmptyGraphicsGiveANullImage) {
-  EXPECT_TRUE(ToQImage(TBitmap()).isNull());
-  EXPECT_TRUE(ToQImage(TIcon()).isNull());
+  EXPECT_TRUE(ToQImage(picture::TBitmap()).isNull());
+  EXPECT_TRUE(ToQImage(picture::TIcon()).isNull());
 }
 
 TEST(GraphicImage, IconKeepsItsStraightAlpha) {
@@ -122,9 +124,9 @@ TEST(GraphicImage, IconKeepsItsStraightAlpha) {
                                           if (x == 2 && y == 0) return halfBlue;
                                           return qRgba(255, 0, 0, 255);
                                         }));
-  TPicture picture;
+  picture::TPicture picture;
   picture.LoadFromFile(file);
-  const auto* icon = dynamic_cast<const TIcon*>(picture.Graphic());
+  const auto* icon = dynamic_cast<const picture::TIcon*>(picture.Graphic());
   ASSERT_NE(icon, nullptr);
 
   const QImage image = ToQImage(*icon);
@@ -138,35 +140,35 @@ TEST(GraphicImage, IconKeepsItsStraightAlpha) {
 
 // A bitmap of random bytes in the given layout; colour tables hold fewer
 // entries than the indices reach, so that indices past them show too.
-TBitmap RandomBitmap(int width, int height, int bitCount, std::optional<BitMasks> masks, unsigned seed) {
+picture::TBitmap RandomBitmap(int width, int height, int bitCount, std::optional<dib::BitMasks> masks, unsigned seed) {
   std::mt19937 random(seed);
-  DibImage dib;
+  dib::DibImage dib;
   dib.layout.width = width;
   dib.layout.height = height;
   dib.layout.bitCount = bitCount;
-  dib.layout.stride = *DibStride(width, bitCount);
+  dib.layout.stride = *dib::DibStride(width, bitCount);
   dib.layout.masks = masks;
   if (bitCount <= 8) {
     dib.layout.colorTable.resize((std::size_t{1} << bitCount) * 3 / 4 + 1);
-    for (RgbQuad& c : dib.layout.colorTable) {
+    for (dib::RgbQuad& c : dib.layout.colorTable) {
       c = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 0};
     }
   }
   dib.pixels.resize(dib.layout.stride * static_cast<std::size_t>(height));
   for (std::uint8_t& byte : dib.pixels) byte = static_cast<std::uint8_t>(random());
-  return TBitmap(std::move(dib));
+  return picture::TBitmap(std::move(dib));
 }
 
 // What drawing did before it converted only the part it shows: the whole
 // picture converted (32 bits without masks to RGB32 with the fourth byte
 // dropped, the rest to 24 bits), scaled by Qt and cut to the part.
-QImage WholeConversionScaled(const TBitmap& bitmap, const QSize& size, const QRect& part) {
-  const DibLayout& layout = bitmap.Layout();
+QImage WholeConversionScaled(const picture::TBitmap& bitmap, const QSize& size, const QRect& part) {
+  const dib::DibLayout& layout = bitmap.Layout();
   const bool rgb32 = layout.bitCount == 32 && !layout.masks;
   QImage whole(bitmap.Width(), bitmap.Height(), rgb32 ? QImage::Format_RGB32 : QImage::Format_BGR888);
   for (int y = 0; y < bitmap.Height(); ++y) {
     if (!rgb32) {
-      ConvertRowToBgr24(layout, bitmap.ConstScanLine(y), whole.scanLine(y));
+      dib::ConvertRowToBgr24(layout, bitmap.ConstScanLine(y), whole.scanLine(y));
       continue;
     }
     const std::uint8_t* p = bitmap.ConstScanLine(y);
@@ -190,21 +192,22 @@ std::string FirstDifference(const QImage& a, const QImage& b) {
 // side only or both, each drawn whole and in part, in every layout that is
 // converted.
 TEST(GraphicImage, ScaledPartShowsThePixelsOfTheWholeConversionScaled) {
-  const std::vector<std::pair<const char*, std::pair<int, std::optional<BitMasks>>>> layouts = {
+  const std::vector<std::pair<const char*, std::pair<int, std::optional<dib::BitMasks>>>> layouts = {
       {"1 bit", {1, {}}},
       {"4 bits", {4, {}}},
       {"8 bits", {8, {}}},
       {"16 bits 5-5-5", {16, {}}},
-      {"16 bits 5-6-5", {16, BitMasks{0xF800, 0x07E0, 0x001F, 0}}},
+      {"16 bits 5-6-5", {16, dib::BitMasks{0xF800, 0x07E0, 0x001F, 0}}},
       {"32 bits", {32, {}}},
-      {"32 bits with masks", {32, BitMasks{0x000003FF, 0x000FFC00, 0x3FF00000, 0}}},
+      {"32 bits with masks", {32, dib::BitMasks{0x000003FF, 0x000FFC00, 0x3FF00000, 0}}},
   };
   const std::vector<QSize> pictures = {{7, 5}, {640, 480}, {1000, 700}, {700, 100}, {50, 900}, {329, 241}};
   const std::vector<QSize> boxes = {{329, 241}, {160, 117}, {1000, 3}};
   unsigned seed = 1;
   for (const auto& [name, layout] : layouts) {
     for (const QSize& picture : pictures) {
-      const TBitmap bitmap = RandomBitmap(picture.width(), picture.height(), layout.first, layout.second, seed++);
+      const picture::TBitmap bitmap =
+          RandomBitmap(picture.width(), picture.height(), layout.first, layout.second, seed++);
       for (const QSize& box : boxes) {
         for (const QRect& part : {QRect(QPoint(), box), QRect(box.width() / 3, box.height() / 2, box.width() / 2,
                                                               box.height() - box.height() / 2)}) {
@@ -223,7 +226,7 @@ TEST(GraphicImage, ScaledPartShowsThePixelsOfTheWholeConversionScaled) {
 // allocation larger than a few box images, and draws what the whole
 // conversion scaled would show.
 TEST(GraphicImage, DrawingMemoryFollowsTheBoxNotThePicture) {
-  const TBitmap bitmap = RandomBitmap(8000, 8000, 1, {}, 7);
+  const picture::TBitmap bitmap = RandomBitmap(8000, 8000, 1, {}, 7);
   const QRect box(0, 0, 329, 241);
   QImage drawn(box.size(), QImage::Format_RGB32);
   drawn.fill(Qt::white);
@@ -241,3 +244,5 @@ TEST(GraphicImage, DrawingMemoryFollowsTheBoxNotThePicture) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

@@ -31,14 +31,16 @@
 #include "ui/StatisticsBox.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 // A 24-bit bitmap drawn by `pixel(x, y)`, which gives blue, green and red.
 struct Bgr {
   std::uint8_t blue, green, red;
 };
-std::unique_ptr<TBitmap> Bitmap(int width, int height, const std::function<Bgr(int, int)>& pixel) {
-  DibImage image;
+std::unique_ptr<picture::TBitmap> Bitmap(int width, int height, const std::function<Bgr(int, int)>& pixel) {
+  dib::DibImage image;
   image.layout.width = width;
   image.layout.height = height;
   image.layout.bitCount = 24;
@@ -53,19 +55,19 @@ std::unique_ptr<TBitmap> Bitmap(int width, int height, const std::function<Bgr(i
       image.pixels[at + 2] = bgr.red;
     }
   }
-  return std::make_unique<TBitmap>(std::move(image));
+  return std::make_unique<picture::TBitmap>(std::move(image));
 }
 
 // 300 x 100 pixels: red x / 10 and green 255 - x / 10, so 1,000 pixels at
 // each of 30 values; blue y, 300 pixels at each of 100 values.
-std::unique_ptr<TBitmap> Stripes() {
+std::unique_ptr<picture::TBitmap> Stripes() {
   return Bitmap(300, 100, [](int x, int y) {
     return Bgr{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(255 - x / 10),
                static_cast<std::uint8_t>(x / 10)};
   });
 }
-TChannelCounts StripesCounts() {
-  TChannelCounts counts;
+histogram::TChannelCounts StripesCounts() {
+  histogram::TChannelCounts counts;
   for (std::size_t v = 0; v < 256; ++v) {
     counts.Red[v] = v < 30 ? 1000 : 0;
     counts.Green[v] = v >= 226 ? 1000 : 0;
@@ -75,12 +77,12 @@ TChannelCounts StripesCounts() {
 }
 
 // Three pixels whose statistics are worked out by hand below.
-std::unique_ptr<TBitmap> ThreePixels() {
+std::unique_ptr<picture::TBitmap> ThreePixels() {
   const Bgr pixels[] = {{0, 20, 255}, {10, 40, 255}, {255, 0, 30}};
   return Bitmap(3, 1, [&](int x, int) { return pixels[x]; });
 }
-TChannelCounts ThreePixelsCounts() {
-  TChannelCounts counts;
+histogram::TChannelCounts ThreePixelsCounts() {
+  histogram::TChannelCounts counts;
   for (const int v : {255, 255, 30}) ++counts.Red[static_cast<std::size_t>(v)];
   for (const int v : {20, 40, 0}) ++counts.Green[static_cast<std::size_t>(v)];
   for (const int v : {0, 10, 255}) ++counts.Blue[static_cast<std::size_t>(v)];
@@ -95,7 +97,7 @@ class HistogramCharts : public ::testing::Test {
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    boxWatch = QObject::connect(Application(), &TApplication::errorBoxShown, [this](QWidget* box) {
+    boxWatch = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [this](QWidget* box) {
       shown << static_cast<QMessageBox*>(box)->text();
       static_cast<QMessageBox*>(box)->accept();
     });
@@ -106,7 +108,7 @@ class HistogramCharts : public ::testing::Test {
     QLocale::setDefault(previousLocale);
   }
 
-  void Run(std::unique_ptr<TBitmap> picture) {
+  void Run(std::unique_ptr<picture::TBitmap> picture) {
     form->Image1->Picture().SetGraphic(std::move(picture));
     QTest::mouseClick(form->Button2, Qt::LeftButton);
   }
@@ -123,7 +125,7 @@ class HistogramCharts : public ::testing::Test {
 
   // The readout over the chart, at the first pixel column from the left
   // whose nearest point is `index` or a later one; `at` tells which.
-  QString ReadoutNear(TChart& chart, int index, int& at) const {
+  QString ReadoutNear(chart::TChart& chart, int index, int& at) const {
     const int y = chart.height() / 2;
     for (int x = 0; x < chart.width(); ++x) {
       at = chart.PointAt({x, y});
@@ -144,7 +146,7 @@ class HistogramCharts : public ::testing::Test {
   };
   std::vector<Shape> Shapes() const {
     std::vector<Shape> shapes;
-    for (TChart* chart : {form->Chart1, form->Chart2, form->Chart3})
+    for (chart::TChart* chart : {form->Chart1, form->Chart2, form->Chart3})
       shapes.push_back({chart->Series().Count(), chart->logarithmic()});
     return shapes;
   }
@@ -156,10 +158,10 @@ class HistogramCharts : public ::testing::Test {
 };
 
 TEST_F(HistogramCharts, TheReadoutNamesValueCountAndRunOnceThereAreSeveral) {
-  const TChannelCounts counts = StripesCounts();
+  const histogram::TChannelCounts counts = StripesCounts();
   struct Case {
-    TChart* chart;
-    const TCountTable* table;
+    chart::TChart* chart;
+    const histogram::TCountTable* table;
     int near;  // a point index
   };
   const auto expectReadouts = [&](int runs, const std::vector<Case>& cases) {
@@ -193,7 +195,7 @@ TEST_F(HistogramCharts, TheReadoutNamesValueCountAndRunOnceThereAreSeveral) {
 }
 
 // The CSV the counts of these runs make, written out from the tables.
-QString ExpectedCsv(const std::vector<TChannelCounts>& runs) {
+QString ExpectedCsv(const std::vector<histogram::TChannelCounts>& runs) {
   QString csv = "run,value,red,green,blue,file\n";
   for (std::size_t run = 0; run < runs.size(); ++run) {
     for (std::size_t v = 0; v < 256; ++v) {
@@ -245,7 +247,7 @@ TEST_F(HistogramCharts, TheMenuOffersOnlyTheScaleBeforeTheFirstRunAndAfterCleari
 }
 
 TEST_F(HistogramCharts, ARightClickOnAnyChartOpensTheMenuThere) {
-  for (TChart* chart : {form->Chart1, form->Chart2, form->Chart3}) {
+  for (chart::TChart* chart : {form->Chart1, form->Chart2, form->Chart3}) {
     SCOPED_TRACE(chart->titleText().toStdString());
     const QPoint at(60, 50);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, chart->mapToGlobal(at));
@@ -371,7 +373,7 @@ TEST_F(HistogramCharts, StatisticsShowTheLatestRunsFiguresPerChannel) {
 
 TEST(StatisticsBox, AChannelWithoutPixelsHasNoValuesAndLargeCountsAreGrouped) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  TChannelCounts counts;
+  histogram::TChannelCounts counts;
   counts.Red[0] = 2'000'000;
   const TStatisticsBox box(counts, 1, 1);
   QLocale::setDefault(QLocale::system());
@@ -402,7 +404,7 @@ TEST_F(HistogramCharts, ClearEmptiesTheChartsAndTheNextRunStartsAgainAtZero) {
   EXPECT_TRUE(Histograms().Runs().empty());
 
   Run(ThreePixels());
-  for (const TLineSeries* series : {form->Series1, form->Series2, form->Series3}) {
+  for (const chart::TLineSeries* series : {form->Series1, form->Series2, form->Series3}) {
     ASSERT_EQ(series->Count(), 256);
     EXPECT_EQ(series->XValues().front(), 0);
     EXPECT_EQ(series->XValues().back(), 255);
@@ -413,3 +415,5 @@ TEST_F(HistogramCharts, ClearEmptiesTheChartsAndTheNextRunStartsAgainAtZero) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

@@ -19,27 +19,29 @@
 #include "ui/PictureFiles.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 // A 24-bit bitmap of two pixels: (blue 10, green 20, red 30) and (10, 40, 250).
-std::unique_ptr<TBitmap> TwoPixels() {
-  DibImage image;
+std::unique_ptr<picture::TBitmap> TwoPixels() {
+  dib::DibImage image;
   image.layout.width = 2;
   image.layout.height = 1;
   image.layout.bitCount = 24;
   image.layout.stride = 8;
   image.pixels = {10, 20, 30, 10, 40, 250, 0xEE, 0xEE};
-  return std::make_unique<TBitmap>(std::move(image));
+  return std::make_unique<picture::TBitmap>(std::move(image));
 }
 
-std::unique_ptr<TBitmap> TwoPixels16() {
-  DibImage image;
+std::unique_ptr<picture::TBitmap> TwoPixels16() {
+  dib::DibImage image;
   image.layout.width = 2;
   image.layout.height = 1;
   image.layout.bitCount = 16;
   image.layout.stride = 4;
   image.pixels = {0x12, 0x34, 0x56, 0x78};
-  return std::make_unique<TBitmap>(std::move(image));
+  return std::make_unique<picture::TBitmap>(std::move(image));
 }
 
 class HistogramRun : public ::testing::Test {
@@ -58,7 +60,7 @@ TEST_F(HistogramRun, AppendsBlueGreenRedWithByteLabelsAndSeriesColours) {
   QTest::mouseClick(form->Button2, Qt::LeftButton);
 
   struct Expected {
-    TLineSeries* series;
+    chart::TLineSeries* series;
     std::vector<int> ones;  // byte values counted once; 10 in blue twice
     QColor colour;
   };
@@ -100,7 +102,7 @@ TEST_F(HistogramRun, AnIconOrAMetafileStaysShownAndCountsWhatItPaints) {
     SCOPED_TRACE(c.file);
     form->Image1->Picture().LoadFromFile(c.file);
     form->Image1->SetStretch(true);
-    const TGraphic* graphic = form->Image1->Picture().Graphic();
+    const picture::TGraphic* graphic = form->Image1->Picture().Graphic();
     const QImage before = form->Image1->grab().toImage();
     const int start = form->Series1->Count();
 
@@ -130,7 +132,7 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileFeedingGreenStopsThereAndIsShown) {
   form->Image1->Picture().SetGraphic(TwoPixels());
   QStringList shown;
   bool busyAtBox = true;
-  auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&](QWidget* box) {
+  auto connection = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [&](QWidget* box) {
     shown << static_cast<QMessageBox*>(box)->text();
     busyAtBox = QGuiApplication::overrideCursor() != nullptr;
     static_cast<QMessageBox*>(box)->accept();
@@ -168,14 +170,14 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileCountingAppendsNothingAndTheNextRunW
       {"metafile", [&] { form->Image1->Picture().LoadFromFile(metafile); }, std::size_t{2} << 20},
   };
   QStringList shown;
-  auto connection = QObject::connect(Application(), &TApplication::errorBoxShown, [&](QWidget* box) {
+  auto connection = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [&](QWidget* box) {
     shown << static_cast<QMessageBox*>(box)->text();
     static_cast<QMessageBox*>(box)->accept();
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.load();
-    const TGraphic* graphic = form->Image1->Picture().Graphic();
+    const picture::TGraphic* graphic = form->Image1->Picture().Graphic();
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     const int before = form->Series1->Count();
     shown.clear();
@@ -184,7 +186,7 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileCountingAppendsNothingAndTheNextRunW
       QTest::mouseClick(form->Button2, Qt::LeftButton);
     }
     EXPECT_EQ(shown, QStringList{"Out of memory."});
-    for (TLineSeries* series : {form->Series1, form->Series2, form->Series3}) EXPECT_EQ(series->Count(), before);
+    for (chart::TLineSeries* series : {form->Series1, form->Series2, form->Series3}) EXPECT_EQ(series->Count(), before);
     EXPECT_EQ(form->Image1->Picture().Graphic(), graphic);
 
     shown.clear();
@@ -196,3 +198,5 @@ TEST_F(HistogramRun, RunningOutOfMemoryWhileCountingAppendsNothingAndTheNextRunW
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

@@ -12,6 +12,8 @@
 #include "ui/Image.h"
 #include "ui/PictureFiles.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 const QRgb kFace = qRgb(10, 200, 30);
@@ -163,3 +165,5 @@ TEST_F(ImageBox, RepaintsOnlyWhenWhatItShowsChanges) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

@@ -14,6 +14,8 @@
 #include "ui/Image.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 class MainWindow : public ::testing::Test {
@@ -111,3 +113,5 @@ TEST_F(MainWindow, EnterAndSpaceClickTheFocusedButtonAndEscapeDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

@@ -22,6 +22,8 @@
 #include "ui/QStringPrinter.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 QRgb Teal(int, int) { return qRgb(0, 128, 128); }
@@ -37,7 +39,7 @@ class OpenFile : public ::testing::Test {
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    boxWatch = QObject::connect(Application(), &TApplication::errorBoxShown, [this](QWidget* box) {
+    boxWatch = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [this](QWidget* box) {
       shown << static_cast<QMessageBox*>(box)->text();
       static_cast<QMessageBox*>(box)->accept();
     });
@@ -72,8 +74,8 @@ TEST_F(OpenFile, ConfirmedBitmapIsShownStretchedAndCancelKeepsIt) {
   Open(path);
   EXPECT_TRUE(shown.isEmpty());
   EXPECT_TRUE(form->Image1->Stretch());
-  TGraphic* loaded = form->Image1->Picture().Graphic();
-  ASSERT_NE(dynamic_cast<TBitmap*>(loaded), nullptr);
+  picture::TGraphic* loaded = form->Image1->Picture().Graphic();
+  ASSERT_NE(dynamic_cast<picture::TBitmap*>(loaded), nullptr);
   EXPECT_EQ(loaded->Width(), 4);
   EXPECT_EQ(form->OpenPictureDialog1->FileName(), path);
 
@@ -84,7 +86,7 @@ TEST_F(OpenFile, ConfirmedBitmapIsShownStretchedAndCancelKeepsIt) {
 
 TEST_F(OpenFile, FailuresReachTheErrorBoxAndLeaveThePreviousPicture) {
   Open(QString::fromStdString(dir.Write("first.bmp", picture_files::Bmp24(2, 2, Teal))));
-  TGraphic* first = form->Image1->Picture().Graphic();
+  picture::TGraphic* first = form->Image1->Picture().Graphic();
   ASSERT_NE(first, nullptr);
   dir.Write("notes.bmp", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'});
   dir.Write("plain.wmf", kPlainWmf);
@@ -132,7 +134,7 @@ std::string WriteLargeBitmap(const TempDir& dir) {
 
 TEST_F(OpenFile, LargeBitmapWithoutMemoryReachesTheErrorBoxAndTheNextLoadWorks) {
   Open(QString::fromStdString(dir.Write("first.bmp", picture_files::Bmp24(2, 2, Teal))));
-  const TGraphic* first = form->Image1->Picture().Graphic();
+  const picture::TGraphic* first = form->Image1->Picture().Graphic();
   const QImage firstShown = form->Image1->grab().toImage();
   const QString large = QString::fromStdString(WriteLargeBitmap(dir));
   {
@@ -153,3 +155,5 @@ TEST_F(OpenFile, LargeBitmapWithoutMemoryReachesTheErrorBoxAndTheNextLoadWorks) 
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

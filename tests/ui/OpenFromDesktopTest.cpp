@@ -19,6 +19,8 @@
 #include "ui/PictureFiles.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 // The desktop's ways of opening a picture: a file named on the command line
 // (a file manager's "Open With") and a file dropped on the window.
 namespace {
@@ -43,7 +45,8 @@ Outcome Seen(const TForm1& form, const QStringList& boxes) {
   Outcome seen;
   seen.boxes = boxes;
   seen.windowStayed = form.isVisible() && form.isEnabled();
-  if (auto* bitmap = dynamic_cast<TBitmap*>(form.Image1->Picture().Graphic())) seen.bitmapWidth = bitmap->Width();
+  if (auto* bitmap = dynamic_cast<picture::TBitmap*>(form.Image1->Picture().Graphic()))
+    seen.bitmapWidth = bitmap->Width();
   seen.stretch = form.Image1->Stretch();
   seen.fileName = form.OpenPictureDialog1->FileName();
   return seen;
@@ -62,7 +65,7 @@ void ExpectOutcome(const Outcome& seen, const Outcome& expected, const std::stri
 class BoxWatcher {
  public:
   BoxWatcher() {
-    connection_ = QObject::connect(Application(), &TApplication::errorBoxShown, [this](QWidget* box) {
+    connection_ = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [this](QWidget* box) {
       texts << static_cast<QMessageBox*>(box)->text();
       bool overWindow = false;
       for (QWidget* window : QApplication::topLevelWidgets())
@@ -97,7 +100,7 @@ Outcome StartWith(const QStringList& arguments, int& result) {
     QCoreApplication::quit();
   });
   poll.start(10);
-  result = RunProgram(*Application(), arguments);
+  result = app::RunProgram(*app::Application(), arguments);
   EXPECT_TRUE(watcher.everyBoxOverWindow) << arguments.join(' ').toStdString();
   return seen.value_or(Outcome{});
 }
@@ -181,3 +184,5 @@ TEST(OpenByDropping, OneLocalFileOpensLikeAConfirmedChoice) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

@@ -15,6 +15,8 @@
 #include "ui/PicturePreviewWindow.h"
 #include "ui/QStringPrinter.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 QRgb Red(int, int) { return qRgb(255, 0, 0); }
@@ -176,14 +178,14 @@ TEST(PicturePreviewArea, WithoutEnlargingASmallPictureKeepsItsSizeAndALargeOneSt
 }
 
 TEST(PicturePreviewArea, DrawsThePictureInItsFittedRectangle) {
-  TPicture picture;
+  picture::TPicture picture;
   TPicturePreviewArea area(picture);
   area.setFrameStyle(QFrame::NoFrame);
   area.resize(100, 100);
-  DibImage dib;
+  dib::DibImage dib;
   dib.layout = {2, 1, 24, 8, {}, {}};
   dib.pixels = {0, 0, 255, 255, 0, 0, 0, 0};  // red, blue
-  picture.SetGraphic(std::make_unique<TBitmap>(std::move(dib)));
+  picture.SetGraphic(std::make_unique<picture::TBitmap>(std::move(dib)));
   area.PictureChanged();
   const QImage shown = area.grab().toImage();
   EXPECT_EQ(shown.pixel(10, 50), qRgb(255, 0, 0));
@@ -196,3 +198,5 @@ TEST(PicturePreviewArea, DrawsThePictureInItsFittedRectangle) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

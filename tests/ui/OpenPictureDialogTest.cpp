@@ -25,6 +25,8 @@
 #include "ui/PicturePreviewPane.h"
 #include "ui/QStringPrinter.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 const QStringList kTypes = {"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)", "Icons (*.ico)",
@@ -335,3 +337,5 @@ TEST_F(OpenPictureDialog, PreviewFollowsATypedNameThatSelectsAListedFile) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

@@ -18,6 +18,8 @@
 #include "ui/PictureFiles.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 class OutOfMemory : public ::testing::Test {
@@ -26,7 +28,7 @@ class OutOfMemory : public ::testing::Test {
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    connection = QObject::connect(Application(), &TApplication::errorBoxShown, [this](QWidget* box) {
+    connection = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [this](QWidget* box) {
       shown << static_cast<QMessageBox*>(box)->text();
       static_cast<QMessageBox*>(box)->accept();
     });
@@ -44,7 +46,7 @@ class OutOfMemory : public ::testing::Test {
 
   // Opens `path` as a file confirmed in the picture dialog is opened.
   void Open(const std::string& path) { form->OpenPictureFile(QString::fromStdString(path)); }
-  const TGraphic* Shown() const { return form->Image1->Picture().Graphic(); }
+  const picture::TGraphic* Shown() const { return form->Image1->Picture().Graphic(); }
 
   std::unique_ptr<TForm1> form;
   QStringList shown;
@@ -72,7 +74,7 @@ TEST_F(OutOfMemory, WhileOpeningAFileKeepsThePictureShownAndTheNextOpenWorks) {
     SCOPED_TRACE(c.name);
     Open(small);
     ASSERT_TRUE(shown.isEmpty()) << shown.join("; ").toStdString();
-    const TGraphic* before = Shown();
+    const picture::TGraphic* before = Shown();
     {
       const allocation_probe::FailFrom failing(kFailFrom);
       Open(c.file);
@@ -91,7 +93,7 @@ TEST_F(OutOfMemory, WhileDrawingAMetafileIsShownOnceAndTheNextDrawingWorks) {
   // One text of 100,000 characters, laid out glyph by glyph as it is drawn.
   Open(dir.Write("text.emf", mftest::hostile::LongStrings(1, 100000)));
   ASSERT_TRUE(shown.isEmpty()) << shown.join("; ").toStdString();
-  const TGraphic* graphic = Shown();
+  const picture::TGraphic* graphic = Shown();
   {
     const allocation_probe::FailFrom failing(kFailFrom);
     form->Image1->repaint();
@@ -116,3 +118,5 @@ TEST_F(OutOfMemory, WhileDrawingAMetafileIsShownOnceAndTheNextDrawingWorks) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

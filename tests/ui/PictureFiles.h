@@ -7,6 +7,8 @@
 
 #include "support/DibBuilder.h"
 
+namespace rgbhist::ui {
+
 // The bytes of tiny picture files for widget tests, drawn by a function:
 // `pixel(x, y)` gives the colour at column x, row y counted from the top.
 namespace picture_files {
@@ -63,3 +65,5 @@ inline Bytes Ico32(int size, const PixelAt& pixel) {
 }
 
 }  // namespace picture_files
+
+}  // namespace rgbhist::ui

@@ -18,11 +18,13 @@
 #include "support/TempDir.h"
 #include "ui/PictureFiles.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 // The counts rgbhist's CSV gives for its one file.
-TChannelCounts ParseCsv(const std::string& csv) {
-  TChannelCounts counts;
+histogram::TChannelCounts ParseCsv(const std::string& csv) {
+  histogram::TChannelCounts counts;
   std::istringstream in(csv);
   std::string line;
   std::getline(in, line);  // header
@@ -44,9 +46,9 @@ TEST(RgbhistAgrees, WithTheWindowOnIconsAndMetafiles) {
   const std::string data = std::string(RGBHIST_TEST_DATA) + "/metafiles/";
   for (const std::string& file : {icon, data + "ink_shapes.emf", data + "lo_text.wmf"}) {
     SCOPED_TRACE(file);
-    TPicture picture;
+    picture::TPicture picture;
     picture.LoadFromFile(file);
-    const TChannelCounts window = CountChannels(picture, QtMetafileRasterizer());
+    const histogram::TChannelCounts window = histogram::CountChannels(picture, player::QtMetafileRasterizer());
 
     const std::string out = (dir.Path() / "out.csv").string();
     const std::string err = (dir.Path() / "err.txt").string();
@@ -56,7 +58,7 @@ TEST(RgbhistAgrees, WithTheWindowOnIconsAndMetafiles) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadAll(err), "");
-    const TChannelCounts tool = ParseCsv(ReadAll(out));
+    const histogram::TChannelCounts tool = ParseCsv(ReadAll(out));
     EXPECT_EQ(tool.Blue, window.Blue);
     EXPECT_EQ(tool.Green, window.Green);
     EXPECT_EQ(tool.Red, window.Red);
@@ -64,3 +66,5 @@ TEST(RgbhistAgrees, WithTheWindowOnIconsAndMetafiles) {
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui

@@ -28,32 +28,34 @@
 #include "ui/PicturePreviewPane.h"
 #include "ui/Unit1.h"
 
+namespace rgbhist::ui {
+
 namespace {
 
 QRgb Gradient(int x, int y) { return qRgba(x * 30, y * 40, 200, x + y == 0 ? 0 : 255); }
 
 struct GoodFile {
   std::string path;
-  TGraphicKind kind;
+  picture::TGraphicKind kind;
 };
 
 class Soak : public ::testing::Test {
  protected:
   void SetUp() override {
-    good = {{dir.Write("photo.bmp", picture_files::Bmp24(7, 5, Gradient)), TGraphicKind::Bitmap},
-            {dir.Write("icon.ico", picture_files::Ico32(8, Gradient)), TGraphicKind::Icon},
+    good = {{dir.Write("photo.bmp", picture_files::Bmp24(7, 5, Gradient)), picture::TGraphicKind::Bitmap},
+            {dir.Write("icon.ico", picture_files::Ico32(8, Gradient)), picture::TGraphicKind::Icon},
             {dir.Write("drawing.emf", mftest::EmfBuilder(1270, 1270)
                                           .CreateBrush(1, mftest::Rgb(0, 90, 200))
                                           .SelectObject(1)
                                           .Rectangle(5, 5, 30, 40)
                                           .Build()),
-             TGraphicKind::Metafile},
+             picture::TGraphicKind::Metafile},
             {dir.Write("drawing.wmf", mftest::WmfBuilder(48, 48)
                                           .CreateBrush(mftest::Rgb(200, 0, 0))
                                           .SelectObject(0)
                                           .Rectangle(2, 2, 20, 30)
                                           .Build()),
-             TGraphicKind::Metafile}};
+             picture::TGraphicKind::Metafile}};
     const Bytes whole = picture_files::Bmp24(7, 5, Gradient);
     const std::string missing = (dir.Path() / "missing.ico").string();
     bad = {{dir.Write("text.bmp", {'n', 'o', 't'}), "Bitmap image is not valid."},
@@ -63,7 +65,7 @@ class Soak : public ::testing::Test {
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    boxWatch = QObject::connect(Application(), &TApplication::errorBoxShown, [this](QWidget* box) {
+    boxWatch = QObject::connect(app::Application(), &app::TApplication::errorBoxShown, [this](QWidget* box) {
       shown << static_cast<QMessageBox*>(box)->text();
       static_cast<QMessageBox*>(box)->accept();
     });
@@ -126,7 +128,7 @@ TEST_F(Soak, AHundredActionsEachShowWhatTheyShould) {
         break;
       }
       case kOpenBad: {
-        const TGraphic* before = form->Image1->Picture().Graphic();
+        const picture::TGraphic* before = form->Image1->Picture().Graphic();
         Open(bad[i % bad.size()].first);
         EXPECT_EQ(shown, QStringList{bad[i % bad.size()].second});
         EXPECT_EQ(form->Image1->Picture().Graphic(), before);
@@ -146,10 +148,12 @@ TEST_F(Soak, AHundredActionsEachShowWhatTheyShould) {
         points = 0;
         break;
     }
-    for (TLineSeries* series : {form->Series1, form->Series2, form->Series3}) EXPECT_EQ(series->Count(), points);
+    for (chart::TLineSeries* series : {form->Series1, form->Series2, form->Series3}) EXPECT_EQ(series->Count(), points);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a modal window was left open";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor was left busy";
   }
 }
 
 }  // namespace
+
+}  // namespace rgbhist::ui
