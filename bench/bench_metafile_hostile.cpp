@@ -1,6 +1,6 @@
 // Playing the metafiles that cost the most for their size into the image
 // box's 329 x 241 pixels, as the box paints (and antialiased, lines named
-// Antialiased/): for each kind of work a record can ask for, the
+// Antialiased/), and at a count's largest size (OwnSize4096/): for each kind of work a record can ask for, the
 // worst case that fits in 64 KB, and the cases the hostile-input campaign
 // found. Each line reports the play time, the file's size, the load time and
 // the process's peak memory while it loads and plays; bench/metafile_hostile.sh
@@ -22,6 +22,7 @@
 #include "base/Exception.h"
 #include "picture/Metafile.h"
 #include "player/MetafilePlayer.h"
+#include "player/QtMetafileRasterizer.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ double PeakMegabytes() {
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Played into the box as it paints (white, opaque), or at `size` onto a
-// transparent canvas as a histogram run plays a metafile at its own size.
+// transparent canvas as a histogram run plays a metafile at its own size
+// (through the rasterizer the window and rgbhist count with).
 void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>()>& make, bool antialiased,
           QSize size = QSize(kBoxWidth, kBoxHeight)) {
   rgbhist::picture::TMetafile metafile;
@@ -63,13 +65,24 @@ void Play(benchmark::State& state, const std::function<std::vector<std::uint8_t>
     }
     loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
-  const bool box = size == QSize(kBoxWidth, kBoxHeight);
-  QImage image(size, box ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-  for (auto _ : state) {
-    image.fill(box ? Qt::white : Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, antialiased);
-    rgbhist::player::PlayMetafile(painter, metafile, QRectF(QPointF(0, 0), QSizeF(size)));
+  if (size == QSize(kBoxWidth, kBoxHeight)) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing, antialiased);
+      rgbhist::player::PlayMetafile(painter, metafile, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+  } else {
+    // As a count plays it: through the window's rasterizer.
+    const rgbhist::player::QtMetafileRasterizer rasterizer;
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(size.width()) * size.height() * 4);
+    bool cutShort = false;
+    for (auto _ : state) {
+      cutShort = rasterizer.Rasterize(metafile, size.width(), size.height(), canvas) ==
+                 rgbhist::picture::MetafileRendering::kCutShort;
+    }
+    state.counters["cut_short"] = cutShort;
   }
   state.counters["file_KB"] = fileKb;
   state.counters["load_ms"] = loadMs;
@@ -188,9 +201,10 @@ int main(int argc, char** argv) {
     for (const Case& c : Cases()) {
       if (antialiased && std::string(c.name).rfind("Decode/", 0) == 0) continue;
       const std::string name = antialiased ? std::string("Antialiased/") + c.name : c.name;
-      benchmark::RegisterBenchmark(name.c_str(), [&c, antialiased](benchmark::State& state) {
-        Play(state, c.make, antialiased);
-      })->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [&c, antialiased](benchmark::State& state) { Play(state, c.make, antialiased); })
+          ->Unit(benchmark::kMillisecond)
+          ->MeasureProcessCPUTime();
     }
   }
   // The worst cases at the largest size a histogram run plays a metafile
@@ -199,17 +213,19 @@ int main(int argc, char** argv) {
                            "Large/Rectangles8MB", "Large/GradientTriangles8MB", "Large/Text8MB"}) {
     for (const Case& c : Cases()) {
       if (std::string(c.name) != name) continue;
-      benchmark::RegisterBenchmark((std::string("OwnSize4096/") + name).c_str(), [&c](benchmark::State& state) {
-        Play(state, c.make, false, QSize(4096, 4096));
-      })->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((std::string("OwnSize4096/") + name).c_str(),
+                                   [&c](benchmark::State& state) { Play(state, c.make, false, QSize(4096, 4096)); })
+          ->Unit(benchmark::kMillisecond)
+          ->MeasureProcessCPUTime();
     }
   }
   // Drawings whose own size is that canvas: rectangles over all of it (96 KB
   // and 960 KB), and a thousand characters 3,000 pixels tall (6.5 KB).
   for (const Case& c : OwnSizeCases()) {
-    benchmark::RegisterBenchmark((std::string("OwnSize4096/") + c.name).c_str(), [&c](benchmark::State& state) {
-      Play(state, c.make, false, QSize(4096, 4096));
-    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("OwnSize4096/") + c.name).c_str(),
+                                 [&c](benchmark::State& state) { Play(state, c.make, false, QSize(4096, 4096)); })
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

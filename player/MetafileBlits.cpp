@@ -45,10 +45,14 @@ void DrawCovered(PlaybackContext& c, const CoveredPixels& pixels) {
   c.painter.drawImage(pixels.at, pixels.image);
 }
 
-// What a transfer onto `dest` (logical units) costs, at `pixelPrice` for
-// each device pixel it covers.
-bool AffordTransfer(PlaybackContext& c, const QRectF& dest, double pixelPrice) {
-  return c.budget.Afford(c.prices.call + c.DeviceArea(dest) * pixelPrice);
+// A transfer onto `dest` (logical units): `perPixel` for each device pixel
+// it covers.
+bool AffordTransfer(PlaybackContext& c, const QRectF& dest, const PlaybackWork& perPixel) {
+  return c.Charge(c.Work().Add(&PlaybackPrices::call).Add(perPixel, c.DeviceArea(dest)));
+}
+
+bool AffordTransfer(PlaybackContext& c, const QRectF& dest, PlaybackWork::Item pixel, double times = 1) {
+  return AffordTransfer(c, dest, c.Work().Add(pixel, times));
 }
 
 }  // namespace
@@ -62,14 +66,14 @@ void Play(PlaybackContext& c, const metafile::StretchBlt& r) {
   if (op.kind != BltDrawing::Kind::Source) {
     // The brush as it is: bit-block transfers ignore SetROP2.
     const QBrush brush = op.kind == BltDrawing::Kind::Brush ? c.BrushAsItIs(c.dc.brush, full) : QBrush(op.color);
-    if (!AffordTransfer(c, dest, c.PixelPrice(brush))) return;
+    if (!AffordTransfer(c, dest, c.Work().Fill(brush, 1))) return;
     c.painter.setCompositionMode(op.mode);
     c.painterState.UseOwnTransform(full);
     c.painter.fillRect(dest, brush);
     return;
   }
   const bool smooth = c.dc.stretchBltMode == metafile::gdi::HALFTONE;
-  if (!AffordTransfer(c, dest, smooth ? c.prices.smoothPixel : c.prices.imagePixel)) return;
+  if (!AffordTransfer(c, dest, smooth ? &PlaybackPrices::smoothPixel : &PlaybackPrices::imagePixel)) return;
   if (r.source.cx == 0 || r.source.cy == 0) return;
   const metafile::MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QImage image = BitmapImage(bitmap, bitmap.alpha);
@@ -86,7 +90,7 @@ void Play(PlaybackContext& c, const metafile::AlphaBlend& r) {
   if (r.source.cx == 0 || r.source.cy == 0 || !c.PrepareRaster()) return;
   const QTransform& full = c.LogicalToPainter();
   const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
-  if (!AffordTransfer(c, dest, c.prices.smoothPixel)) return;
+  if (!AffordTransfer(c, dest, &PlaybackPrices::smoothPixel)) return;
   const metafile::MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QImage image = BitmapImage(bitmap, bitmap.alpha);
   const QRect source = SourcePart(r.source, image.width(), image.height());
@@ -103,7 +107,7 @@ void Play(PlaybackContext& c, const metafile::TransparentBlt& r) {
   if (c.path.Defining()) return;
   if (r.source.cx == 0 || r.source.cy == 0 || !c.PrepareRaster()) return;
   const QRectF dest = QRectF(r.dest.x, r.dest.y, r.dest.cx, r.dest.cy).normalized();
-  if (!AffordTransfer(c, dest, 2 * c.prices.imagePixel)) return;
+  if (!AffordTransfer(c, dest, &PlaybackPrices::imagePixel, 2)) return;
   const metafile::MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
   if (source.isEmpty()) return;
@@ -196,7 +200,7 @@ void Play(PlaybackContext& c, const metafile::MaskedBlt& r) {
   if (r.source.cx == 0 || r.source.cy == 0 || !c.PrepareRaster()) return;
   QPolygonF corners;
   for (const metafile::Point& p : r.corners) corners << ToQ(p);
-  if (!AffordTransfer(c, corners.boundingRect(), 3 * c.prices.imagePixel)) return;
+  if (!AffordTransfer(c, corners.boundingRect(), &PlaybackPrices::imagePixel, 3)) return;
   const metafile::MetafileBitmap& bitmap = c.content.bitmaps[r.bitmap];
   const QRect source = SourcePart(r.source, bitmap.width, bitmap.height);
   if (source.isEmpty()) return;

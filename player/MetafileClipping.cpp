@@ -13,15 +13,15 @@ namespace rgbhist::player {
 
 namespace {
 
-// Combining regions costs each region's rectangles, and the result's.
+// Combining regions takes each region's rectangles, and the result's.
 bool AffordCombining(PlaybackContext& c, double rects) {
   const double current = (c.dc.clip ? *c.dc.clip : c.clipper.Target()).rectCount();
-  return c.budget.Afford(c.prices.call + (2 * current + rects) * c.prices.regionRect);
+  return c.Charge(c.Work().Add(&PlaybackPrices::call).Add(&PlaybackPrices::regionRect, 2 * current + rects));
 }
 
-// Making a region of a record's rectangles.
+// Making a region of a record's rectangles, `copies` times.
 bool AffordRegion(PlaybackContext& c, metafile::Span rects, double copies = 1) {
-  return c.budget.Afford(c.prices.call + copies * rects.count * c.prices.regionRect);
+  return c.Charge(c.Work().Add(&PlaybackPrices::call).Add(&PlaybackPrices::regionRect, copies * rects.count));
 }
 
 }  // namespace
@@ -58,8 +58,10 @@ void Play(PlaybackContext& c, const metafile::SelectClipPath& r) {
   // rectangles as the polygon's edges cross rows, at most.
   OutlineCost outline(c.clipper.Bounds(), c.rows);
   outline.AddPath(c.path.Device(), QTransform());
-  const double polygon = c.prices.point * static_cast<double>(outline.Points()) + outline.Raster(c.prices);
-  if (!c.budget.Afford(polygon) || !AffordCombining(c, outline.Crossings())) return;
+  PlaybackWork polygon = c.Work();
+  polygon.Add(&PlaybackPrices::point, static_cast<double>(outline.Points()));
+  outline.AddRaster(polygon);
+  if (!c.Charge(polygon) || !AffordCombining(c, outline.Crossings())) return;
   c.CombineClip(c.clipper.OfPath(c.path.Device(), c.FillRule()), r.mode);
   c.path.Clear();
 }
@@ -83,7 +85,7 @@ void Play(PlaybackContext& c, const metafile::FillRegion& r) {
   if (!AffordRegion(c, r.rects, r.paint == metafile::RegionPaint::Frame ? 10 : 2)) return;
   QRegion region = c.RegionOfRects(r.rects, r.logical);
   const QRect bounds = region.boundingRect().intersected(c.clipper.Bounds().toAlignedRect());
-  if (!c.budget.Afford(double(bounds.width()) * bounds.height() * c.PixelPrice(brush))) return;
+  if (!c.Charge(c.Work().Fill(brush, double(bounds.width()) * bounds.height()))) return;
   if (r.paint == metafile::RegionPaint::Frame)
     region -= MetafileClipper::Inside(region, c.clipper.FrameInPixels(r.frame, c.LogicalToPainter()));
   c.painterState.UseOwnTransform(QTransform());

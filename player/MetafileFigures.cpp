@@ -3,7 +3,6 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <span>
 
@@ -30,11 +29,12 @@ std::span<const QPointF> Points(PlaybackContext& c, metafile::Span span, const Q
   return points;
 }
 
-// What filling the outline with the painter's brush costs.
-double FillCost(PlaybackContext& c, const OutlineCost& outline) {
+// Filling the outline with the painter's brush.
+void AddFill(PlaybackWork& work, PlaybackContext& c, const OutlineCost& outline) {
   const QBrush& brush = c.painter.brush();
-  if (brush.style() == Qt::NoBrush) return 0;
-  return outline.Raster(c.prices) + outline.BoundsPixels() * c.PixelPrice(brush);
+  if (brush.style() == Qt::NoBrush) return;
+  outline.AddRaster(work);
+  work.Fill(brush, outline.BoundsPixels());
 }
 
 // One round of a dashed pen's pattern, in pen widths (pixels for a cosmetic
@@ -65,44 +65,53 @@ std::optional<OutlineCost::WidePen> WidePen(PlaybackContext& c, Paint paint) {
   return out;
 }
 
-// What stroking the outline's edges with the painter's pen costs. A pen a
-// pixel wide or less is drawn along the edges inside the clip; a wider one
-// becomes an outline of its own, with a join at every point and a piece
-// for every dash, whose rows the outline measured.
-double StrokeCost(PlaybackContext& c, const OutlineCost& outline) {
+// Stroking the outline's edges with the painter's pen. A pen a pixel wide
+// or less is drawn along the edges inside the clip; a wider one becomes an
+// outline of its own, with a join at every point and a piece for every
+// dash, whose rows the outline measured.
+void AddStroke(PlaybackWork& work, PlaybackContext& c, const OutlineCost& outline) {
   const QPen& pen = c.painter.pen();
-  if (pen.style() == Qt::NoPen) return 0;
+  if (pen.style() == Qt::NoPen) return;
   const double length = outline.LineLength();
-  const PlaybackPrices& prices = c.prices;
   if (!outline.HasWidePen()) {
     const double dashes = pen.style() == Qt::SolidLine ? 0 : length / std::max(DashPeriod(pen), 0.1);
-    return length * prices.linePixel + dashes * prices.dash;
+    work.Add(&PlaybackPrices::linePixel, length).Add(&PlaybackPrices::dash, dashes);
+    return;
   }
   const QRectF& clip = c.clipper.Bounds();
   const double width = 2 * std::max(outline.Pen().halfWidth, outline.Pen().halfHeight);
   const double covered = std::min(length * width, clip.width() * clip.height());
+  work.Add(&PlaybackPrices::widePoint, static_cast<double>(outline.Points()))
+      .Add(&PlaybackPrices::wideDash, outline.Dashes())
+      .Add(&PlaybackPrices::widePixel, length)
+      .Add(&PlaybackPrices::fillPixel, covered);
   // The wide outline runs along both sides of each edge, at the least: twice
   // the crossings of the figure's own in each row, each sorted among twice
   // as many.
-  const double raster = std::max(outline.StrokeRaster(prices), 4 * outline.Raster(prices));
-  return static_cast<double>(outline.Points()) * prices.widePoint + outline.Dashes() * prices.wideDash +
-         length * prices.widePixel + covered * prices.fillPixel + raster;
+  PlaybackWork own = c.Work(), sides = c.Work();
+  outline.AddStrokeRaster(own);
+  outline.AddRaster(sides, 4);
+  work.Add(own.Cost() >= sides.Cost() ? own : sides);
 }
 
-// What drawing a figure of logical points costs: the call, the points, and
-// the fill and the stroke the painter is set for.
-double FigureCost(PlaybackContext& c, const OutlineCost& outline, Paint paint) {
-  double cost = c.prices.call + c.prices.point * static_cast<double>(outline.Points());
-  if (paint != Paint::Stroke) cost += FillCost(c, outline);
-  if (paint != Paint::Fill) cost += StrokeCost(c, outline);
-  return cost;
+// Drawing a figure of logical points: the call, the points, and the fill
+// and the stroke the painter is set for.
+PlaybackWork FigureWork(PlaybackContext& c, const OutlineCost& outline, Paint paint) {
+  PlaybackWork work = c.Work();
+  work.Add(&PlaybackPrices::call).Add(&PlaybackPrices::point, static_cast<double>(outline.Points()));
+  if (paint != Paint::Stroke) AddFill(work, c, outline);
+  if (paint != Paint::Fill) AddStroke(work, c, outline);
+  return work;
 }
 
 // Adding so many elements to the path being defined; past what a path may
 // hold, playing stops.
 bool AffordPath(PlaybackContext& c, double elements) {
-  if (!c.path.Fits(elements)) return c.budget.Afford(std::numeric_limits<double>::infinity());
-  return c.budget.Afford(elements * c.prices.point);
+  if (!c.path.Fits(elements)) {
+    c.Stop();
+    return false;
+  }
+  return c.Charge(c.Work().Add(&PlaybackPrices::point, elements));
 }
 
 // GDI draws the figures a box bounds (Rectangle, Ellipse, RoundRect, Chord,
@@ -133,7 +142,7 @@ void Figure(PlaybackContext& c, const QPainterPath& logical, Paint paint) {
   if (!c.Prepare(paint)) return;
   OutlineCost outline(c.clipper.Bounds(), c.rows, WidePen(c, paint));
   outline.AddPath(logical, c.LogicalToPainter());
-  if (!c.budget.Afford(FigureCost(c, outline, paint))) return;
+  if (!c.Charge(FigureWork(c, outline, paint))) return;
   switch (paint) {
     case Paint::Stroke:
       c.painter.strokePath(logical, c.painter.pen());
@@ -151,7 +160,7 @@ void DrawPath(PlaybackContext& c, Paint paint) {
   bool invertible = false;
   const QTransform toLogical = c.LogicalToPainter().inverted(&invertible);
   if (!invertible || !c.Prepare(paint)) return;
-  if (!c.budget.Afford(c.prices.point * c.path.Device().elementCount())) return;
+  if (!c.Charge(c.Work().Add(&PlaybackPrices::point, c.path.Device().elementCount()))) return;
   QPainterPath logical = toLogical.map(c.path.Device());
   logical.setFillRule(c.FillRule());
   Figure(c, logical, paint);
@@ -177,7 +186,7 @@ void Play(PlaybackContext& c, const metafile::LineTo& r) {
   const QPointF line[2] = {from, c.dc.currentPosition};
   OutlineCost outline(c.clipper.Bounds(), c.rows, WidePen(c, Paint::Stroke));
   outline.AddPolygon(line, c.LogicalToPainter());
-  if (c.budget.Afford(FigureCost(c, outline, Paint::Stroke))) c.painter.drawLine(from, c.dc.currentPosition);
+  if (c.Charge(FigureWork(c, outline, Paint::Stroke))) c.painter.drawLine(from, c.dc.currentPosition);
 }
 
 void Play(PlaybackContext& c, const metafile::Poly& r) {
@@ -219,7 +228,7 @@ void Play(PlaybackContext& c, const metafile::Poly& r) {
   OutlineCost outline(c.clipper.Bounds(), c.rows, WidePen(c, paint));
   outline.AddPolygon(std::span(c.content.points).subspan(r.points.offset, r.points.count),
                      fromCurrent ? &start : nullptr, c.LogicalToPainter(), polygon);
-  if (!c.budget.Afford(FigureCost(c, outline, paint))) return;
+  if (!c.Charge(FigureWork(c, outline, paint))) return;
   const auto points = Points(c, r.points, fromCurrent ? &start : nullptr);
   if (polygon) {
     c.painter.drawPolygon(points.data(), static_cast<int>(points.size()), c.FillRule());
@@ -286,7 +295,7 @@ void Play(PlaybackContext& c, const metafile::AngleArc& r) {
 }
 
 void Play(PlaybackContext& c, const metafile::SetPixel& r) {
-  if (c.path.Defining() || !c.PrepareRaster() || !c.budget.Afford(c.prices.call)) return;
+  if (c.path.Defining() || !c.PrepareRaster() || !c.Charge(c.Work().Add(&PlaybackPrices::call))) return;
   const QPointF device = c.LogicalToPainter().map(ToQ(r.point));
   c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   c.painterState.UseOwnTransform(QTransform());

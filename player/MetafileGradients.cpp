@@ -185,9 +185,12 @@ void Play(PlaybackContext& c, const metafile::GradientFill& r) {
       // The box's image is made, cleared and drawn; its pixels inside are
       // shaded.
       const double boxPixels = shaded.Shaded() > 0 ? double(box.width()) * box.height() : 0;
-      const double cost = c.prices.call + box.height() * c.prices.point + boxPixels * c.prices.fillPixel +
-                          shaded.Shaded() * c.prices.shadedPixel;
-      if (!c.budget.Afford(cost)) return;
+      PlaybackWork work = c.Work();
+      work.Add(&PlaybackPrices::call)
+          .Add(&PlaybackPrices::point, box.height())
+          .Add(&PlaybackPrices::fillPixel, boxPixels)
+          .Add(&PlaybackPrices::shadedPixel, shaded.Shaded());
+      if (!c.Charge(work)) return;
       if (shaded.Shaded() == 0) continue;
       QImage band(box.width(), std::min(box.height(), kBandRows), QImage::Format_ARGB32_Premultiplied);
       if (band.isNull()) return;
@@ -202,7 +205,8 @@ void Play(PlaybackContext& c, const metafile::GradientFill& r) {
       const metafile::TriVertex& from = vertex(i);
       const metafile::TriVertex& to = vertex(i + 1);
       const QRectF rect = QRectF(ToQ(from.point), ToQ(to.point)).normalized();
-      if (!c.budget.Afford(c.prices.call + c.DeviceArea(rect) * c.prices.gradientPixel)) return;
+      if (!c.Charge(c.Work().Add(&PlaybackPrices::call).Add(&PlaybackPrices::gradientPixel, c.DeviceArea(rect))))
+        return;
       const QPointF end = r.mode == metafile::GradientMode::RectH ? QPointF(to.point.x, from.point.y)
                                                                   : QPointF(from.point.x, to.point.y);
       QLinearGradient gradient(ToQ(from.point), end);

@@ -14,9 +14,9 @@ namespace rgbhist::player {
 void MetafilePlayback::Play() {
   if (!context_.Playable()) return;
   for (const metafile::MetafileRecord& record : context_.content.records) {
-    if (!context_.budget.Afford(context_.prices.record)) break;
+    if (!context_.Charge(context_.Work().Add(&PlaybackPrices::record))) break;
     std::visit([this](const auto& r) { ::rgbhist::player::Play(context_, r); }, record);
-    if (context_.budget.Spent()) break;
+    if (context_.Budget().Spent()) break;
   }
 }
 

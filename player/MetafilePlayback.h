@@ -22,7 +22,7 @@ class MetafilePlayback {
 
   void Play();
   // What is left of the budget, and what was charged, once played.
-  const PlaybackBudget& Budget() const { return context_.budget; }
+  const PlaybackBudget& Budget() const { return context_.Budget(); }
 
  private:
   PlaybackContext context_;

@@ -96,7 +96,8 @@ void Play(PlaybackContext& c, const metafile::SelectObject& r) {
   } else if (const auto* region = std::get_if<metafile::RegionObject>(&object)) {
     // Selecting a region selects it as the clipping region.
     const double current = (c.dc.clip ? *c.dc.clip : c.clipper.Target()).rectCount();
-    if (!c.budget.Afford(c.prices.call + (region->rects.count + current) * c.prices.regionRect)) return;
+    if (!c.Charge(c.Work().Add(&PlaybackPrices::call).Add(&PlaybackPrices::regionRect, region->rects.count + current)))
+      return;
     c.CombineClip(c.RegionOfRects(region->rects, true), metafile::gdi::RGN_COPY);
   }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "metafile/GdiConstants.h"
@@ -22,7 +21,7 @@ constexpr double kPathElementsPerGlyph = 64;
 // the first time the face is met, and the font made at each pixel size.
 bool AffordFont(PlaybackContext& c, const metafile::LogFont& font) {
   if (c.painterState.HasFont(c.dc.font) || c.painterState.KnowsFace(FaceName(font))) return true;
-  return c.budget.Afford(c.prices.fontSize);
+  return c.Charge(c.Work().Add(&PlaybackPrices::fontSize));
 }
 
 // The pieces whose cells may show inside the clip, with what drawing them
@@ -30,13 +29,12 @@ bool AffordFont(PlaybackContext& c, const metafile::LogFont& font) {
 // baseline, and half an em above and below its cell. Qt draws a glyph
 // larger than its caches hold from its outline, made and filled at the
 // glyph's size on the device, however little of it shows.
-std::vector<std::size_t> VisiblePieces(PlaybackContext& c, const MetafileTextLayout& layout, double& cost) {
+std::vector<std::size_t> VisiblePieces(PlaybackContext& c, const MetafileTextLayout& layout, PlaybackWork& work) {
   std::vector<std::size_t> visible;
   const double em = layout.font.pixelSize();
   const QTransform& toDevice = layout.glyphToDevice;
   const double deviceEm =
       em * std::max(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
-  const double glyph = c.prices.glyph + deviceEm * c.prices.glyphSize;
   const QRectF& clip = c.clipper.Bounds();
   for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
     const double x = layout.positions[i].x();
@@ -44,7 +42,9 @@ std::vector<std::size_t> VisiblePieces(PlaybackContext& c, const MetafileTextLay
     if (!layout.glyphToDevice.mapRect(reach).intersects(clip)) continue;
     const QRectF cell = layout.glyphToDevice.mapRect(QRectF(x, layout.box.top(), em, layout.box.height()));
     const QRectF shown = cell.intersected(clip);
-    cost += glyph + shown.width() * shown.height() * c.prices.glyphPixel;
+    work.Add(&PlaybackPrices::glyph)
+        .Add(&PlaybackPrices::glyphSize, deviceEm)
+        .Add(&PlaybackPrices::glyphPixel, shown.width() * shown.height());
     visible.push_back(i);
   }
   return visible;
@@ -60,16 +60,18 @@ void Play(PlaybackContext& c, const metafile::TextOut& r) {
   const auto* font = std::get_if<metafile::LogFont>(&c.content.objects[c.dc.font]);
   if (!font) return;
   // Laying out costs each character, drawn or not.
-  if (!AffordFont(c, *font) || !c.budget.Afford(c.prices.text + c.prices.character * r.text.count)) return;
+  if (!AffordFont(c, *font) ||
+      !c.Charge(c.Work().Add(&PlaybackPrices::text).Add(&PlaybackPrices::character, r.text.count)))
+    return;
   const QFont& qfont = c.painterState.Font(c.dc.font, *font);
   const auto layout = LayOutText(r, c.content, *font, qfont, reference, c.dc.textAlign, full);
-  if (layout && c.painterState.NewFont(layout->font) && !c.budget.Afford(c.prices.fontSize)) return;
+  if (layout && c.painterState.NewFont(layout->font) && !c.Charge(c.Work().Add(&PlaybackPrices::fontSize))) return;
 
   if (c.path.Defining()) {
     if (!layout || (r.options & metafile::gdi::ETO_GLYPH_INDEX)) return;
     const auto glyphs = static_cast<double>(layout->pieces.size());
-    if (!c.path.Fits(glyphs * kPathElementsPerGlyph) || !c.budget.Afford(glyphs * c.prices.pathGlyph)) {
-      c.budget.Afford(std::numeric_limits<double>::infinity());  // playing stops
+    if (!c.path.Fits(glyphs * kPathElementsPerGlyph) || !c.Charge(c.Work().Add(&PlaybackPrices::pathGlyph, glyphs))) {
+      c.Stop();
       return;
     }
     QPainterPath outlines;
@@ -83,7 +85,7 @@ void Play(PlaybackContext& c, const metafile::TextOut& r) {
   if (!c.UseClip()) return;
   const QRectF rect = ToQ(r.rect).normalized();
   if (r.options & metafile::gdi::ETO_OPAQUE) {
-    if (!c.budget.Afford(c.prices.call + c.DeviceArea(rect) * c.prices.fillPixel)) return;
+    if (!c.Charge(c.Work().Add(&PlaybackPrices::call).Add(&PlaybackPrices::fillPixel, c.DeviceArea(rect)))) return;
     c.painterState.UseOwnTransform(full);
     c.painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     c.painter.fillRect(rect, ToQColor(c.dc.bkColor));
@@ -92,13 +94,13 @@ void Play(PlaybackContext& c, const metafile::TextOut& r) {
   if (!layout || (r.options & metafile::gdi::ETO_GLYPH_INDEX)) return;  // glyph indices name no characters here
   if (updateCp) c.dc.currentPosition = layout->end;
   const bool opaque = c.dc.bkMode == metafile::gdi::OPAQUE;
-  double cost = 0;
+  PlaybackWork work = c.Work();
   if (opaque) {
     const QRectF background = layout->glyphToDevice.mapRect(layout->box).intersected(c.clipper.Bounds());
-    cost += c.prices.call + background.width() * background.height() * c.prices.fillPixel;
+    work.Add(&PlaybackPrices::call).Add(&PlaybackPrices::fillPixel, background.width() * background.height());
   }
-  const std::vector<std::size_t> visible = VisiblePieces(c, *layout, cost);
-  if (!c.budget.Afford(cost)) return;
+  const std::vector<std::size_t> visible = VisiblePieces(c, *layout, work);
+  if (!c.Charge(work)) return;
 
   c.painter.save();
   if (r.options & metafile::gdi::ETO_CLIPPED) {

@@ -214,36 +214,38 @@ double OutlineCost::Crossings() const {
   return total;
 }
 
-double OutlineCost::Raster(const PlaybackPrices& prices) const {
+void OutlineCost::AddRaster(PlaybackWork& work, double times) const {
   // A row's crossings sort among as many others as the row has, and at most
   // as many as there are distinct pixel columns they can fall in.
   const double columns =
       std::clamp(std::min(maxX_, clip_.right()) - std::max(minX_, clip_.left()), 0.0, clip_.width()) + 2;
-  double cost = 0;
+  double all = 0, orderings = 0;
   std::int64_t crossings = 0;
   for (std::size_t row = firstRow_; row < lastRow_; ++row) {
     crossings += rowSteps_[row];
     const auto k = static_cast<double>(crossings);
-    cost += k * (prices.crossing + prices.crossingOrder * std::min(k, columns));
+    all += k;
+    orderings += k * std::min(k, columns);
   }
-  return cost;
+  work.Add(&PlaybackPrices::crossing, times * all).Add(&PlaybackPrices::crossingOrder, times * orderings);
 }
 
-double OutlineCost::StrokeRaster(const PlaybackPrices& prices) const {
-  if (!pen_) return 0;
+void OutlineCost::AddStrokeRaster(PlaybackWork& work) const {
+  if (!pen_) return;
   const double columns =
       std::clamp(std::min(maxX_ + pen_->halfWidth, clip_.right()) - std::max(minX_ - pen_->halfWidth, clip_.left()),
                  0.0, clip_.width()) +
       2;
-  double cost = 0;
+  double all = 0, orderings = 0;
   double crossings = 0;
   for (std::size_t row = strokeFirst_; row < strokeLast_; ++row) {
     crossings += strokeSteps_[row];
     // The running sum of fractions may dip a hair below zero.
     const double k = std::max(0.0, crossings);
-    cost += k * (prices.crossing + prices.crossingOrder * std::min(k, columns));
+    all += k;
+    orderings += k * std::min(k, columns);
   }
-  return cost;
+  work.Add(&PlaybackPrices::crossing, all).Add(&PlaybackPrices::crossingOrder, orderings);
 }
 
 }  // namespace rgbhist::player

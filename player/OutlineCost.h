@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "metafile/MetafileRecords.h"
-#include "player/PlaybackPrices.h"
+#include "player/PlaybackWork.h"
 
 namespace rgbhist::player {
 
@@ -71,15 +71,15 @@ class OutlineCost {
   double LineLength() const { return length_; }
   // The crossings of the filled outline's edges with the clip's rows.
   double Crossings() const;
-  // The rasteriser's work on the filled outline.
-  double Raster(const PlaybackPrices& prices) const;
+  // The rasteriser's work on the filled outline, `times` over.
+  void AddRaster(PlaybackWork& work, double times = 1) const;
 
   // With a wide pen: whether there is one, the dashes it makes where they
   // can reach the clip, and the rasteriser's work on its outline there.
   bool HasWidePen() const { return pen_.has_value(); }
   const WidePen& Pen() const { return *pen_; }
   double Dashes() const { return dashes_; }
-  double StrokeRaster(const PlaybackPrices& prices) const;
+  void AddStrokeRaster(PlaybackWork& work) const;
 
  private:
   void MoveTo(QPointF device);

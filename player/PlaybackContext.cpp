@@ -38,11 +38,11 @@ PlaybackContext::PlaybackContext(QPainter& into, const metafile::MetafileContent
       mapping(played.deviceUnitsPerMmX, played.deviceUnitsPerMmY),
       painterState(into, played.objects.size()),
       clipper(TargetClip(into, target)),
-      prices(PricesForTarget(into.testRenderHint(QPainter::Antialiasing) ? kAntialiasedPrices : kAliasedPrices,
-                             clipper.Bounds().width() * clipper.Bounds().height())),
-      budget(given ? *given
-                   : PlaybackBudget::For(played.fileBytes, clipper.Bounds().width() * clipper.Bounds().height())),
-      rows(clipper.Bounds()) {
+      rows(clipper.Bounds()),
+      prices_(PricesForTarget(into.testRenderHint(QPainter::Antialiasing) ? kAntialiasedPrices : kAliasedPrices,
+                              clipper.Bounds().width() * clipper.Bounds().height())),
+      budget_(given ? *given
+                    : PlaybackBudget::For(played.fileBytes, clipper.Bounds().width() * clipper.Bounds().height())) {
   painter.save();
   antialiasing_ = painter.testRenderHint(QPainter::Antialiasing);
   const QRectF frame = DeviceFrame(content);
@@ -107,7 +107,7 @@ QBrush PlaybackContext::BrushAsItIs(std::uint32_t object, const QTransform& logi
     if (brush->style == metafile::gdi::BS_MONOPATTERN) colors.emplace(dc.textColor, dc.bkColor);
     const metafile::MetafileBitmap& bitmap = content.bitmaps[static_cast<std::size_t>(brush->bitmap)];
     const double pixels = double(bitmap.width) * bitmap.height;
-    if (!painterState.HasPattern(brush->bitmap, colors) && !budget.Afford(prices.copiedPixel * pixels))
+    if (!painterState.HasPattern(brush->bitmap, colors) && !Charge(Work().Add(&PlaybackPrices::copiedPixel, pixels)))
       return QBrush(Qt::NoBrush);
     pattern = painterState.Pattern(brush->bitmap, bitmap, colors);
   }
@@ -126,7 +126,7 @@ Qt::FillRule PlaybackContext::FillRule() const {
 
 bool PlaybackContext::UseClip() {
   const QRegion& clip = dc.clip ? *dc.clip : clipper.Target();
-  if (painterState.NeedsClip(clip) && !budget.Afford(prices.clipRect * clip.rectCount())) return false;
+  if (painterState.NeedsClip(clip) && !Charge(Work().Add(&PlaybackPrices::clipRect, clip.rectCount()))) return false;
   painterState.UseClip(clip);
   return true;
 }
@@ -179,21 +179,6 @@ QRegion PlaybackContext::RegionOfRects(metafile::Span rects, bool logical) {
 double PlaybackContext::DeviceArea(const QRectF& logical) {
   const QRectF device = LogicalToPainter().mapRect(logical).intersected(clipper.Bounds());
   return device.width() * device.height();
-}
-
-double PlaybackContext::PixelPrice(const QBrush& brush) const {
-  switch (brush.style()) {
-    case Qt::NoBrush:
-      return 0;
-    case Qt::SolidPattern:
-      return prices.fillPixel;
-    case Qt::LinearGradientPattern:
-    case Qt::RadialGradientPattern:
-    case Qt::ConicalGradientPattern:
-      return prices.gradientPixel;
-    default:
-      return prices.patternPixel;  // hatches and bitmap patterns
-  }
 }
 
 }  // namespace rgbhist::player

@@ -17,6 +17,7 @@
 #include "player/PainterStateCache.h"
 #include "player/PlaybackBudget.h"
 #include "player/PlaybackPrices.h"
+#include "player/PlaybackWork.h"
 
 namespace rgbhist::player {
 
@@ -49,10 +50,18 @@ class PlaybackContext {
   PainterStateCache painterState;
   MetafileClipper clipper;
   MetafilePath path;
-  const PlaybackPrices prices;  // for the caller's render hints and the target's pixels
-  PlaybackBudget budget;
   std::vector<QPointF> points;  // scratch for the figure records
   OutlineCost::Rows rows;       // and for measuring them
+
+  // Work at the prices of this playing (the caller's render hints, the
+  // target's pixels), and its charge to the budget: false, and nothing is
+  // to be drawn, when the budget does not cover it. Every drawing operation
+  // is charged this way before it reaches the painter.
+  PlaybackWork Work() const { return PlaybackWork(prices_); }
+  bool Charge(const PlaybackWork& work) { return budget_.Afford(work.Cost()); }
+  // Past what the player can hold (a path's elements): playing stops.
+  void Stop() { budget_.Spend(); }
+  const PlaybackBudget& Budget() const { return budget_; }
 
   // After a mapping record, and after RestoreDC, which brings back a whole
   // state.
@@ -89,8 +98,6 @@ class PlaybackContext {
   Qt::FillRule FillRule() const;
   // The device area a logical rectangle covers inside the clip bounds.
   double DeviceArea(const QRectF& logical);
-  // What a pixel filled with the brush costs.
-  double PixelPrice(const QBrush& brush) const;
 
  private:
   struct Mapped {
@@ -100,6 +107,8 @@ class PlaybackContext {
   const Mapped& Map();
   QPen CurrentPen();
 
+  const PlaybackPrices prices_;
+  PlaybackBudget budget_;
   QTransform deviceToPainter_;
   bool playable_;
   bool antialiasing_;  // the caller's render hint

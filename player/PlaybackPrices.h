@@ -12,7 +12,9 @@ namespace rgbhist::player {
 // 16,777,216 pixels), so what a budget allows (PlaybackBudget) bounds the
 // time a playing takes wherever it plays. A drawing operation is priced by
 // what it hands the painter: the call, its points, and the device pixels,
-// rows and lengths it covers within the clip, each at its price here.
+// rows and lengths it covers within the clip, each at its price here. It
+// states them as a PlaybackWork, which these prices turn into a cost: the
+// one way the budget is charged.
 struct PlaybackPrices {
   double record;  // visiting any record
   double call;    // one drawing call to the painter
@@ -64,7 +66,10 @@ inline constexpr PlaybackPrices kAliasedPrices{
     .crossing = 10,
     .crossingOrder = 5,
     .linePixel = 6,
-    .widePoint = 4000,
+    // A join of a pen a few pixels wide, as plot markers are drawn: about
+    // 1.1 us a point all told, of which the pen's rows and pixels are priced
+    // as crossings and wide pixels.
+    .widePoint = 1000,
     .widePixel = 20,
     .wideDash = 1500,
     .dash = 50,
@@ -92,7 +97,7 @@ inline constexpr PlaybackPrices kAntialiasedPrices = [] {
   prices.crossing = 30;
   prices.crossingOrder = 35;
   prices.linePixel = 12;
-  prices.widePoint = 12000;
+  prices.widePoint = 3000;
   prices.widePixel = 40;
   prices.wideDash = 3500;
   prices.dash = 100;

@@ -25,8 +25,11 @@ test=(googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-extra
 # xvfb: `xvfb-run -a ./run` on a machine without a display; qt6-wayland:
 # the window on a Wayland desktop as a Wayland client.
 run=(libqt6gui6 xauth xvfb qt6-wayland)
+# inkscape, gnuplot, python3-matplotlib: bench/make_producer_metafiles.sh
+# writes metafiles as those producers do; strace: bench/metafile_load.py
+# counts the futex calls of a metafile's count.
 bench=(libbenchmark-dev python3 python3-pil python3-numpy python3-opencv time libjpeg-turbo-progs netpbm libisal-dev
-       libdeflate-dev)
+       libdeflate-dev inkscape gnuplot python3-matplotlib strace)
 # scripts/tidy: the clang-tidy that .clang-tidy is written for.
 tidy=(clang-tidy-14)
 # .ci/run's second compiler, and the fuzz build's; fuzz/run.sh times a

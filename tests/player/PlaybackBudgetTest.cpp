@@ -230,8 +230,12 @@ TEST(PlaybackBudgetTest, AMetafileOverItsBudgetStopsDrawingWhereTheBudgetEnds) {
 }
 
 TEST(PlaybackBudgetTest, GrowsWithTheFileUpToACap) {
-  for (const auto& [fileBytes, units] : std::vector<std::pair<std::uint64_t, double>>{
-           {0, 40e6}, {65536, 40e6 + 65536000}, {760000, 800e6}, {5600000, 800e6}, {std::uint64_t{100} << 20, 800e6}}) {
+  for (const auto& [fileBytes, units] :
+       std::vector<std::pair<std::uint64_t, double>>{{0, 40e6},
+                                                     {65536, 40e6 + 131072000},
+                                                     {760000, 800e6},
+                                                     {5600000, 800e6},
+                                                     {std::uint64_t{100} << 20, 800e6}}) {
     SCOPED_TRACE(fileBytes);
     EXPECT_DOUBLE_EQ(PlaybackBudget::For(fileBytes, 0).Left(), units);
     EXPECT_DOUBLE_EQ(PlaybackBudget::For(fileBytes, 1000).Left(), units + 8000);
