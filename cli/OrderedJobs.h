@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -12,109 +13,143 @@
 
 namespace rgbhist::cli {
 
+// How many items per job may be taken ahead of the one consumed: enough
+// that the producers go on while the consumer, which needs a processor of
+// its own now and then, waits a few milliseconds for one they hold.
+inline constexpr std::size_t kItemsAheadPerJob = 32;
+
 // Runs produce(item) for every item that next() gives, until it gives none,
 // on up to `jobs` threads, and hands each item with its result to
 // consume(item, result) on the calling thread, in the order next() gave
-// them, as soon as it and all before it are there. next() is called on one
-// thread at a time and may block (a list being read); items already counted
-// are consumed meanwhile. At most 4 x jobs items are taken ahead of the one
-// consumed, so a slow consumer holds the producers back and a long list is
-// never held whole. consume returns false to stop: nothing more is started,
-// and what runs is finished and dropped. produce must not throw.
+// them, as soon as it and all before it are there. At most
+// kItemsAheadPerJob x jobs items are taken ahead of the one consumed, so a
+// slow consumer holds the producers back and a long list is never held
+// whole. consume returns false to stop: nothing more is started, and what
+// runs is finished and dropped. produce must not throw.
 //
-// Threads are started as items come, one more each time every thread
-// started holds an item, so a short list starts no more threads than it has
-// items (and one that finds the end). A thread that cannot be started (a
-// process or memory limit) leaves the work to those that did; when none did,
-// the calling thread does it all itself, in the same order. Otherwise it
-// never calls next() itself, which may block while results wait to be
-// consumed. A producer is woken only when half the window is free again, not
-// for every result taken, and the consumer only for the result it waits for
-// or for a thread to start.
+// With more than one job, next() runs on a thread of its own, which lists
+// ahead as far as the window allows while the producers work: a producer
+// that finishes takes the next item listed without waiting for a call to
+// next(), and next() may block (a list being read) without holding up
+// either the producers or the results waiting to be consumed. The lister
+// sleeps while the window is full, until half of it is free again or a
+// producer runs out of items.
+//
+// Producer threads are started as items are listed, one for each item no
+// idle producer waits for, so a short list starts no more of them than it
+// has items. A thread that cannot be started (a process or memory limit)
+// leaves the work to those that did; when no producer started, the calling
+// thread produces as well as consumes, in the same order, and when not even
+// the lister started, it does everything itself.
 template <typename Item, typename Result, typename Next, typename Produce, typename Consume>
 void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consume) {
-  if (jobs <= 1) {
+  const auto alone = [&] {
     while (std::optional<Item> item = next()) {
       Result result = produce(*item);
       if (!consume(*item, result)) return;
     }
-    return;
-  }
-  const std::size_t window = 4 * jobs;
+  };
+  if (jobs <= 1) return alone();
+
+  const std::size_t window = kItemsAheadPerJob * jobs;
   struct Slot {
-    std::optional<Item> item;  // taken from next(), in the order given
+    std::optional<Item> item;  // as next() gave it, in its turn
     std::optional<Result> result;
   };
-  std::vector<Slot> slots(window);
+  std::deque<Slot> slots;  // items [consumed, listed), item i at slots[i - consumed]
   std::mutex mutex;
-  std::condition_variable ready;  // the result the consumer waits for was stored
-  std::condition_variable room;   // an item may be taken again, or the run ends
-  std::size_t taken = 0;          // items taken from next() so far
-  std::size_t consumed = 0;       // results consumed so far
-  bool pulling = false;           // a thread is in next()
-  bool ended = false;             // next() gave no more
+  std::condition_variable listedOne;  // producers: an item was listed, the list ended, or the run stops
+  std::condition_variable room;       // the lister: it may list again, or the run stops
+  std::condition_variable ready;      // the consumer: its result is there, a thread is wanted, or the list ended
+  std::size_t listed = 0;             // items next() gave so far
+  std::size_t claimed = 0;            // items a producer took, always the earliest listed
+  std::size_t consumed = 0;           // results consumed so far
+  bool ended = false;                 // next() gave no more
   bool stop = false;
-  std::size_t roomWaiters = 0;
+  bool listerWaits = false;
   bool consumerWaits = false;
-  std::size_t started = 0;   // threads started
-  std::size_t limit = jobs;  // threads that may be started: fewer once one could not be
+  std::size_t waiting = 0;   // producers waiting for an item
+  std::size_t idle = 0;      // producers started and holding no item
+  std::size_t started = 0;   // producers started
+  std::size_t limit = jobs;  // producers that may be started: fewer once one could not be
 
-  // With the lock held: whether another thread would find an item to take.
-  const auto wantsThread = [&] { return !stop && !ended && started < std::min(limit, taken + 1); };
+  // Each of these with the lock held.
+  const auto wantsThread = [&] { return !stop && started < limit && listed - claimed > idle; };
+  const auto producesItself = [&] { return limit == 0 && claimed < listed; };
+  const auto headDone = [&] { return !slots.empty() && slots.front().result.has_value(); };
+  const auto mayList = [&] { return listed < consumed + window && (listed - consumed <= window / 2 || waiting > 0); };
 
-  // With the lock held: whether an item may be taken now.
-  const auto mayTake = [&] { return !stop && !ended && !pulling && taken < consumed + window; };
-  // Takes the next item with the lock held, releasing it while next() runs.
-  // Returns its index, or none when the list ended or the run stops.
-  const auto take = [&](std::unique_lock<std::mutex>& lock) -> std::optional<std::size_t> {
-    pulling = true;
-    lock.unlock();
-    std::optional<Item> item = next();
-    lock.lock();
-    pulling = false;
-    if (stop) return std::nullopt;
-    if (!item) {
-      ended = true;
-      room.notify_all();
-      if (consumerWaits) ready.notify_one();
-      return std::nullopt;
+  const auto list = [&] {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      if (stop) return;
+      if (listed == consumed + window) {
+        listerWaits = true;
+        room.wait(lock, [&] { return stop || mayList(); });
+        listerWaits = false;
+        continue;
+      }
+      lock.unlock();
+      std::optional<Item> item = next();
+      lock.lock();
+      if (stop) return;
+      if (!item) {
+        ended = true;
+        listedOne.notify_all();
+        if (consumerWaits) ready.notify_one();
+        return;
+      }
+      slots.emplace_back().item = std::move(item);
+      ++listed;
+      if (waiting > 0) listedOne.notify_one();
+      if (consumerWaits && (wantsThread() || producesItself())) ready.notify_one();
     }
-    const std::size_t i = taken++;
-    slots[i % window].item = std::move(item);
-    if (roomWaiters > 0 && mayTake()) room.notify_one();
-    if (consumerWaits && wantsThread()) ready.notify_one();
-    return i;
   };
-  const auto store = [&](std::size_t i, Result result) {
-    std::lock_guard lock(mutex);
-    slots[i % window].result.emplace(std::move(result));
-    if (consumerWaits && i == consumed) ready.notify_one();
+  // Produces item i with the lock held, releasing it meanwhile; the slot
+  // stays put until its result is consumed.
+  const auto produceAt = [&](std::unique_lock<std::mutex>& lock, std::size_t i) {
+    Slot& slot = slots[i - consumed];
+    lock.unlock();
+    Result result = produce(*slot.item);
+    lock.lock();
+    slot.result.emplace(std::move(result));
   };
   const auto work = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
-      if (!mayTake()) {
-        if (stop || ended) return;
-        ++roomWaiters;
-        room.wait(lock, [&] { return stop || ended || mayTake(); });
-        --roomWaiters;
+      if (stop) return;
+      if (claimed == listed) {
+        if (ended) return;
+        ++waiting;
+        if (listerWaits && mayList()) room.notify_one();
+        listedOne.wait(lock, [&] { return stop || ended || claimed < listed; });
+        --waiting;
         continue;
       }
-      const std::optional<std::size_t> i = take(lock);
-      if (!i) return;
-      const Item& item = *slots[*i % window].item;
-      lock.unlock();
-      Result result = produce(item);
-      store(*i, std::move(result));
-      lock.lock();
+      const std::size_t i = claimed++;
+      --idle;
+      if (consumerWaits && wantsThread()) ready.notify_one();
+      produceAt(lock, i);
+      ++idle;
+      if (consumerWaits && i == consumed) ready.notify_one();
     }
   };
 
+  // Joined on the way out, after their last result; declared after all
+  // they use.
   std::vector<std::jthread> threads;
-  threads.reserve(jobs);
+  threads.reserve(jobs + 1);
+  try {
+    threads.emplace_back(list);
+  } catch (const std::system_error&) {
+    return alone();
+  }
   std::unique_lock lock(mutex);
   for (;;) {
     if (wantsThread()) {
+      // Counted before it runs, so that its first item finds it idle.
+      ++started;
+      ++idle;
       lock.unlock();
       bool startedOne = true;
       try {
@@ -123,49 +158,41 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
         startedOne = false;
       }
       lock.lock();
-      if (startedOne) {
-        ++started;
-      } else {
-        limit = started;  // the threads started so far do the work
+      if (!startedOne) {
+        --started;
+        --idle;
+        limit = started;  // the producers started so far do the work
       }
       continue;
     }
-    const bool alone = limit == 0;
-    Slot& slot = slots[consumed % window];
-    if (!slot.result) {
-      if (ended && consumed == taken) break;
-      if (alone && mayTake()) {
-        const std::optional<std::size_t> i = take(lock);
-        if (!i) continue;
-        const Item& item = *slots[*i % window].item;
-        lock.unlock();
-        Result result = produce(item);
-        store(*i, std::move(result));
-        lock.lock();
+    if (!headDone()) {
+      if (ended && consumed == listed) break;
+      if (producesItself()) {
+        produceAt(lock, claimed++);
         continue;
       }
       consumerWaits = true;
-      ready.wait(lock, [&] { return slot.result.has_value() || (ended && consumed == taken) || wantsThread(); });
+      ready.wait(lock,
+                 [&] { return headDone() || (ended && consumed == listed) || wantsThread() || producesItself(); });
       consumerWaits = false;
       continue;
     }
-    Item item = std::move(*slot.item);
-    Result result = std::move(*slot.result);
-    slot.item.reset();
-    slot.result.reset();
+    Item item = std::move(*slots.front().item);
+    Result result = std::move(*slots.front().result);
+    slots.pop_front();
     ++consumed;
-    if (roomWaiters > 0 && taken - consumed <= window / 2 && mayTake()) room.notify_all();
+    if (listerWaits && mayList()) room.notify_one();
     lock.unlock();
     const bool goOn = consume(item, result);
     lock.lock();
     if (!goOn) {
       stop = true;
       room.notify_all();
+      listedOne.notify_all();
       break;
     }
   }
   lock.unlock();
-  // The threads are joined here, after their last result.
 }
 
 // Runs produce(i) for every i below `count` on up to `jobs` threads and hands

@@ -51,7 +51,7 @@ TEST(RunInOrder, HandsResultsInOrderAndHoldsProducersBack) {
         });
     ASSERT_EQ(order.size(), 200u) << jobs;
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
-    EXPECT_LE(furthestAhead.load(), 4 * jobs) << jobs;
+    EXPECT_LE(furthestAhead.load(), kItemsAheadPerJob * jobs) << jobs;
   }
 }
 
@@ -65,11 +65,11 @@ TEST(RunInOrder, StopsWhenTheConsumerSaysSo) {
         return i < 9;
       });
   EXPECT_EQ(consumed, 10u);
-  EXPECT_LE(produced.load(), 10u + 4 * 3 + 3);  // no more than the window and the jobs at work
+  EXPECT_LE(produced.load(), 10u + kItemsAheadPerJob * 3 + 3);  // no more than the window and the jobs at work
 }
 
-// Threads start as the items come: a list shorter than the jobs starts no
-// thread it has no item for but the one that finds the end, and a long one
+// Threads start as the items come: besides the one thread that lists, a list
+// shorter than the jobs starts no producer it has no item for, and a long one
 // spreads over the jobs.
 TEST(RunInOrder, StartsThreadsAsItemsCome) {
   struct Case {
@@ -77,7 +77,7 @@ TEST(RunInOrder, StartsThreadsAsItemsCome) {
     std::size_t jobs;
     std::size_t mostThreads;
   };
-  for (const Case c : {Case{0, 8, 1}, Case{1, 8, 2}, Case{3, 8, 4}, Case{60, 4, 4}}) {
+  for (const Case c : {Case{0, 8, 1}, Case{1, 8, 2}, Case{3, 8, 4}, Case{60, 4, 5}}) {
     std::mutex lock;
     std::set<std::thread::id> threads;
     const auto seen = [&] {
@@ -108,7 +108,7 @@ TEST(RunInOrder, StartsThreadsAsItemsCome) {
     EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
     EXPECT_LE(threads.size(), c.mostThreads);
     if (c.items >= 20) {
-      EXPECT_GT(threads.size(), 1u);
+      EXPECT_GT(threads.size(), 2u);
     }
   }
 }
