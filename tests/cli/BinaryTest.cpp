@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "cli/RunHelpers.h"
+#include "support/PhotoBuilder.h"
 #include "support/TempDir.h"
 
 namespace rgbhist::cli {
@@ -40,6 +41,42 @@ TEST(Binary, PrintsWhatRunRgbhistGives) {
 
   EXPECT_EQ(Shell(command + " >/dev/full 2>'" + err + "'"), 1);
   EXPECT_NE(ReadAll(err).find("rgbhist: cannot write the output: No space left on device\n"), std::string::npos);
+}
+
+// The program reads photos through a module it loads when the first one
+// comes: it counts them as the readers linked in do, and a program without
+// its module names it in each photo's failure and goes on with the rest.
+TEST(Binary, ReadsPhotosThroughItsModule) {
+  TempDir dir;
+  PngFixture png;
+  png.width = 2;
+  png.samples = {1, 2, 3, 250, 251, 252};
+  JpegFixture jpeg;
+  jpeg.samples.assign(16 * 16 * 3, 77);
+  const std::vector<std::string> args = {"--format=jsonl", dir.Write("p.png", PngFile(png)),
+                                         dir.Write("j.jpg", JpegFile(jpeg)), dir.Write("b.bmp", StatsBmp())};
+  const RunResult expected = RunTool(args);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  std::string arguments;
+  for (const std::string& arg : args) arguments += " '" + arg + "'";
+  const std::string out = (dir.Path() / "out.txt").string();
+  const std::string err = (dir.Path() / "err.txt").string();
+  EXPECT_EQ(Shell(std::string(RGBHIST_BINARY) + arguments + " >'" + out + "' 2>'" + err + "'"), 0);
+  EXPECT_EQ(ReadAll(out), expected.out);
+  EXPECT_EQ(ReadAll(err), "");
+
+  const std::filesystem::path alone = dir.Path() / "bin" / "rgbhist";
+  std::filesystem::create_directory(alone.parent_path());
+  std::filesystem::copy_file(RGBHIST_BINARY, alone);
+  EXPECT_EQ(Shell(alone.string() + arguments + " >'" + out + "' 2>'" + err + "'"), 1);
+  const std::string lines = ReadAll(out);
+  EXPECT_NE(lines.find(RunTool({"--format=jsonl", args.back()}).out), std::string::npos) << lines;
+  const std::string notices = ReadAll(err);
+  for (const std::string& photo : {args[1], args[2]}) {
+    EXPECT_NE(notices.find("rgbhist: " + photo + ": cannot read photos: rgbhist-photo.so: not found\n"),
+              std::string::npos)
+        << notices;
+  }
 }
 
 // The program running with its standard input and output on pipes.
