@@ -1,6 +1,7 @@
 // The counting kernel over decoded pictures of every road it takes (24-bit,
-// 8-bit palette, plain 32-bit, 16-bit 5-6-5), on photo-sized pictures and on
-// tiny ones for the smoke test.
+// 8-bit palette, plain 32-bit, 16-bit 5-6-5), on photo-sized pictures, on
+// either side of the small-picture limit, and on tiny ones for the smoke
+// test.
 //
 //   bench_count [--picture=FILE.bmp] [benchmark options]
 //
@@ -216,6 +217,10 @@ int main(int argc, char** argv) {
   }
   RegisterKernels("8000x6000", 8000, 6000);
   RegisterKernels("Tiny", 64, 48);
+  // Either side of the small-picture limit: tables of 256, then the
+  // 65,536-entry table, which pays for its fold from about there.
+  RegisterKernels("181x181", 181, 181);
+  RegisterKernels("182x182", 182, 182);
   RegisterBands(8000, 6000);
   int restCount = static_cast<int>(rest.size());
   benchmark::Initialize(&restCount, rest.data());

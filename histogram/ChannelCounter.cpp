@@ -42,30 +42,31 @@ ChannelCounter::ChannelCounter(const dib::DibLayout& layout, Pixels pixels) : la
   CheckPixelCount(layout.width, layout.height);
   if (pixels == Pixels::kPainted) {
     road_ = Road::PaintedBgra32;
-    TakeTable();
-    return;
+  } else {
+    switch (layout.bitCount) {
+      case 24:
+        road_ = Road::Bgr24;
+        break;
+      case 32:
+        road_ = IsPlainBgrx(layout) ? Road::Bgrx32 : Road::Convert;
+        break;
+      case 1:
+      case 2:
+      case 4:
+      case 8:
+        road_ = Road::PaletteIndices;
+        break;
+      case 16:
+        road_ = Road::Values16;
+        break;
+      default:
+        road_ = Road::Convert;
+        break;
+    }
   }
-  switch (layout.bitCount) {
-    case 24:
-      road_ = Road::Bgr24;
-      break;
-    case 32:
-      road_ = IsPlainBgrx(layout) ? Road::Bgrx32 : Road::Convert;
-      break;
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-      road_ = Road::PaletteIndices;
-      break;
-    case 16:
-      road_ = Road::Values16;
-      break;
-    default:
-      road_ = Road::Convert;
-      break;
-  }
-  if (road_ != Road::PaletteIndices) TakeTable();
+  const bool direct = road_ != Road::PaletteIndices && road_ != Road::Values16;
+  small_ = direct && std::int64_t{layout.width} * layout.height <= kSmallPicturePixels;
+  if (road_ != Road::PaletteIndices && !small_) TakeTable();
   if (road_ == Road::Convert) scratch_.resize(static_cast<std::size_t>(layout.width) * 3);
 }
 
@@ -84,13 +85,13 @@ void ChannelCounter::AddRow(const std::uint8_t* row) {
   ++rowsSeen_;
   switch (road_) {
     case Road::Bgr24:
-      AddBgr24(row);
+      small_ ? AddSmallBgr24(row) : AddBgr24(row);
       break;
     case Road::Bgrx32:
-      AddBgrx32(row);
+      small_ ? AddSmallBgrx32(row) : AddBgrx32(row);
       break;
     case Road::PaintedBgra32:
-      AddPaintedBgra32(row);
+      small_ ? AddSmallPaintedBgra32(row) : AddPaintedBgra32(row);
       break;
     case Road::PaletteIndices:
       AddPaletteRow(row);
@@ -100,7 +101,7 @@ void ChannelCounter::AddRow(const std::uint8_t* row) {
       break;
     case Road::Convert:
       dib::ConvertRowToBgr24(layout_, row, scratch_.data());
-      AddBgr24(scratch_.data());
+      small_ ? AddSmallBgr24(scratch_.data()) : AddBgr24(scratch_.data());
       break;
   }
 }
@@ -172,6 +173,55 @@ void ChannelCounter::AddPaintedBgra32(const std::uint8_t* p) {
     if (p[3] == 0) continue;
     ++blueGreen[p[0] | (p[1] << 8)];
     ++red[static_cast<std::size_t>(x) % kLanes][p[2]];
+  }
+}
+
+void ChannelCounter::AddSmallBgr24(const std::uint8_t* p) {
+  auto& c = smallLanes_;
+  const int width = layout_.width;
+  int x = 0;
+  for (; x + 2 <= width; x += 2, p += 6) {
+    ++c[0][p[0]];
+    ++c[1][p[1]];
+    ++c[2][p[2]];
+    ++c[3][p[3]];
+    ++c[4][p[4]];
+    ++c[5][p[5]];
+  }
+  if (x < width) {
+    ++c[0][p[0]];
+    ++c[1][p[1]];
+    ++c[2][p[2]];
+  }
+}
+
+void ChannelCounter::AddSmallBgrx32(const std::uint8_t* p) {
+  auto& c = smallLanes_;
+  const int width = layout_.width;
+  int x = 0;
+  for (; x + 2 <= width; x += 2, p += 8) {
+    ++c[0][p[0]];
+    ++c[1][p[1]];
+    ++c[2][p[2]];
+    ++c[3][p[4]];
+    ++c[4][p[5]];
+    ++c[5][p[6]];
+  }
+  if (x < width) {
+    ++c[0][p[0]];
+    ++c[1][p[1]];
+    ++c[2][p[2]];
+  }
+}
+
+void ChannelCounter::AddSmallPaintedBgra32(const std::uint8_t* p) {
+  auto& c = smallLanes_;
+  for (int x = 0; x < layout_.width; ++x, p += 4) {
+    if (p[3] == 0) continue;
+    const std::size_t lane = 3 * (static_cast<std::size_t>(x) % kSmallLanes);
+    ++c[lane][p[0]];
+    ++c[lane + 1][p[1]];
+    ++c[lane + 2][p[2]];
   }
 }
 
@@ -268,6 +318,14 @@ void ChannelCounter::AddDirectTotals(Totals& totals) {
   }
 }
 
+void ChannelCounter::AddSmallTotals(Totals& totals) const {
+  for (std::size_t channel = 0; channel < 3; ++channel) {
+    for (std::size_t lane = 0; lane < kSmallLanes; ++lane) {
+      for (std::size_t v = 0; v < 256; ++v) totals[channel][v] += smallLanes_[3 * lane + channel][v];
+    }
+  }
+}
+
 TChannelCounts ChannelCounter::Result() {
   Totals totals{};
   switch (road_) {
@@ -278,10 +336,11 @@ TChannelCounts ChannelCounter::Result() {
       AddValues16Totals(totals);
       break;
     default:
-      AddDirectTotals(totals);
+      small_ ? AddSmallTotals(totals) : AddDirectTotals(totals);
       break;
   }
   // Everything else starts again from zero, as the table did.
+  if (small_) smallLanes_ = {};
   lanes_ = {};
   tailIndices_ = {};
   rowsSeen_ = 0;

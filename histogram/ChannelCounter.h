@@ -35,6 +35,11 @@ class ChannelCounter {
   // counter can hold: for readers that learn the size before the layout.
   static void CheckPixelCount(std::int64_t width, std::int64_t height);
 
+  // Direct-colour pictures of at most this many pixels count each channel in
+  // tables of 256: a third more work a pixel than the 65,536-entry table,
+  // whose fold at the end costs more than that on so few pixels.
+  static constexpr std::int64_t kSmallPicturePixels = 32768;
+
   // One row of the layout's width, laid out as the layout says.
   void AddRow(const std::uint8_t* row);
   // The counts of the rows added so far. The counter then starts again from
@@ -47,6 +52,10 @@ class ChannelCounter {
   void AddBgr24(const std::uint8_t* pixels);
   void AddBgrx32(const std::uint8_t* pixels);
   void AddPaintedBgra32(const std::uint8_t* pixels);
+  // The same, for a small picture, into smallLanes_.
+  void AddSmallBgr24(const std::uint8_t* pixels);
+  void AddSmallBgrx32(const std::uint8_t* pixels);
+  void AddSmallPaintedBgra32(const std::uint8_t* pixels);
   void TakeTable();
   void AddPaletteRow(const std::uint8_t* row);
   void AddValues16(const std::uint8_t* row);
@@ -58,6 +67,7 @@ class ChannelCounter {
   void AddPaletteTotals(Totals& totals) const;
   void AddValues16Totals(Totals& totals);
   void AddDirectTotals(Totals& totals);
+  void AddSmallTotals(Totals& totals) const;
   static TChannelCounts Narrowed(const Totals& totals);
 
   dib::DibLayout layout_;
@@ -75,6 +85,11 @@ class ChannelCounter {
   static constexpr std::size_t kLanes = 4;
   std::array<std::array<std::uint32_t, 256>, kLanes> lanes_{};
   std::array<std::uint64_t, 256> tailIndices_{};  // palette pixels outside whole bytes
+  // A small direct-colour picture's counters, in place of the table: blue,
+  // green and red of even pixels, then of odd ones.
+  bool small_ = false;
+  static constexpr std::size_t kSmallLanes = 2;
+  std::array<std::array<std::uint32_t, 256>, 3 * kSmallLanes> smallLanes_{};
   std::vector<std::uint8_t> scratch_;
   int rowsSeen_ = 0;
 };

@@ -74,9 +74,16 @@ struct RoadCase {
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
 // Rows of random bytes for a road's layout, wide enough for the unrolled
-// loops and a tail, and the counts of those rows converted to 24 bits.
+// loops and a tail, and the counts of those rows converted to 24 bits. Few
+// rows make a small picture, whose direct colours count in tables of 256;
+// many rows pass the limit, and count through the 65,536-entry table.
+constexpr int kFewRows = 5;
+constexpr int kManyRows = 900;
+static_assert(std::int64_t{37} * kFewRows <= ChannelCounter::kSmallPicturePixels);
+static_assert(std::int64_t{37} * kManyRows > ChannelCounter::kSmallPicturePixels);
+
 struct RoadRows {
-  explicit RoadRows(const RoadCase& road) : layout(Layout(kWidth, kHeight, road.bitCount)) {
+  RoadRows(const RoadCase& road, int rows) : height(rows), layout(Layout(kWidth, rows, road.bitCount)) {
     layout.masks = road.masks;
     std::mt19937 random(road.bitCount);
     if (layout.bitCount <= 8) {
@@ -86,10 +93,10 @@ struct RoadRows {
                                      static_cast<std::uint8_t>(random()), 0});
       }
     }
-    pixels.resize(layout.stride * kHeight);
+    pixels.resize(layout.stride * height);
     for (auto& byte : pixels) byte = static_cast<std::uint8_t>(random());
     std::vector<std::uint8_t> bgr(3 * kWidth);
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
       dib::ConvertRowToBgr24(layout, Row(y), bgr.data());
       for (int x = 0; x < kWidth; ++x) {
         ++expected.Blue[bgr[3 * x]];
@@ -100,11 +107,11 @@ struct RoadRows {
   }
   const std::uint8_t* Row(int y) const { return pixels.data() + layout.stride * static_cast<std::size_t>(y); }
   void AddTo(ChannelCounter& counter) const {
-    for (int y = 0; y < kHeight; ++y) counter.AddRow(Row(y));
+    for (int y = 0; y < height; ++y) counter.AddRow(Row(y));
   }
 
   static constexpr int kWidth = 37;
-  static constexpr int kHeight = 5;
+  int height;
   dib::DibLayout layout;
   std::vector<std::uint8_t> pixels;
   TChannelCounts expected;
@@ -125,20 +132,23 @@ class CounterRoads : public testing::TestWithParam<RoadCase> {};
 
 // Every road's counts are those of the rows converted to 24 bits.
 TEST_P(CounterRoads, AgreeWithTheRowConversion) {
-  const RoadRows rows(GetParam());
-  ChannelCounter counter(rows.layout);
-  rows.AddTo(counter);
-  EXPECT_EQ(CountsDiff(counter.Result(), rows.expected), "");
-  // A result starts the counter again from zero.
-  rows.AddTo(counter);
-  EXPECT_EQ(CountsDiff(counter.Result(), rows.expected), "");
+  for (const int height : {kFewRows, kManyRows}) {
+    SCOPED_TRACE(std::to_string(height) + " rows");
+    const RoadRows rows(GetParam(), height);
+    ChannelCounter counter(rows.layout);
+    rows.AddTo(counter);
+    EXPECT_EQ(CountsDiff(counter.Result(), rows.expected), "");
+    // A result starts the counter again from zero.
+    rows.AddTo(counter);
+    EXPECT_EQ(CountsDiff(counter.Result(), rows.expected), "");
+  }
 }
 
 // Counters share their tables with the counters that come after them, on
 // any road: a table goes back zeroed whether its count was finished or left
 // without its result (a file that failed half way).
 TEST_P(CounterRoads, LeaveTheirTablesZeroedForAnyRoad) {
-  const RoadRows before(GetParam());
+  const RoadRows before(GetParam(), kManyRows);
   for (const bool finished : {true, false}) {
     for (const RoadCase& next : kRoads) {
       SCOPED_TRACE(std::string(finished ? "finished, then " : "left, then ") + next.name);
@@ -147,10 +157,35 @@ TEST_P(CounterRoads, LeaveTheirTablesZeroedForAnyRoad) {
         before.AddTo(counter);
         if (finished) counter.Result();
       }
-      const RoadRows after(next);
+      const RoadRows after(next, kManyRows);
       ChannelCounter counter(after.layout);
       after.AddTo(counter);
       EXPECT_EQ(CountsDiff(counter.Result(), after.expected), "");
+    }
+  }
+}
+
+// Of a transparent picture only the pixels with alpha above 0 count, small
+// or not, again after a result.
+TEST(ChannelCounter, CountsOnlyPaintedPixels) {
+  for (const int height : {kFewRows, kManyRows}) {
+    SCOPED_TRACE(std::to_string(height) + " rows");
+    const dib::DibLayout layout = Layout(37, height, 32);
+    std::mt19937 random(3);
+    std::vector<std::uint8_t> pixels(layout.stride * static_cast<std::size_t>(height));
+    TChannelCounts expected;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+      for (std::size_t k = 0; k < 4; ++k) pixels[i + k] = static_cast<std::uint8_t>(random());
+      if (random() % 3 == 0) pixels[i + 3] = 0;
+      if (pixels[i + 3] == 0) continue;
+      ++expected.Blue[pixels[i]];
+      ++expected.Green[pixels[i + 1]];
+      ++expected.Red[pixels[i + 2]];
+    }
+    ChannelCounter counter(layout, ChannelCounter::Pixels::kPainted);
+    for (int round = 0; round < 2; ++round) {
+      for (int y = 0; y < height; ++y) counter.AddRow(pixels.data() + layout.stride * static_cast<std::size_t>(y));
+      EXPECT_EQ(CountsDiff(counter.Result(), expected), "");
     }
   }
 }
