@@ -9,7 +9,10 @@
 #                    8), and no slower than cat.
 #   many small ones  `rgbhist -j 1` against the default -j (the processor
 #                    count) on 1,000 bitmaps of 512 x 384. Goal: at least 80 %
-#                    efficiency (6.4x on 8).
+#                    efficiency (6.4x on 8). Beside it, when the build has the
+#                    benchmarks (-DRGBHIST_BENCH=ON), the same ratio for
+#                    bench_many_floor: threads that only read and count the
+#                    files, the most this machine allows.
 #
 # Counts are checked first: one processor against all, -j 1 against the
 # default byte for byte, and each file opened once (strace). Wall times are
@@ -32,6 +35,11 @@ trap 'rm -rf "$TMP"' EXIT
 
 cmake -S "$ROOT" -B "$BUILD" -DRGBHIST_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" --target rgbhist -j"$N" >/dev/null
+FLOOR=""
+if grep -q '^RGBHIST_BENCH:BOOL=ON' "$BUILD/CMakeCache.txt"; then
+  cmake --build "$BUILD" --target bench_many_floor -j"$N" >/dev/null
+  FLOOR=$BUILD/bench/bench_many_floor
+fi
 FILE=${1:-$DATA/photo24.bmp}
 MANY=$DATA/many
 if [ ! -f "$FILE" ] || [ ! -d "$MANY" ]; then
@@ -70,6 +78,16 @@ echo "$N processors; load before: $(load)"
 cat "$FILE" >/dev/null  # into the page cache
 mapfile -t big < <(medians "cat $FILE" "taskset -c 0 $RGBHIST $FILE" "taskset -c 0-$LAST $RGBHIST $FILE")
 mapfile -t many < <(medians "$RGBHIST -j 1 $MANY" "$RGBHIST $MANY")
+# The floor's files a second on one thread and on all, medians of 5.
+floor_ratio=""
+if [ -n "$FLOOR" ]; then
+  "$FLOOR" --files="$MANY" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$TMP/floor.json" 2>/dev/null
+  floor_ratio=$(/usr/bin/python3 -c 'import json, sys
+rates = {b["threads"]: b["items_per_second"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+         if b.get("aggregate_name") == "median"}
+print("%.2f" % (rates[max(rates)] / rates[1]))' "$TMP/floor.json")
+fi
 echo "load after: $(load)"
 peak_one=$(peak_mib taskset -c 0 "$RGBHIST" "$FILE")
 peak_all=$(peak_mib "$RGBHIST" "$FILE")
@@ -94,4 +112,7 @@ printf '%-44s %7sx %9sx  %s\n' "big bitmap, cat / rgbhist on $N" "$floor" 1 "$(m
 printf '%-44s %7sx %9sx  %s (%s %% efficiency)\n' "small bitmaps, -j 1 / -j $N" "$scaling" \
   "$(awk -v n="$N" 'BEGIN { printf "%.1f", 0.8 * n }')" "$(met "$scaling" "$(awk -v n="$N" 'BEGIN { print 0.8 * n }')")" \
   "$efficiency"
+if [ -n "$floor_ratio" ]; then
+  printf '%-44s %7sx\n' "the floor (bench_many_floor), 1 / $N threads" "$floor_ratio"
+fi
 echo "checked: equal counts on 1 and $N processors; -j $N output equal to -j 1; $files files opened $opens times"
