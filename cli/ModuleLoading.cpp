@@ -22,8 +22,10 @@ void* LoadModuleEntry(const std::vector<std::filesystem::path>& folders, const c
   for (const std::filesystem::path& folder : folders) {
     const std::filesystem::path candidate = folder / file;
     if (!std::filesystem::exists(candidate)) continue;
-    // Never unloaded: what it returns lives until the process ends.
-    void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: what it returns lives until the process ends. Its
+    // symbols are bound as they are first called, as the program's own are,
+    // rather than every one of its libraries' at once.
+    void* handle = ::dlopen(candidate.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (handle == nullptr) {
       reason = ::dlerror();
       continue;

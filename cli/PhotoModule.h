@@ -17,8 +17,7 @@ namespace rgbhist::cli {
 
 // What the module gives: CountPhoto as the module has it.
 struct PhotoModule {
-  histogram::RasterCounts (*count)(base::FileStream& file, photo::PhotoFormat format,
-                                   const photo::PhotoLimits& limits);
+  histogram::RasterCounts (*count)(base::FileStream& file, photo::PhotoFormat format, const photo::PhotoLimits& limits);
 };
 
 // The name of the module's file, and of the function it exports, which
