@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -13,16 +13,57 @@
 
 namespace rgbhist::cli {
 
-// How many items per job may be taken ahead of the one consumed: enough
-// that the producers go on while the consumer, which needs a processor of
-// its own now and then, waits a few milliseconds for one they hold.
-inline constexpr std::size_t kItemsAheadPerJob = 32;
+namespace ordered_jobs {
+
+// `count` places for values of T, their memory taken at once but touched
+// only as places are filled, so that a long window costs nothing until
+// items come, and no thread allocates on the way.
+template <typename T>
+class Places {
+ public:
+  explicit Places(std::size_t count) : filled_(count, 0), values_(std::allocator<T>().allocate(count)) {}
+  ~Places() {
+    for (std::size_t i = 0; i < filled_.size(); ++i) {
+      if (filled_[i] != 0) std::destroy_at(values_ + i);
+    }
+    std::allocator<T>().deallocate(values_, filled_.size());
+  }
+  Places(const Places&) = delete;
+  Places& operator=(const Places&) = delete;
+
+  bool Filled(std::size_t i) const { return filled_[i] != 0; }
+  const T& operator[](std::size_t i) const { return values_[i]; }
+  void Fill(std::size_t i, T value) {
+    std::construct_at(values_ + i, std::move(value));
+    filled_[i] = 1;
+  }
+  T Take(std::size_t i) {
+    T value = std::move(values_[i]);
+    std::destroy_at(values_ + i);
+    filled_[i] = 0;
+    return value;
+  }
+
+ private:
+  std::vector<char> filled_;
+  T* values_;
+};
+
+}  // namespace ordered_jobs
+
+// How many items may be taken ahead of the one consumed: a few for each job,
+// and a number more, enough that the producers go on while the consumer,
+// which needs a processor of its own now and then, waits a few milliseconds
+// for one they hold.
+inline constexpr std::size_t kItemsAheadPerJob = 4;
+inline constexpr std::size_t kItemsAheadOfAll = 256;
 
 // Runs produce(item) for every item that next() gives, until it gives none,
 // on up to `jobs` threads, and hands each item with its result to
 // consume(item, result) on the calling thread, in the order next() gave
 // them, as soon as it and all before it are there. At most
-// kItemsAheadPerJob x jobs items are taken ahead of the one consumed, so a
+// kItemsAheadPerJob x jobs + kItemsAheadOfAll items are taken ahead of the
+// one consumed, in places made before any thread starts, so a
 // slow consumer holds the producers back and a long list is never held
 // whole. consume returns false to stop: nothing more is started, and what
 // runs is finished and dropped. produce must not throw.
@@ -51,12 +92,10 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
   };
   if (jobs <= 1) return alone();
 
-  const std::size_t window = kItemsAheadPerJob * jobs;
-  struct Slot {
-    std::optional<Item> item;  // as next() gave it, in its turn
-    std::optional<Result> result;
-  };
-  std::deque<Slot> slots;  // items [consumed, listed), item i at slots[i - consumed]
+  const std::size_t window = kItemsAheadPerJob * jobs + kItemsAheadOfAll;
+  // Item i and its result sit in place i % window.
+  ordered_jobs::Places<Item> items(window);
+  ordered_jobs::Places<Result> results(window);
   std::mutex mutex;
   std::condition_variable listedOne;  // producers: an item was listed, the list ended, or the run stops
   std::condition_variable room;       // the lister: it may list again, or the run stops
@@ -76,7 +115,7 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
   // Each of these with the lock held.
   const auto wantsThread = [&] { return !stop && started < limit && listed - claimed > idle; };
   const auto producesItself = [&] { return limit == 0 && claimed < listed; };
-  const auto headDone = [&] { return !slots.empty() && slots.front().result.has_value(); };
+  const auto headDone = [&] { return consumed < listed && results.Filled(consumed % window); };
   const auto mayList = [&] { return listed < consumed + window && (listed - consumed <= window / 2 || waiting > 0); };
 
   const auto list = [&] {
@@ -99,20 +138,20 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
         if (consumerWaits) ready.notify_one();
         return;
       }
-      slots.emplace_back().item = std::move(item);
+      items.Fill(listed % window, std::move(*item));
       ++listed;
       if (waiting > 0) listedOne.notify_one();
       if (consumerWaits && (wantsThread() || producesItself())) ready.notify_one();
     }
   };
-  // Produces item i with the lock held, releasing it meanwhile; the slot
-  // stays put until its result is consumed.
+  // Produces item i with the lock held, releasing it meanwhile; the item
+  // stays in its place until its result is consumed.
   const auto produceAt = [&](std::unique_lock<std::mutex>& lock, std::size_t i) {
-    Slot& slot = slots[i - consumed];
+    const Item& item = items[i % window];
     lock.unlock();
-    Result result = produce(*slot.item);
+    Result result = produce(item);
     lock.lock();
-    slot.result.emplace(std::move(result));
+    results.Fill(i % window, std::move(result));
   };
   const auto work = [&] {
     std::unique_lock lock(mutex);
@@ -177,9 +216,8 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
       consumerWaits = false;
       continue;
     }
-    Item item = std::move(*slots.front().item);
-    Result result = std::move(*slots.front().result);
-    slots.pop_front();
+    Item item = items.Take(consumed % window);
+    Result result = results.Take(consumed % window);
     ++consumed;
     if (listerWaits && mayList()) room.notify_one();
     lock.unlock();

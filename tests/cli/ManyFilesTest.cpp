@@ -34,8 +34,9 @@ TEST(RunInOrder, HandsResultsInOrderAndHoldsProducersBack) {
     std::atomic<std::size_t> consumed{0};
     std::atomic<std::size_t> furthestAhead{0};
     std::vector<std::size_t> order;
+    // More items than the window holds, so that the window shows.
     RunInOrder<std::size_t>(
-        200, jobs,
+        2000, jobs,
         [&](std::size_t i) {
           const std::size_t ahead = i - consumed.load();
           std::size_t seen = furthestAhead.load();
@@ -49,9 +50,9 @@ TEST(RunInOrder, HandsResultsInOrderAndHoldsProducersBack) {
           consumed = i + 1;
           return true;
         });
-    ASSERT_EQ(order.size(), 200u) << jobs;
+    ASSERT_EQ(order.size(), 2000u) << jobs;
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
-    EXPECT_LE(furthestAhead.load(), kItemsAheadPerJob * jobs) << jobs;
+    EXPECT_LE(furthestAhead.load(), kItemsAheadPerJob * jobs + kItemsAheadOfAll) << jobs;
   }
 }
 
@@ -65,7 +66,8 @@ TEST(RunInOrder, StopsWhenTheConsumerSaysSo) {
         return i < 9;
       });
   EXPECT_EQ(consumed, 10u);
-  EXPECT_LE(produced.load(), 10u + kItemsAheadPerJob * 3 + 3);  // no more than the window and the jobs at work
+  EXPECT_LE(produced.load(),
+            10u + kItemsAheadPerJob * 3 + kItemsAheadOfAll + 3);  // no more than the window and the jobs at work
 }
 
 // Threads start as the items come: besides the one thread that lists, a list
