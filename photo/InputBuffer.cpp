@@ -7,7 +7,36 @@
 
 namespace rgbhist::photo {
 
-InputBuffer::InputBuffer(base::FileStream& file, std::size_t capacity) : file_(file), block_(capacity) {}
+namespace {
+
+struct ThreadBlock {
+  std::vector<std::uint8_t> bytes;
+  bool taken = false;
+};
+
+ThreadBlock& TheThreadBlock() {
+  thread_local ThreadBlock block;
+  return block;
+}
+
+}  // namespace
+
+InputBuffer::InputBuffer(base::FileStream& file, std::size_t capacity) : file_(file) {
+  ThreadBlock& thread = TheThreadBlock();
+  if (!thread.taken) {
+    if (thread.bytes.size() < capacity) thread.bytes.resize(capacity);
+    thread.taken = true;
+    borrowed_ = true;
+    block_ = {thread.bytes.data(), capacity};
+  } else {
+    own_.resize(capacity);
+    block_ = own_;
+  }
+}
+
+InputBuffer::~InputBuffer() {
+  if (borrowed_) TheThreadBlock().taken = false;
+}
 
 std::span<const std::uint8_t> InputBuffer::Next() {
   if (begin_ == end_) {

@@ -12,9 +12,18 @@ class FileStream;
 namespace rgbhist::photo {
 
 // A file read in blocks, for decoders that ask for a few bytes at a time.
+// The block is the thread's own, kept from one file to the next: a block
+// allocated and zeroed for every file cost 64 KiB of writes each time, and
+// beside the stream's buffer it passed what the allocator keeps at the top
+// of its heap, so that every photo's pages went back to the system and
+// faulted in again. A second buffer alive on the same thread gets a block
+// of its own.
 class InputBuffer {
  public:
   explicit InputBuffer(base::FileStream& file, std::size_t capacity = std::size_t{1} << 16);
+  ~InputBuffer();
+  InputBuffer(const InputBuffer&) = delete;
+  InputBuffer& operator=(const InputBuffer&) = delete;
 
   // The bytes read but not yet consumed; when there are none, the next block
   // of the file is read first. Empty at the end of the file.
@@ -28,7 +37,9 @@ class InputBuffer {
 
  private:
   base::FileStream& file_;
-  std::vector<std::uint8_t> block_;
+  std::vector<std::uint8_t> own_;  // when the thread's block is taken
+  bool borrowed_ = false;          // block_ is the thread's block
+  std::span<std::uint8_t> block_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
 };
