@@ -177,7 +177,7 @@ void ChannelCounter::AddPaintedBgra32(const std::uint8_t* p) {
 }
 
 void ChannelCounter::AddSmallBgr24(const std::uint8_t* p) {
-  auto& c = smallLanes_;
+  auto& c = lanes_;
   const int width = layout_.width;
   int x = 0;
   for (; x + 2 <= width; x += 2, p += 6) {
@@ -196,7 +196,7 @@ void ChannelCounter::AddSmallBgr24(const std::uint8_t* p) {
 }
 
 void ChannelCounter::AddSmallBgrx32(const std::uint8_t* p) {
-  auto& c = smallLanes_;
+  auto& c = lanes_;
   const int width = layout_.width;
   int x = 0;
   for (; x + 2 <= width; x += 2, p += 8) {
@@ -215,7 +215,7 @@ void ChannelCounter::AddSmallBgrx32(const std::uint8_t* p) {
 }
 
 void ChannelCounter::AddSmallPaintedBgra32(const std::uint8_t* p) {
-  auto& c = smallLanes_;
+  auto& c = lanes_;
   for (int x = 0; x < layout_.width; ++x, p += 4) {
     if (p[3] == 0) continue;
     const std::size_t lane = 3 * (static_cast<std::size_t>(x) % kSmallLanes);
@@ -265,7 +265,7 @@ void ChannelCounter::AddPaletteTotals(Totals& totals) const {
   const unsigned mask = (1u << layout_.bitCount) - 1;
   for (unsigned byte = 0; byte < 256; ++byte) {
     std::uint64_t count = 0;
-    for (const auto& lane : lanes_) count += lane[byte];
+    for (std::size_t lane = 0; lane < kLanes; ++lane) count += lanes_[lane][byte];
     if (count == 0) continue;
     for (int k = 0; k < perByte; ++k) indices[(byte >> (8 - layout_.bitCount * (k + 1))) & mask] += count;
   }
@@ -313,15 +313,15 @@ void ChannelCounter::AddDirectTotals(Totals& totals) {
     totals[1][green] = greens;
   }
   for (std::size_t blue = 0; blue < 256; ++blue) totals[0][blue] = blues[blue];
-  for (const auto& lane : lanes_) {
-    for (std::size_t v = 0; v < 256; ++v) totals[2][v] += lane[v];
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    for (std::size_t v = 0; v < 256; ++v) totals[2][v] += lanes_[lane][v];
   }
 }
 
 void ChannelCounter::AddSmallTotals(Totals& totals) const {
   for (std::size_t channel = 0; channel < 3; ++channel) {
     for (std::size_t lane = 0; lane < kSmallLanes; ++lane) {
-      for (std::size_t v = 0; v < 256; ++v) totals[channel][v] += smallLanes_[3 * lane + channel][v];
+      for (std::size_t v = 0; v < 256; ++v) totals[channel][v] += lanes_[3 * lane + channel][v];
     }
   }
 }
@@ -340,7 +340,6 @@ TChannelCounts ChannelCounter::Result() {
       break;
   }
   // Everything else starts again from zero, as the table did.
-  if (small_) smallLanes_ = {};
   lanes_ = {};
   tailIndices_ = {};
   rowsSeen_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -52,7 +53,7 @@ class ChannelCounter {
   void AddBgr24(const std::uint8_t* pixels);
   void AddBgrx32(const std::uint8_t* pixels);
   void AddPaintedBgra32(const std::uint8_t* pixels);
-  // The same, for a small picture, into smallLanes_.
+  // The same, for a small picture, into all the lanes.
   void AddSmallBgr24(const std::uint8_t* pixels);
   void AddSmallBgrx32(const std::uint8_t* pixels);
   void AddSmallPaintedBgra32(const std::uint8_t* pixels);
@@ -79,17 +80,16 @@ class ChannelCounter {
   // the pixel values seen.
   PooledBlock tableBlock_;
   std::uint32_t* table_ = nullptr;
-  // Red on the direct-colour roads, whole palette bytes on the palette road.
-  // Neighbouring pixels go to different lanes so that equal values do not
-  // wait on each other's stores.
-  static constexpr std::size_t kLanes = 4;
-  std::array<std::array<std::uint32_t, 256>, kLanes> lanes_{};
-  std::array<std::uint64_t, 256> tailIndices_{};  // palette pixels outside whole bytes
-  // A small direct-colour picture's counters, in place of the table: blue,
+  // Red on the direct-colour roads, whole palette bytes on the palette road,
+  // in the first kLanes. Neighbouring pixels go to different lanes so that
+  // equal values do not wait on each other's stores. A small direct-colour
+  // picture counts all three channels here instead, without the table: blue,
   // green and red of even pixels, then of odd ones.
-  bool small_ = false;
+  static constexpr std::size_t kLanes = 4;
   static constexpr std::size_t kSmallLanes = 2;
-  std::array<std::array<std::uint32_t, 256>, 3 * kSmallLanes> smallLanes_{};
+  std::array<std::array<std::uint32_t, 256>, std::max(kLanes, 3 * kSmallLanes)> lanes_{};
+  std::array<std::uint64_t, 256> tailIndices_{};  // palette pixels outside whole bytes
+  bool small_ = false;                            // a small direct-colour picture, counted in the lanes
   std::vector<std::uint8_t> scratch_;
   int rowsSeen_ = 0;
 };
