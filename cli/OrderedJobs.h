@@ -76,9 +76,11 @@ inline constexpr std::size_t kItemsAheadOfAll = 256;
 // sleeps while the window is full, until half of it is free again or a
 // producer runs out of items.
 //
-// Producer threads are started as items are listed, one for each item no
-// idle producer waits for, so a short list starts no more of them than it
-// has items. A thread that cannot be started (a process or memory limit)
+// Producer threads are started as items are listed, one more each time
+// every producer started holds an item and another item waits, so a short
+// list starts no more of them than it has items, and quick items need few:
+// every thread takes memory (its stack) until the run ends, which under a
+// memory limit the counting may need. A thread that cannot be started (a process or memory limit)
 // leaves the work to those that did; when no producer started, the calling
 // thread produces as well as consumes, in the same order, and when not even
 // the lister started, it does everything itself.
@@ -113,7 +115,7 @@ void RunInOrderFrom(std::size_t jobs, Next next, Produce produce, Consume consum
   std::size_t limit = jobs;  // producers that may be started: fewer once one could not be
 
   // Each of these with the lock held.
-  const auto wantsThread = [&] { return !stop && started < limit && listed - claimed > idle; };
+  const auto wantsThread = [&] { return !stop && started < limit && idle == 0 && claimed < listed; };
   const auto producesItself = [&] { return limit == 0 && claimed < listed; };
   const auto headDone = [&] { return consumed < listed && results.Filled(consumed % window); };
   const auto mayList = [&] { return listed < consumed + window && (listed - consumed <= window / 2 || waiting > 0); };

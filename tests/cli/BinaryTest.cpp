@@ -79,6 +79,33 @@ TEST(Binary, ReadsPhotosThroughItsModule) {
   }
 }
 
+// Under an address-space limit, far more jobs than files start threads only
+// as the files need them, so that the threads' stacks leave the counting
+// the memory it needs: the output is that of -j 1, run after run. (The
+// sanitizers reserve more address space than the limit leaves.)
+TEST(Binary, ManyJobsUnderAMemoryLimitGiveTheOutputOfOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "built with a sanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "built with a sanitizer";
+#endif
+#endif
+  TempDir dir;
+  for (int i = 0; i < 60; ++i) dir.Write("p" + std::to_string(100 + i) + ".bmp", StatsBmp());
+  const std::string folder = dir.Path().string();
+  const RunResult one = RunTool({"-j", "1", folder});
+  ASSERT_EQ(one.status, 0) << one.err;
+  const std::string out = (dir.Path() / "out.txt").string();
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    EXPECT_EQ(Shell("prlimit --as=200000000 " + std::string(RGBHIST_BINARY) + " -j 1024 '" + folder + "' >'" + out +
+                    "' 2>/dev/null"),
+              0);
+    EXPECT_EQ(ReadAll(out), one.out);
+  }
+}
+
 // The program running with its standard input and output on pipes.
 class Child {
  public:
