@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/Exception.h"
+#include "bench/BenchMain.h"
 #include "dib/Dib.h"
 #include "histogram/ChannelCounter.h"
 #include "histogram/CountChannels.h"
@@ -199,22 +200,16 @@ void RegisterFile(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  constexpr std::string_view kPicture = "--picture=";
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!arg.starts_with(kPicture)) {
-      rest.push_back(argv[i]);
-      continue;
-    }
+  const auto rest = rgbhist::bench::TakeOption(argc, argv, "--picture=", [](const std::string& file) {
     try {
-      RegisterFile(std::string(arg.substr(kPicture.size())));
+      RegisterFile(file);
+      return true;
     } catch (...) {
-      std::cerr << "bench_count: " << arg.substr(kPicture.size()) << ": "
-                << rgbhist::base::FailureMessage(std::current_exception()) << "\n";
-      return 1;
+      std::cerr << "bench_count: " << file << ": " << rgbhist::base::FailureMessage(std::current_exception()) << "\n";
+      return false;
     }
-  }
+  });
+  if (!rest) return 1;
   RegisterKernels("8000x6000", 8000, 6000);
   RegisterKernels("Tiny", 64, 48);
   // Either side of the small-picture limit: tables of 256, then the
@@ -222,10 +217,5 @@ int main(int argc, char** argv) {
   RegisterKernels("181x181", 181, 181);
   RegisterKernels("182x182", 182, 182);
   RegisterBands(8000, 6000);
-  int restCount = static_cast<int>(rest.size());
-  benchmark::Initialize(&restCount, rest.data());
-  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return rgbhist::bench::RunBenchmarks(*rest);
 }

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
+
 namespace {
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
@@ -125,25 +127,15 @@ void Register(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  constexpr std::string_view kPng = "--png=";
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!arg.starts_with(kPng)) {
-      rest.push_back(argv[i]);
-      continue;
-    }
+  const auto rest = rgbhist::bench::TakeOption(argc, argv, "--png=", [](const std::string& file) {
     try {
-      Register(std::string(arg.substr(kPng.size())));
+      Register(file);
+      return true;
     } catch (const std::exception& e) {
-      std::cerr << "bench_inflate: " << arg.substr(kPng.size()) << ": " << e.what() << "\n";
-      return 1;
+      std::cerr << "bench_inflate: " << file << ": " << e.what() << "\n";
+      return false;
     }
-  }
-  int restCount = static_cast<int>(rest.size());
-  benchmark::Initialize(&restCount, rest.data());
-  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  });
+  if (!rest) return 1;
+  return rgbhist::bench::RunBenchmarks(*rest);
 }

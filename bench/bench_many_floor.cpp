@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/LittleEndian.h"
+#include "bench/BenchMain.h"
 #include "dib/Dib.h"
 #include "histogram/ChannelCounter.h"
 
@@ -75,18 +76,13 @@ void BM_ManyBitmaps(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  constexpr std::string_view kFiles = "--files=";
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!arg.starts_with(kFiles)) {
-      rest.push_back(argv[i]);
-      continue;
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(arg.substr(kFiles.size())))) {
+  const auto rest = rgbhist::bench::TakeOption(argc, argv, "--files=", [](const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() == ".bmp") files.push_back(entry.path().string());
     }
-  }
+    return true;
+  });
+  if (!rest) return 1;
   if (files.empty()) {
     std::cerr << "bench_many_floor: give a folder of 24-bit bitmaps with --files=DIR\n";
     return 2;
@@ -98,10 +94,5 @@ int main(int argc, char** argv) {
       ->Threads(processors)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
-  int restCount = static_cast<int>(rest.size());
-  benchmark::Initialize(&restCount, rest.data());
-  if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return rgbhist::bench::RunBenchmarks(*rest);
 }

@@ -85,10 +85,10 @@ void ChannelCounter::AddRow(const std::uint8_t* row) {
   ++rowsSeen_;
   switch (road_) {
     case Road::Bgr24:
-      small_ ? AddSmallBgr24(row) : AddBgr24(row);
+      small_ ? AddSmall<3>(row) : AddBgr24(row);
       break;
     case Road::Bgrx32:
-      small_ ? AddSmallBgrx32(row) : AddBgrx32(row);
+      small_ ? AddSmall<4>(row) : AddBgrx32(row);
       break;
     case Road::PaintedBgra32:
       small_ ? AddSmallPaintedBgra32(row) : AddPaintedBgra32(row);
@@ -101,7 +101,7 @@ void ChannelCounter::AddRow(const std::uint8_t* row) {
       break;
     case Road::Convert:
       dib::ConvertRowToBgr24(layout_, row, scratch_.data());
-      small_ ? AddSmallBgr24(scratch_.data()) : AddBgr24(scratch_.data());
+      small_ ? AddSmall<3>(scratch_.data()) : AddBgr24(scratch_.data());
       break;
   }
 }
@@ -176,36 +176,18 @@ void ChannelCounter::AddPaintedBgra32(const std::uint8_t* p) {
   }
 }
 
-void ChannelCounter::AddSmallBgr24(const std::uint8_t* p) {
+template <std::size_t kBytesPerPixel>
+void ChannelCounter::AddSmall(const std::uint8_t* p) {
   auto& c = lanes_;
   const int width = layout_.width;
   int x = 0;
-  for (; x + 2 <= width; x += 2, p += 6) {
+  for (; x + 2 <= width; x += 2, p += 2 * kBytesPerPixel) {
     ++c[0][p[0]];
     ++c[1][p[1]];
     ++c[2][p[2]];
-    ++c[3][p[3]];
-    ++c[4][p[4]];
-    ++c[5][p[5]];
-  }
-  if (x < width) {
-    ++c[0][p[0]];
-    ++c[1][p[1]];
-    ++c[2][p[2]];
-  }
-}
-
-void ChannelCounter::AddSmallBgrx32(const std::uint8_t* p) {
-  auto& c = lanes_;
-  const int width = layout_.width;
-  int x = 0;
-  for (; x + 2 <= width; x += 2, p += 8) {
-    ++c[0][p[0]];
-    ++c[1][p[1]];
-    ++c[2][p[2]];
-    ++c[3][p[4]];
-    ++c[4][p[5]];
-    ++c[5][p[6]];
+    ++c[3][p[kBytesPerPixel]];
+    ++c[4][p[kBytesPerPixel + 1]];
+    ++c[5][p[kBytesPerPixel + 2]];
   }
   if (x < width) {
     ++c[0][p[0]];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,9 +54,10 @@ class ChannelCounter {
   void AddBgr24(const std::uint8_t* pixels);
   void AddBgrx32(const std::uint8_t* pixels);
   void AddPaintedBgra32(const std::uint8_t* pixels);
-  // The same, for a small picture, into all the lanes.
-  void AddSmallBgr24(const std::uint8_t* pixels);
-  void AddSmallBgrx32(const std::uint8_t* pixels);
+  // The same, for a small picture, into all the lanes: 24- or 32-bit rows
+  // (kBytesPerPixel 3 or 4), and the painted road.
+  template <std::size_t kBytesPerPixel>
+  void AddSmall(const std::uint8_t* pixels);
   void AddSmallPaintedBgra32(const std::uint8_t* pixels);
   void TakeTable();
   void AddPaletteRow(const std::uint8_t* row);
