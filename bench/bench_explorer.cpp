@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QThreadPool>
+#include <optional>
 #include <random>
 
 #include "chart/HistogramChart.h"
@@ -127,48 +128,64 @@ void ReportDrag(benchmark::State& state, const rgbhist::ui::TExplorerPicturePane
   if (chartPaints.count < steps) state.SkipWithError("the chart was not repainted at every step");
 }
 
+// A drag on the Explorer's picture of the benchmark's size, from its start
+// to its report: each step moves the corner a few screen pixels and back.
+class Drag {
+ public:
+  explicit Drag(benchmark::State& state) : state_(state) {
+    form_.show();
+    form_.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
+    explorer_ = &form_.ShowExplorer();
+    pane_ = &StartDrag(*explorer_, far_);
+    chartPaints_.emplace(explorer_->Chart());
+  }
+  ~Drag() {
+    QTest::mouseRelease(pane_, Qt::LeftButton);
+    ReportDrag(state_, *pane_, *chartPaints_, steps_);
+  }
+  Drag(const Drag&) = delete;
+  Drag& operator=(const Drag&) = delete;
+
+  void Step() {
+    QTest::mouseMove(pane_, far_ + QPoint(steps_ % 2 == 0 ? 4 : 0, steps_ % 2 == 0 ? 3 : 0));
+    ++steps_;
+  }
+  rgbhist::ui::TExplorer& Explorer() const { return *explorer_; }
+  rgbhist::ui::TExplorerPicturePane& Pane() const { return *pane_; }
+  int Steps() const { return steps_; }
+
+ private:
+  benchmark::State& state_;
+  rgbhist::ui::TForm1 form_;
+  rgbhist::ui::TExplorer* explorer_ = nullptr;
+  rgbhist::ui::TExplorerPicturePane* pane_ = nullptr;
+  QPoint far_;
+  std::optional<PaintCount> chartPaints_;
+  int steps_ = 0;
+};
+
 // One step of a drag on the picture: the mouse moves a few screen pixels,
 // the region follows, and the chart and the whole picture pane are repainted.
 void BM_RegionDragStep(benchmark::State& state) {
-  rgbhist::ui::TForm1 form;
-  form.show();
-  form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
-  rgbhist::ui::TExplorer& explorer = form.ShowExplorer();
-  QPoint far;
-  rgbhist::ui::TExplorerPicturePane& pane = StartDrag(explorer, far);
-  const PaintCount chartPaints(explorer.Chart());
-  int step = 0;
+  Drag drag(state);
   for (auto _ : state) {
-    QTest::mouseMove(&pane, far + QPoint(step % 2 == 0 ? 4 : 0, step % 2 == 0 ? 3 : 0));
-    ++step;
-    explorer.Chart().repaint();
-    pane.repaint();
+    drag.Step();
+    drag.Explorer().Chart().repaint();
+    drag.Pane().repaint();
   }
-  QTest::mouseRelease(&pane, Qt::LeftButton);
-  ReportDrag(state, pane, chartPaints, step);
 }
 
 // The same step as a user's drag takes it: the event loop paints what the
 // step marked as changed (the chart, the figures, the strip of the picture
 // between the region's old and new outline), all in one pass.
 void BM_RegionDragStepPainted(benchmark::State& state) {
-  rgbhist::ui::TForm1 form;
-  form.show();
-  form.Image1->Picture().SetGraphic(Photo(Width(state), Height(state)));
-  rgbhist::ui::TExplorer& explorer = form.ShowExplorer();
-  QPoint far;
-  rgbhist::ui::TExplorerPicturePane& pane = StartDrag(explorer, far);
-  const PaintCount chartPaints(explorer.Chart());
-  const PaintCount panePaints(pane);
-  int step = 0;
+  Drag drag(state);
+  const PaintCount panePaints(drag.Pane());
   for (auto _ : state) {
-    QTest::mouseMove(&pane, far + QPoint(step % 2 == 0 ? 4 : 0, step % 2 == 0 ? 3 : 0));
-    ++step;
+    drag.Step();
     QApplication::processEvents();
   }
-  QTest::mouseRelease(&pane, Qt::LeftButton);
-  ReportDrag(state, pane, chartPaints, step);
-  if (panePaints.count < step) state.SkipWithError("the picture was not repainted at every step");
+  if (panePaints.count < drag.Steps()) state.SkipWithError("the picture was not repainted at every step");
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

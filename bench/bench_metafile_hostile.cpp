@@ -20,6 +20,7 @@
 
 #include "../tests/support/HostileMetafiles.h"
 #include "base/Exception.h"
+#include "bench/BenchMain.h"
 #include "picture/Metafile.h"
 #include "player/MetafilePlayer.h"
 #include "player/QtMetafileRasterizer.h"
@@ -227,9 +228,5 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime();
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return rgbhist::bench::RunBenchmarks(std::vector<char*>(argv, argv + argc));
 }

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "histogram/GraphicCounting.h"
 #include "picture/Metafile.h"
 #include "player/MetafilePlayback.h"
@@ -141,9 +142,5 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime();
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return rgbhist::bench::RunBenchmarks(std::vector<char*>(argv, argv + argc));
 }
