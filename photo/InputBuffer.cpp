@@ -7,36 +7,12 @@
 
 namespace rgbhist::photo {
 
-namespace {
-
-struct ThreadBlock {
-  std::vector<std::uint8_t> bytes;
-  bool taken = false;
-};
-
-ThreadBlock& TheThreadBlock() {
-  thread_local ThreadBlock block;
-  return block;
-}
-
-}  // namespace
-
 InputBuffer::InputBuffer(base::FileStream& file, std::size_t capacity) : file_(file) {
-  ThreadBlock& thread = TheThreadBlock();
-  if (!thread.taken) {
-    if (thread.bytes.size() < capacity) thread.bytes.resize(capacity);
-    thread.taken = true;
-    borrowed_ = true;
-    block_ = {thread.bytes.data(), capacity};
-  } else {
-    own_.resize(capacity);
-    block_ = own_;
-  }
+  if (kept_->bytes.size() < capacity) kept_->bytes.resize(capacity);
+  block_ = {kept_->bytes.data(), capacity};
 }
 
-InputBuffer::~InputBuffer() {
-  if (borrowed_) TheThreadBlock().taken = false;
-}
+InputBuffer::~InputBuffer() = default;
 
 std::span<const std::uint8_t> InputBuffer::Next() {
   if (begin_ == end_) {
@@ -59,6 +35,11 @@ bool InputBuffer::Read(std::uint8_t* target, std::size_t count) {
     count -= taken;
   }
   return true;
+}
+
+std::uint64_t InputBuffer::Remaining() const {
+  const std::uint64_t unread = file_.Remaining();
+  return unread > UINT64_MAX - (end_ - begin_) ? UINT64_MAX : unread + (end_ - begin_);
 }
 
 bool InputBuffer::Skip(std::uint64_t count) {

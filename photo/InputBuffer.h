@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "base/ThreadKept.h"
+
 namespace rgbhist::base {
 class FileStream;
 }
@@ -34,11 +36,17 @@ class InputBuffer {
   bool Read(std::uint8_t* target, std::size_t count);
   // Passes over the next `count` bytes; false when the file ends first.
   bool Skip(std::uint64_t count);
+  // The bytes not yet consumed, those of the file not yet read included;
+  // for a stream of unknown size, the largest number there is.
+  std::uint64_t Remaining() const;
 
  private:
+  struct Block {
+    std::vector<std::uint8_t> bytes;
+  };
+
   base::FileStream& file_;
-  std::vector<std::uint8_t> own_;  // when the thread's block is taken
-  bool borrowed_ = false;          // block_ is the thread's block
+  base::ThreadKept<Block> kept_;
   std::span<std::uint8_t> block_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

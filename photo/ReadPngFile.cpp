@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -9,9 +10,12 @@
 
 #include "base/FileStream.h"
 #include "base/GraphicsErrors.h"
+#include "base/ThreadKept.h"
 #include "icon/PngReadStruct.h"
 #include "photo/InputBuffer.h"
 #include "photo/PhotoMessages.h"
+#include "photo/PngFilters.h"
+#include "photo/PngImageData.h"
 
 namespace rgbhist::photo {
 
@@ -32,6 +36,9 @@ struct PngSession {
   bool tooWide = false;        // IHDR claims more than kMaxWidth
   std::exception_ptr failure;  // of the file stream
   char message[200] = {};
+  // The last eight bytes libpng asked for at once: after the header, the
+  // first IDAT chunk's length and type.
+  std::uint8_t lastEight[8] = {};
 };
 
 PngSession& SessionOf(png_structp png) { return *static_cast<PngSession*>(png_get_error_ptr(png)); }
@@ -62,6 +69,7 @@ void ReadData(png_structp png, png_bytep target, png_size_t count) {
     session.truncated = true;
     png_error(png, "unexpected end of file");
   }
+  if (count == sizeof session.lastEight) std::memcpy(session.lastEight, target, count);
 }
 
 // libpng reports errors by a longjmp back to the setjmp in these functions.
@@ -138,6 +146,88 @@ dib::DibLayout RowLayout(png_structp png, png_infop info, int width, int height)
   return layout;
 }
 
+// The kinds whose rows libpng would hand as they are stored, but for the
+// order of red and blue: 8-bit grey, palette, RGB and RGBA, not interlaced.
+// Their data is read here, faster than libpng's zlib and filters read it.
+bool IsDirectKind(png_structp png, png_infop info, const PngSession& session) {
+  const int colorType = png_get_color_type(png, info);
+  return png_get_bit_depth(png, info) == 8 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+         colorType != PNG_COLOR_TYPE_GRAY_ALPHA && std::memcmp(session.lastEight + 4, "IDAT", 4) == 0;
+}
+
+// The buffers of ReadDirectRows, kept by each thread from file to file.
+struct DirectRows {
+  std::vector<std::uint8_t> batch;
+  std::vector<std::uint8_t> above;
+  std::vector<std::uint8_t> bgr;
+};
+
+template <std::size_t kChannels>
+void SwapRedAndBlue(const std::uint8_t* rgb, std::uint8_t* bgr, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; i += kChannels) {
+    bgr[i] = rgb[i + 2];
+    bgr[i + 1] = rgb[i + 1];
+    bgr[i + 2] = rgb[i];
+    if constexpr (kChannels == 4) bgr[i + 3] = rgb[i + 3];
+  }
+}
+
+void ReadDirectRows(PngSession& session, png_structp png, png_infop info, PhotoRowSink& sink) {
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const std::size_t channels = png_get_channels(png, info);
+  const std::size_t rowBytes = std::size_t{width} * channels;
+  const bool colour = channels >= 3;
+  dib::DibLayout layout;
+  if (colour) {
+    layout.width = static_cast<int>(width);
+    layout.height = static_cast<int>(height);
+    layout.bitCount = static_cast<int>(8 * channels);  // blue, green, red (and alpha, not counted)
+    layout.stride = dib::DibStride(layout.width, layout.bitCount).value_or(0);
+  } else {
+    layout = RowLayout(png, info, static_cast<int>(width), static_cast<int>(height));
+  }
+  sink.BeginPart(layout);
+
+  const std::uint32_t firstLength = std::uint32_t{session.lastEight[0]} << 24 |
+                                    std::uint32_t{session.lastEight[1]} << 16 |
+                                    std::uint32_t{session.lastEight[2]} << 8 | session.lastEight[3];
+  PngImageData data(session.input, firstLength);
+  // Rows are inflated a batch at a time, each with its filter type byte,
+  // and unfiltered where they lie; the row above the batch is kept apart.
+  constexpr std::size_t kBatchBytes = std::size_t{1} << 17;
+  const std::size_t stored = rowBytes + 1;
+  const std::size_t batchRows = std::clamp<std::size_t>(kBatchBytes / stored, 1, height);
+  const base::ThreadKept<DirectRows> kept;
+  std::vector<std::uint8_t>& batch = kept->batch;
+  std::vector<std::uint8_t>& above = kept->above;
+  std::vector<std::uint8_t>& bgr = kept->bgr;
+  batch.resize(batchRows * stored);
+  above.assign(rowBytes, 0);
+  bgr.resize(rowBytes);
+  for (png_uint_32 y = 0; y < height;) {
+    const std::size_t rows = std::min<std::size_t>(batchRows, height - y);
+    data.Inflate({batch.data(), rows * stored});
+    const std::uint8_t* prior = above.data();
+    for (std::size_t r = 0; r < rows; ++r) {
+      std::uint8_t* row = batch.data() + r * stored;
+      if (!UnfilterRow(row[0], row + 1, prior, rowBytes, channels)) {
+        throw base::EInvalidGraphic(std::string(messages::kPngInvalid) + ": bad adaptive filter value");
+      }
+      prior = row + 1;
+      if (colour) {
+        channels == 3 ? SwapRedAndBlue<3>(prior, bgr.data(), rowBytes) : SwapRedAndBlue<4>(prior, bgr.data(), rowBytes);
+        sink.AddRow(bgr.data());
+      } else {
+        sink.AddRow(prior);
+      }
+    }
+    std::memcpy(above.data(), prior, rowBytes);
+    y += static_cast<png_uint_32>(rows);
+  }
+  data.Finish(png_get_valid(png, info, PNG_INFO_PLTE) != 0);
+}
+
 }  // namespace
 
 void ReadPngFile(base::FileStream& file, PhotoRowSink& sink) {
@@ -158,6 +248,10 @@ void ReadPngFile(base::FileStream& file, PhotoRowSink& sink) {
   const std::uint64_t bitsPerPixel = std::uint64_t{png_get_channels(png, info)} * png_get_bit_depth(png, info);
   const std::uint64_t rawBytes = height * ((width * bitsPerPixel + 7) / 8);
   if (rawBytes / kMaxDeflateRatio > fileSize) throw base::EInvalidGraphic(messages::kPngTruncated);
+  if (IsDirectKind(png, info, session)) {
+    ReadDirectRows(session, png, info, sink);
+    return;
+  }
   if (!SetUpRows(png, info)) Fail(session);
 
   const dib::DibLayout full = RowLayout(png, info, static_cast<int>(width), static_cast<int>(height));

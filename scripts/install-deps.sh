@@ -9,7 +9,7 @@ set -euo pipefail
 # not installed (Arial, Times New Roman, Courier New: Liberation; Helvetica:
 # Nimbus Sans; Symbol: Standard Symbols PS).
 build=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libpng-dev zlib1g-dev
-       libjpeg62-turbo-dev libwebp-dev libtiff-dev libgif-dev libfontconfig-dev
+       libjpeg62-turbo-dev libwebp-dev libtiff-dev libgif-dev libisal-dev libfontconfig-dev
        fonts-liberation fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
        python3-dev python3-numpy pybind11-dev)
 # fonts-dejavu-extra: the oblique face the metafile text fixtures name;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <tuple>
+
 #include "base/FileStream.h"
 #include "base/GraphicsErrors.h"
 #include "photo/ReadPngFile.h"
@@ -24,6 +29,8 @@ struct PngCase {
   int width = 13;
   int height = 11;
   int paletteEntries = 0;  // for palette pictures: how many PLTE holds
+  Bytes filters{};         // row filter types in turn; 0 alone when empty
+  std::size_t idatChunkBytes = 0;
 };
 
 void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
@@ -59,6 +66,8 @@ TEST_P(PngReader, HandsEveryPixelWithPillowsColours) {
   png.depth = c.depth;
   png.colorType = c.colorType;
   png.interlaced = c.interlaced;
+  png.filters = c.filters;
+  png.idatChunkBytes = c.idatChunkBytes;
   const auto channels = static_cast<std::size_t>(PngChannels(c.colorType));
   const std::size_t pixels = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
   png.samples = Samples(pixels * channels, (1u << c.depth) - 1, 17);
@@ -102,7 +111,20 @@ INSTANTIATE_TEST_SUITE_P(
                     PngCase{"Palette2", 2, 3, true, 13, 11, 4}, PngCase{"Palette4ShortTable", 4, 3, false, 13, 11, 5},
                     PngCase{"Palette8ShortTable", 8, 3, true, 13, 11, 100},
                     // Adam7 passes without pixels are left out: one pixel is one pass.
-                    PngCase{"Rgb8OnePixelInterlaced", 8, 2, true, 1, 1}),
+                    PngCase{"Rgb8OnePixelInterlaced", 8, 2, true, 1, 1},
+                    // Every filter type, and the data cut into IDAT chunks of a few
+                    // bytes, which also splits the zlib header; each row's filter
+                    // differs from the one above.
+                    PngCase{"Rgb8EveryFilter", 8, 2, false, 37, 9, 0, {0, 1, 2, 3, 4}, 7},
+                    PngCase{"Rgba8EveryFilter", 8, 6, false, 21, 10, 0, {4, 3, 2, 1, 0}, 5},
+                    PngCase{"Grey8EveryFilter", 8, 0, false, 17, 10, 0, {1, 2, 3, 4, 0}, 3},
+                    PngCase{"Palette8EveryFilter", 8, 3, false, 19, 10, 256, {3, 4, 0, 1, 2}, 1},
+                    PngCase{"Rgb8InterlacedEveryFilter", 8, 2, true, 37, 19, 0, {0, 1, 2, 3, 4}, 7},
+                    PngCase{"Rgb16EveryFilter", 16, 2, false, 9, 10, 0, {4, 3, 2, 1, 0}},
+                    PngCase{"Grey2EveryFilter", 2, 0, false, 13, 10, 0, {4, 1, 3, 2}},
+                    // Rows inflated in batches of many, and of one row each.
+                    PngCase{"Rgb8ManyBatches", 8, 2, false, 5, 20000, 0, {4, 1}, 65536},
+                    PngCase{"Rgb8RowsWiderThanABatch", 8, 2, false, 50000, 3, 0, {4, 2, 3}}),
     CaseName());
 
 TEST(PngReader, TransparencyIsIgnored) {
@@ -184,6 +206,187 @@ INSTANTIATE_TEST_SUITE_P(
         // 2,000,000,000 pixels from a file of 70 bytes: no deflate stream is that dense.
         BadPngCase{"Bomb", ClaimingPng(1000000, 2000, 1, 0), "PNG file is truncated", true}),
     CaseName());
+
+// Faults in the pixel data and in the chunks after it. Each is checked in a
+// file that is not interlaced and in one that is: this reader reads the
+// first's data itself and hands the second's to libpng, and both must
+// refuse or accept alike.
+struct DataCase {
+  const char* name;
+  std::function<Bytes(PngFixture&)> make;  // the file, from a 24 x 6 RGB fixture
+  std::string message;                     // empty: the file is read whole
+};
+
+void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
+
+// The offset of the last byte of the file's first chunk of `type`'s CRC.
+std::size_t LastCrcByte(const Bytes& file, const std::string& type) {
+  for (std::size_t at = 8; at + 8 <= file.size();) {
+    const std::size_t length =
+        std::size_t{file[at]} << 24 | std::size_t{file[at + 1]} << 16 | std::size_t{file[at + 2]} << 8 | file[at + 3];
+    if (std::equal(type.begin(), type.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 4))) {
+      return at + 8 + length + 3;
+    }
+    at += 12 + length;
+  }
+  throw std::runtime_error("no such chunk");
+}
+
+Bytes FlipLastCrcByte(Bytes file, const std::string& type) {
+  file[LastCrcByte(file, type)] ^= 0x01;
+  return file;
+}
+
+// The fixture's header over `stream`.
+Bytes WithStream(const PngFixture& png, const Bytes& stream) {
+  Bytes file = PngSignature();
+  Append(file, PngChunk("IHDR", PngHeader(static_cast<std::uint32_t>(png.width), static_cast<std::uint32_t>(png.height),
+                                          png.depth, png.colorType, png.interlaced)));
+  Append(file, PngChunk("IDAT", stream));
+  Append(file, PngChunk("IEND", {}));
+  return file;
+}
+
+class PngData : public testing::TestWithParam<std::tuple<DataCase, bool>> {};
+
+TEST_P(PngData, FaultsAreFoundAsLibpngFindsThem) {
+  const auto& [c, interlaced] = GetParam();
+  PngFixture png;
+  png.width = 24;
+  png.height = 6;
+  png.interlaced = interlaced;
+  png.samples = Samples(24 * 6 * 3, 255, 9);
+  png.filters = {4, 1, 3, 2};
+  TempDir dir;
+  base::FileStream file(dir.Write("data.png", c.make(png)));
+  RecordingPhotoSink sink;
+  if (c.message.empty()) {
+    ReadPngFile(file, sink);
+    Bytes bgr;
+    for (std::size_t i = 0; i < png.samples.size(); i += 3) {
+      for (std::size_t k : {2, 1, 0}) bgr.push_back(static_cast<std::uint8_t>(png.samples[i + k]));
+    }
+    EXPECT_EQ(sink.Picture(), bgr);
+  } else {
+    ExpectFailure<base::EInvalidGraphic>([&] { ReadPngFile(file, sink); }, c.message);
+  }
+}
+
+Bytes ChunkClaiming(const std::string& type, std::uint32_t length) {
+  Bytes chunk = PngChunk(type, {});
+  for (int i = 0; i < 4; ++i) chunk[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+  return chunk;
+}
+
+const DataCase kDataCases[] = {
+    {"Whole", [](PngFixture& png) { return PngFile(png); }, ""},
+    {"BadIdatCrc", [](PngFixture& png) { return FlipLastCrcByte(PngFile(png), "IDAT"); },
+     "PNG image is not valid: IDAT: CRC error"},
+    {"BadCrcOfALaterIdat",
+     [](PngFixture& png) {
+       png.idatChunkBytes = 10;
+       Bytes file = PngFile(png);
+       file[8 + 25 + 22 + 21] ^= 0x01;  // the second IDAT chunk's CRC
+       return file;
+     },
+     "PNG image is not valid: IDAT: CRC error"},
+    {"FilterTypeFive",
+     [](PngFixture& png) {
+       png.filters = {0, 5};
+       return PngFile(png);
+     },
+     "PNG image is not valid: bad adaptive filter value"},
+    {"StreamEndsBeforeTheLastRow",
+     [](PngFixture& png) {
+       png.rawBytesDropped = 10;
+       return PngFile(png);
+     },
+     "PNG image is not valid: Not enough image data"},
+    {"StreamCutShort",
+     [](PngFixture& png) {
+       Bytes stream = PngImageStream(png);
+       stream.resize(stream.size() / 2);
+       return WithStream(png, stream);
+     },
+     "PNG image is not valid: Not enough image data"},
+    {"BadAdler",
+     [](PngFixture& png) {
+       Bytes stream = PngImageStream(png);
+       stream.back() ^= 0x01;
+       return WithStream(png, stream);
+     },
+     "PNG image is not valid: IDAT: incorrect data check"},
+    {"PresetDictionary",
+     [](PngFixture& png) {
+       Bytes stream = PngImageStream(png);
+       stream[1] = 0xBB;  // 0x78BB: FDICT set, and a header check that holds
+       return WithStream(png, stream);
+     },
+     "PNG image is not valid: IDAT: missing LZ dictionary"},
+    {"HeaderAfterData",
+     [](PngFixture& png) {
+       png.afterData = PngChunk("IHDR", PngHeader(24, 6, 8, 2));
+       return PngFile(png);
+     },
+     "PNG image is not valid: IHDR: out of place"},
+    {"HugeIdatChunk",
+     [](PngFixture& png) {
+       png.idatChunkBytes = 10;
+       Bytes file = PngFile(png);
+       file[8 + 25 + 22 + 2] = 0x10;  // the second IDAT chunk claims 1 MiB more
+       return file;
+     },
+     "PNG file is truncated"},
+    {"ChunkNameNotLetters",
+     [](PngFixture& png) {
+       png.afterData = PngChunk("a1cd", {});
+       return PngFile(png);
+     },
+     "PNG image is not valid: a[31]cd: invalid chunk type"},
+    // After the data, libpng passes over any chunk, the longest too.
+    {"HugeChunkAfterData",
+     [](PngFixture& png) {
+       png.afterData = ChunkClaiming("teXt", 0x7FFFFFFF);
+       return PngFile(png);
+     },
+     "PNG file is truncated"},
+    {"BadEndCrc", [](PngFixture& png) { return FlipLastCrcByte(PngFile(png), "IEND"); },
+     "PNG image is not valid: IEND: CRC error"},
+    {"CutAfterData",
+     [](PngFixture& png) {
+       Bytes file = PngFile(png);
+       file.resize(file.size() - 12);
+       return file;
+     },
+     "PNG file is truncated"},
+    // What libpng only warns of.
+    {"AncillaryChunkWithBadCrcAfterData",
+     [](PngFixture& png) {
+       png.afterData = PngChunk("tIME", {7, 230, 1, 2, 3, 4, 5});
+       png.afterData.back() ^= 0x01;
+       return PngFile(png);
+     },
+     ""},
+    {"UnknownCriticalChunkAfterData",
+     [](PngFixture& png) {
+       png.afterData = PngChunk("ABCD", {1, 2, 3});
+       return PngFile(png);
+     },
+     ""},
+    {"EmptyIdatAfterOthers",
+     [](PngFixture& png) {
+       png.afterData = PngChunk("tEXt", {'a', 0, 'b'});
+       Append(png.afterData, PngChunk("IDAT", {}));
+       return PngFile(png);
+     },
+     ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, PngData, testing::Combine(testing::ValuesIn(kDataCases), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<DataCase, bool>>& param) {
+                           return std::string(std::get<0>(param.param).name) +
+                                  (std::get<1>(param.param) ? "Interlaced" : "");
+                         });
 
 }  // namespace
 

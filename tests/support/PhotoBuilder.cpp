@@ -8,6 +8,8 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 
@@ -80,14 +82,51 @@ int PngChannels(int colorType) {
   }
 }
 
-Bytes PngFile(const PngFixture& png) {
+Bytes FilterPngRow(std::uint8_t filter, const Bytes& row, const Bytes& prior, std::size_t bpp) {
+  Bytes out(row.size());
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const int a = i >= bpp ? row[i - bpp] : 0;
+    const int b = prior[i];
+    const int c = i >= bpp ? prior[i - bpp] : 0;
+    int predictor = 0;
+    switch (filter) {
+      case 1:
+        predictor = a;
+        break;
+      case 2:
+        predictor = b;
+        break;
+      case 3:
+        predictor = (a + b) / 2;
+        break;
+      case 4: {
+        // The specification's own wording of the predictor.
+        const int p = a + b - c;
+        const int pa = std::abs(p - a);
+        const int pb = std::abs(p - b);
+        const int pc = std::abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        break;
+      }
+      default:
+        break;
+    }
+    out[i] = static_cast<std::uint8_t>(row[i] - predictor);
+  }
+  return out;
+}
+
+Bytes PngImageStream(const PngFixture& png) {
   const auto channels = static_cast<std::size_t>(PngChannels(png.colorType));
+  const std::size_t bpp = std::max<std::size_t>(1, channels * static_cast<std::size_t>(png.depth) / 8);
   Bytes raw;
   const std::vector<Pass> passes =
       png.interlaced ? std::vector<Pass>(std::begin(kAdam7), std::end(kAdam7)) : std::vector<Pass>{{0, 0, 1, 1}};
   std::vector<std::uint16_t> row;
+  std::size_t rowsMade = 0;
   for (const Pass& pass : passes) {
     if (pass.x0 >= png.width || pass.y0 >= png.height) continue;  // an empty pass is not stored
+    Bytes prior;
     for (int y = pass.y0; y < png.height; y += pass.dy) {
       row.clear();
       for (int x = pass.x0; x < png.width; x += pass.dx) {
@@ -97,23 +136,40 @@ Bytes PngFile(const PngFixture& png) {
         row.insert(row.end(), png.samples.begin() + static_cast<std::ptrdiff_t>(at),
                    png.samples.begin() + static_cast<std::ptrdiff_t>(at + channels));
       }
-      raw.push_back(0);
-      PackRow(raw, row.data(), row.size(), png.depth);
+      Bytes packed;
+      PackRow(packed, row.data(), row.size(), png.depth);
+      if (prior.empty()) prior.assign(packed.size(), 0);
+      const std::uint8_t filter = png.filters.empty() ? 0 : png.filters[rowsMade % png.filters.size()];
+      ++rowsMade;
+      raw.push_back(filter);
+      Append(raw, FilterPngRow(filter, packed, prior, bpp));
+      prior = packed;
     }
   }
+  raw.resize(raw.size() - std::min(raw.size(), png.rawBytesDropped));
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   Bytes compressed(size);
   if (compress(compressed.data(), &size, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) {
     throw std::runtime_error("compress failed");
   }
   compressed.resize(size);
+  return compressed;
+}
 
+Bytes PngFile(const PngFixture& png) {
   Bytes file = PngSignature();
   Append(file, PngChunk("IHDR", PngHeader(static_cast<std::uint32_t>(png.width), static_cast<std::uint32_t>(png.height),
                                           png.depth, png.colorType, png.interlaced)));
   if (!png.palette.empty()) Append(file, PngChunk("PLTE", png.palette));
   if (!png.transparency.empty()) Append(file, PngChunk("tRNS", png.transparency));
-  Append(file, PngChunk("IDAT", compressed));
+  const Bytes stream = PngImageStream(png);
+  const std::size_t step = png.idatChunkBytes == 0 ? stream.size() : png.idatChunkBytes;
+  for (std::size_t at = 0; at < stream.size(); at += step) {
+    const auto begin = stream.begin() + static_cast<std::ptrdiff_t>(at);
+    Append(file,
+           PngChunk("IDAT", Bytes(begin, begin + static_cast<std::ptrdiff_t>(std::min(step, stream.size() - at)))));
+  }
+  Append(file, png.afterData);
   Append(file, PngChunk("IEND", {}));
   return file;
 }

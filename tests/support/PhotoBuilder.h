@@ -27,12 +27,29 @@ struct PngFixture {
   std::vector<std::uint16_t> samples;
   Bytes palette;       // PLTE's data, red, green, blue
   Bytes transparency;  // tRNS's data; none when empty
+  // Row filter types, taken in turn row by row (0 to 4, or any byte for a
+  // broken file); filter 0 on every row when empty.
+  Bytes filters;
+  // The last bytes of the filtered rows left out of the compressed data, for
+  // a stream that ends before its picture.
+  std::size_t rawBytesDropped = 0;
+  // The compressed data cut into IDAT chunks of at most this many bytes;
+  // one chunk when 0.
+  std::size_t idatChunkBytes = 0;
+  // Whole chunks put between the last IDAT chunk and IEND.
+  Bytes afterData;
 };
 
 int PngChannels(int colorType);
-// Signature, IHDR, PLTE and tRNS when given, one IDAT (filter 0 on every
-// row; Adam7 passes when interlaced), IEND.
+// The zlib stream of the picture's rows: each row's filter type and its
+// filtered samples, Adam7 passes when interlaced.
+Bytes PngImageStream(const PngFixture& png);
+// Signature, IHDR, PLTE and tRNS when given, the IDAT chunks, afterData,
+// IEND.
 Bytes PngFile(const PngFixture& png);
+// A row of `row.size()` bytes filtered as PNG's filter type `filter` does,
+// with `prior` the row above and `bpp` bytes a pixel (one at least).
+Bytes FilterPngRow(std::uint8_t filter, const Bytes& row, const Bytes& prior, std::size_t bpp);
 
 struct JpegFixture {
   int width = 16;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rgbhist::photo {
+
+// PNG's five row filters undone in place. `row` holds `length` bytes of
+// filtered samples (without the filter type byte), `prior` the row above
+// as already unfiltered (zeros above the first row), and `bytesPerPixel`
+// is 1 to 8. False, with the row unchanged, for a filter type past 4.
+bool UnfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length,
+                 std::size_t bytesPerPixel);
+
+}  // namespace rgbhist::photo
