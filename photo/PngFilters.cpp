@@ -194,7 +194,8 @@ bool UnfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* pri
       return true;
     case kPaeth:
 #if defined(__SSE2__)
-      if (four) done = bpp == 3 ? UnfilterPaethPixels<3>(row, prior, length) : UnfilterPaethPixels<4>(row, prior, length);
+      if (four)
+        done = bpp == 3 ? UnfilterPaethPixels<3>(row, prior, length) : UnfilterPaethPixels<4>(row, prior, length);
 #endif
       UnfilterPaeth(row, prior, length, bpp, done);
       return true;

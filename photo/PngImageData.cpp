@@ -168,12 +168,12 @@ void PngImageData::ReadZlibHeader() {
 
 int PngImageData::InflateSome(std::span<std::uint8_t> target, std::size_t& produced, std::size_t& consumed) {
   inflate_state& state = work_->state;
+  // With the IDAT chunks at their end the inflater still gives what it
+  // holds: the output of the input it has taken.
+  static std::uint8_t none = 0;
   const std::span<const std::uint8_t> data = NextData();
-  produced = 0;
-  consumed = 0;
-  if (data.empty()) return kNoMoreData;
   // The inflater reads but never writes its input.
-  state.next_in = const_cast<std::uint8_t*>(data.data());
+  state.next_in = data.empty() ? &none : const_cast<std::uint8_t*>(data.data());
   state.avail_in = static_cast<std::uint32_t>(data.size());
   state.next_out = target.data();
   state.avail_out = static_cast<std::uint32_t>(target.size());
@@ -181,6 +181,7 @@ int PngImageData::InflateSome(std::span<std::uint8_t> target, std::size_t& produ
   consumed = data.size() - state.avail_in;
   TakeData(consumed);
   produced = target.size() - state.avail_out;
+  if (data.empty() && produced == 0 && !IsFault(status) && state.block_state != ISAL_BLOCK_FINISH) return kNoMoreData;
   return status;
 }
 

@@ -141,6 +141,29 @@ TEST(PngReader, TransparencyIsIgnored) {
   EXPECT_EQ(sink.Picture(), (Bytes{30, 20, 10, 60, 50, 40}));
 }
 
+// Rows are inflated in batches of 131,072 bytes at most. When a batch ends
+// within a match, the inflater keeps the rest of it for the next batch,
+// and may have taken all of its input by then: here the rows after the
+// first hundred are all black, and the last batch is one row.
+TEST(PngReader, ReadsWhatTheInflaterHoldsAtTheEndOfItsInput) {
+  PngFixture png;
+  png.width = 5;
+  png.height = 131072 / 16 + 1;
+  for (int y = 0; y < png.height; ++y) {
+    for (int x = 0; x < 3 * png.width; ++x)
+      png.samples.push_back(static_cast<std::uint16_t>(y < 100 ? (y * 7 + x) % 256 : 0));
+  }
+  TempDir dir;
+  base::FileStream file(dir.Write("flat.png", PngFile(png)));
+  RecordingPhotoSink sink;
+  ReadPngFile(file, sink);
+  Bytes bgr;
+  for (std::size_t i = 0; i < png.samples.size(); i += 3) {
+    for (std::size_t k : {2, 1, 0}) bgr.push_back(static_cast<std::uint8_t>(png.samples[i + k]));
+  }
+  EXPECT_EQ(sink.Picture(), bgr);
+}
+
 struct BadPngCase {
   const char* name;
   Bytes bytes;
