@@ -113,13 +113,13 @@ bool ReadEnd(png_structp png) {
   throw base::EInvalidGraphic(std::string(messages::kPngInvalid) + ": " + session.message);
 }
 
-// The rows' layout after SetUpRows, for a part of `width` x `height` pixels.
-dib::DibLayout RowLayout(png_structp png, png_infop info, int width, int height) {
+// The layout of rows of `depth`-bit samples as SetUpRows makes them, for a
+// part of `width` x `height` pixels.
+dib::DibLayout RowLayout(png_structp png, png_infop info, int width, int height, int depth) {
   dib::DibLayout layout;
   layout.width = width;
   layout.height = height;
   const int colorType = png_get_color_type(png, info);
-  const int depth = png_get_bit_depth(png, info);
   if (colorType == PNG_COLOR_TYPE_RGB) {
     layout.bitCount = 24;
   } else if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
@@ -146,46 +146,74 @@ dib::DibLayout RowLayout(png_structp png, png_infop info, int width, int height)
   return layout;
 }
 
-// The kinds whose rows libpng would hand as they are stored, but for the
-// order of red and blue: 8-bit grey, palette, RGB and RGBA, not interlaced.
-// Their data is read here, faster than libpng's zlib and filters read it.
+// Pictures that are not interlaced: their data is read here, faster than
+// libpng's zlib and filters read it, once libpng has read the chunks before.
 bool IsDirectKind(png_structp png, png_infop info, const PngSession& session) {
-  const int colorType = png_get_color_type(png, info);
-  return png_get_bit_depth(png, info) == 8 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
-         colorType != PNG_COLOR_TYPE_GRAY_ALPHA && std::memcmp(session.lastEight + 4, "IDAT", 4) == 0;
+  return png_get_interlace_type(png, info) == PNG_INTERLACE_NONE && std::memcmp(session.lastEight + 4, "IDAT", 4) == 0;
+}
+
+// The bytes of a stored row that the sink counts, picked out as libpng's
+// transforms here give them: blue, green and red; grey alone; the high
+// byte of 16-bit samples.
+using PickFunction = void (*)(const std::uint8_t* stored, std::uint8_t* picked, std::size_t pixels);
+
+template <std::size_t kStored, std::size_t kSample>
+void PickBgr(const std::uint8_t* stored, std::uint8_t* picked, std::size_t pixels) {
+  for (std::size_t p = 0; p < pixels; ++p, stored += kStored, picked += 3) {
+    picked[0] = stored[2 * kSample];
+    picked[1] = stored[kSample];
+    picked[2] = stored[0];
+  }
+}
+
+template <std::size_t kStored>
+void PickGrey(const std::uint8_t* stored, std::uint8_t* picked, std::size_t pixels) {
+  for (std::size_t p = 0; p < pixels; ++p) picked[p] = stored[kStored * p];
+}
+
+// Nothing for rows the sink takes as they are stored: palette indices, and
+// grey of eight bits or fewer.
+PickFunction PickFor(int colorType, int depth) {
+  const bool wide = depth == 16;
+  switch (colorType) {
+    case PNG_COLOR_TYPE_RGB:
+      return wide ? PickBgr<6, 2> : PickBgr<3, 1>;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return wide ? PickBgr<8, 2> : PickBgr<4, 1>;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return wide ? PickGrey<4> : PickGrey<2>;
+    case PNG_COLOR_TYPE_GRAY:
+      return wide ? PickGrey<2> : nullptr;
+    default:
+      return nullptr;
+  }
 }
 
 // The buffers of ReadDirectRows, kept by each thread from file to file.
 struct DirectRows {
   std::vector<std::uint8_t> batch;
   std::vector<std::uint8_t> above;
-  std::vector<std::uint8_t> bgr;
+  std::vector<std::uint8_t> picked;
 };
-
-template <std::size_t kChannels>
-void SwapRedAndBlue(const std::uint8_t* rgb, std::uint8_t* bgr, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; i += kChannels) {
-    bgr[i] = rgb[i + 2];
-    bgr[i + 1] = rgb[i + 1];
-    bgr[i + 2] = rgb[i];
-    if constexpr (kChannels == 4) bgr[i + 3] = rgb[i + 3];
-  }
-}
 
 void ReadDirectRows(PngSession& session, png_structp png, png_infop info, PhotoRowSink& sink) {
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
+  const int colorType = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
   const std::size_t channels = png_get_channels(png, info);
-  const std::size_t rowBytes = std::size_t{width} * channels;
-  const bool colour = channels >= 3;
+  // At most 1,000,000 pixels of 64 bits.
+  const std::size_t rowBytes = (std::size_t{width} * channels * static_cast<std::size_t>(depth) + 7) / 8;
+  const std::size_t bytesPerPixel = std::max<std::size_t>(1, channels * static_cast<std::size_t>(depth) / 8);
+  const PickFunction pick = PickFor(colorType, depth);
   dib::DibLayout layout;
-  if (colour) {
+  if (colorType & PNG_COLOR_MASK_COLOR && !(colorType & PNG_COLOR_MASK_PALETTE)) {
     layout.width = static_cast<int>(width);
     layout.height = static_cast<int>(height);
-    layout.bitCount = static_cast<int>(8 * channels);  // blue, green, red (and alpha, not counted)
+    layout.bitCount = 24;
     layout.stride = dib::DibStride(layout.width, layout.bitCount).value_or(0);
   } else {
-    layout = RowLayout(png, info, static_cast<int>(width), static_cast<int>(height));
+    layout = RowLayout(png, info, static_cast<int>(width), static_cast<int>(height), std::min(depth, 8));
   }
   sink.BeginPart(layout);
 
@@ -201,23 +229,23 @@ void ReadDirectRows(PngSession& session, png_structp png, png_infop info, PhotoR
   const base::ThreadKept<DirectRows> kept;
   std::vector<std::uint8_t>& batch = kept->batch;
   std::vector<std::uint8_t>& above = kept->above;
-  std::vector<std::uint8_t>& bgr = kept->bgr;
+  std::vector<std::uint8_t>& picked = kept->picked;
   batch.resize(batchRows * stored);
   above.assign(rowBytes, 0);
-  bgr.resize(rowBytes);
+  picked.resize(std::size_t{width} * 3);
   for (png_uint_32 y = 0; y < height;) {
     const std::size_t rows = std::min<std::size_t>(batchRows, height - y);
     data.Inflate({batch.data(), rows * stored});
     const std::uint8_t* prior = above.data();
     for (std::size_t r = 0; r < rows; ++r) {
       std::uint8_t* row = batch.data() + r * stored;
-      if (!UnfilterRow(row[0], row + 1, prior, rowBytes, channels)) {
+      if (!UnfilterRow(row[0], row + 1, prior, rowBytes, bytesPerPixel)) {
         throw base::EInvalidGraphic(std::string(messages::kPngInvalid) + ": bad adaptive filter value");
       }
       prior = row + 1;
-      if (colour) {
-        channels == 3 ? SwapRedAndBlue<3>(prior, bgr.data(), rowBytes) : SwapRedAndBlue<4>(prior, bgr.data(), rowBytes);
-        sink.AddRow(bgr.data());
+      if (pick) {
+        pick(prior, picked.data(), width);
+        sink.AddRow(picked.data());
       } else {
         sink.AddRow(prior);
       }
@@ -254,7 +282,8 @@ void ReadPngFile(base::FileStream& file, PhotoRowSink& sink) {
   }
   if (!SetUpRows(png, info)) Fail(session);
 
-  const dib::DibLayout full = RowLayout(png, info, static_cast<int>(width), static_cast<int>(height));
+  const int depth = png_get_bit_depth(png, info);
+  const dib::DibLayout full = RowLayout(png, info, static_cast<int>(width), static_cast<int>(height), depth);
   if (full.stride < png_get_rowbytes(png, info)) throw base::EInvalidGraphic(messages::kPngInvalid);
   std::vector<std::uint8_t> row(full.stride);
   const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
@@ -264,7 +293,7 @@ void ReadPngFile(base::FileStream& file, PhotoRowSink& sink) {
     const png_uint_32 passWidth = interlaced ? PNG_PASS_COLS(width, pass) : width;
     const png_uint_32 passHeight = interlaced ? PNG_PASS_ROWS(height, pass) : height;
     if (passWidth == 0 || passHeight == 0) continue;
-    sink.BeginPart(RowLayout(png, info, static_cast<int>(passWidth), static_cast<int>(passHeight)));
+    sink.BeginPart(RowLayout(png, info, static_cast<int>(passWidth), static_cast<int>(passHeight), depth));
     for (png_uint_32 y = 0; y < passHeight; ++y) {
       if (!ReadRow(png, row.data())) Fail(session);
       sink.AddRow(row.data());
