@@ -16,6 +16,10 @@ namespace rgbhist::photo {
 // file comes as its passes, one part each. Only the critical chunks are
 // read; the others are passed over unread.
 //
+// libpng reads the chunks before the pixel data, and an interlaced
+// picture's data; PngImageData the data of any other, and the chunks after
+// it, with the same checks.
+//
 // Fails with EInvalidGraphic: "PNG file is truncated" when the file ends
 // before its end chunk, or is shorter than its picture could be compressed
 // to; "PNG image is not valid: " and libpng's description for anything else
