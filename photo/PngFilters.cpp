@@ -96,6 +96,20 @@ __m128i OwnLanes8() {
   return _mm_cvtsi32_si128(kBpp == 4 ? -1 : 0x00FFFFFF);
 }
 
+// Whichever of left, above and upper left is nearest to their sum minus
+// upper left, in each 16-bit lane.
+__m128i PaethPredictor16(__m128i left, __m128i above, __m128i upperLeft) {
+  const __m128i pa = Abs16(_mm_sub_epi16(above, upperLeft));
+  const __m128i pb = Abs16(_mm_sub_epi16(left, upperLeft));
+  const __m128i pc = Abs16(_mm_sub_epi16(_mm_add_epi16(above, left), _mm_add_epi16(upperLeft, upperLeft)));
+  const __m128i least = _mm_min_epi16(pa, _mm_min_epi16(pb, pc));
+  const __m128i takeLeft = _mm_cmpeq_epi16(pa, least);
+  const __m128i takeAbove = _mm_andnot_si128(takeLeft, _mm_cmpeq_epi16(pb, least));
+  const __m128i takeUpperLeft = _mm_andnot_si128(_mm_or_si128(takeLeft, takeAbove), _mm_cmpeq_epi16(pc, pc));
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(takeLeft, left), _mm_and_si128(takeAbove, above)),
+                      _mm_and_si128(takeUpperLeft, upperLeft));
+}
+
 template <std::size_t kBpp>
 std::size_t UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
   const __m128i own = OwnLanes16<kBpp>();
@@ -107,22 +121,48 @@ std::size_t UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, st
   for (std::size_t i = 0; i < end; i += kBpp) {
     const __m128i next = LoadNext(row, i + kBpp, end);
     const __m128i above = _mm_and_si128(Widened(LoadFour(prior + i)), own);
-    const __m128i pa = Abs16(_mm_sub_epi16(above, upperLeft));
-    const __m128i pb = Abs16(_mm_sub_epi16(left, upperLeft));
-    const __m128i pc = Abs16(_mm_sub_epi16(_mm_add_epi16(above, left), _mm_add_epi16(upperLeft, upperLeft)));
-    const __m128i least = _mm_min_epi16(pa, _mm_min_epi16(pb, pc));
-    const __m128i takeLeft = _mm_cmpeq_epi16(pa, least);
-    const __m128i takeAbove = _mm_andnot_si128(takeLeft, _mm_cmpeq_epi16(pb, least));
-    const __m128i takeUpperLeft = _mm_andnot_si128(_mm_or_si128(takeLeft, takeAbove), _mm_cmpeq_epi16(pc, pc));
-    const __m128i predictor = _mm_or_si128(_mm_or_si128(_mm_and_si128(takeLeft, left), _mm_and_si128(takeAbove, above)),
-                                           _mm_and_si128(takeUpperLeft, upperLeft));
-    const __m128i sum = _mm_add_epi16(Widened(raw), predictor);
+    const __m128i sum = _mm_add_epi16(Widened(raw), PaethPredictor16(left, above, upperLeft));
     StoreFour(row + i, _mm_packus_epi16(_mm_and_si128(sum, bytes), sum));
     left = _mm_and_si128(sum, own);
     upperLeft = above;
     raw = next;
   }
   return end;
+}
+
+// Two Paeth rows at once, `second` below `first`, in the low and the high
+// half of each register: the second row runs a pixel behind the first, so
+// that the first row's pixels above and above left of it are done a step
+// earlier. The two rows' pixels share one chain of dependent steps, which
+// bounds a row's speed, and so take half the time. Returns the pixels of
+// `first` done; those of `second` are one fewer.
+template <std::size_t kBpp>
+std::size_t UnfilterPaethPair(std::uint8_t* first, const std::uint8_t* prior, std::uint8_t* second,
+                              std::size_t length) {
+  const __m128i ownFirst = OwnLanes16<kBpp>();
+  const __m128i own = _mm_unpacklo_epi64(ownFirst, ownFirst);
+  const __m128i bytes = _mm_set1_epi16(0xFF);
+  const std::size_t end = WholeFourByteSpan(length, kBpp);
+  const std::size_t secondEnd = end == 0 ? 0 : end - kBpp;
+  __m128i done = _mm_setzero_si128();       // the first row's pixel k - 1, the second's k - 2
+  __m128i upperLeft = _mm_setzero_si128();  // the row above's pixel k - 1, the first row's k - 2
+  __m128i rawFirst = LoadNext(first, 0, end);
+  __m128i rawSecond = _mm_setzero_si128();  // the second row's pixel -1
+  for (std::size_t i = 0; i < end; i += kBpp) {
+    const __m128i nextFirst = LoadNext(first, i + kBpp, end);
+    const __m128i nextSecond = LoadNext(second, i, secondEnd);
+    const __m128i above = _mm_unpacklo_epi64(_mm_and_si128(Widened(LoadFour(prior + i)), ownFirst), done);
+    const __m128i raw = _mm_unpacklo_epi64(Widened(rawFirst), Widened(rawSecond));
+    const __m128i sum = _mm_add_epi16(raw, PaethPredictor16(done, above, upperLeft));
+    const __m128i packed = _mm_packus_epi16(_mm_and_si128(sum, bytes), _mm_setzero_si128());
+    StoreFour(first + i, packed);
+    if (i > 0) StoreFour(second + i - kBpp, _mm_srli_si128(packed, 4));
+    done = _mm_and_si128(sum, own);
+    upperLeft = above;
+    rawFirst = nextFirst;
+    rawSecond = nextSecond;
+  }
+  return end / kBpp;
 }
 
 template <std::size_t kBpp>
@@ -202,6 +242,27 @@ bool UnfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* pri
     default:
       return false;
   }
+}
+
+std::size_t UnfilterRows(std::uint8_t firstFilter, std::uint8_t* first, const std::uint8_t* prior,
+                         std::uint8_t secondFilter, std::uint8_t* second, std::size_t length,
+                         std::size_t bytesPerPixel) {
+#if defined(__SSE2__)
+  const std::size_t bpp = bytesPerPixel;
+  if (firstFilter == kPaeth && secondFilter == kPaeth && (bpp == 3 || bpp == 4)) {
+    const std::size_t pixels = bpp == 3 ? UnfilterPaethPair<3>(first, prior, second, length)
+                                        : UnfilterPaethPair<4>(first, prior, second, length);
+    if (pixels > 0) {
+      UnfilterPaeth(first, prior, length, bpp, pixels * bpp);
+      UnfilterPaeth(second, first, length, bpp, (pixels - 1) * bpp);
+      return 2;
+    }
+  }
+#else
+  static_cast<void>(second);
+  static_cast<void>(secondFilter);
+#endif
+  return UnfilterRow(firstFilter, first, prior, length, bytesPerPixel) ? 1 : 0;
 }
 
 }  // namespace rgbhist::photo

@@ -237,18 +237,23 @@ void ReadDirectRows(PngSession& session, png_structp png, png_infop info, PhotoR
     const std::size_t rows = std::min<std::size_t>(batchRows, height - y);
     data.Inflate({batch.data(), rows * stored});
     const std::uint8_t* prior = above.data();
-    for (std::size_t r = 0; r < rows; ++r) {
+    // Two rows at a time where that goes faster.
+    for (std::size_t r = 0; r < rows;) {
       std::uint8_t* row = batch.data() + r * stored;
-      if (!UnfilterRow(row[0], row + 1, prior, rowBytes, bytesPerPixel)) {
-        throw base::EInvalidGraphic(std::string(messages::kPngInvalid) + ": bad adaptive filter value");
+      const std::size_t count =
+          r + 1 < rows ? UnfilterRows(row[0], row + 1, prior, row[stored], row + stored + 1, rowBytes, bytesPerPixel)
+                       : (UnfilterRow(row[0], row + 1, prior, rowBytes, bytesPerPixel) ? 1 : 0);
+      if (count == 0) throw base::EInvalidGraphic(std::string(messages::kPngInvalid) + ": bad adaptive filter value");
+      for (std::size_t k = 0; k < count; ++k, row += stored) {
+        prior = row + 1;
+        if (pick) {
+          pick(prior, picked.data(), width);
+          sink.AddRow(picked.data());
+        } else {
+          sink.AddRow(prior);
+        }
       }
-      prior = row + 1;
-      if (pick) {
-        pick(prior, picked.data(), width);
-        sink.AddRow(picked.data());
-      } else {
-        sink.AddRow(prior);
-      }
+      r += count;
     }
     std::memcpy(above.data(), prior, rowBytes);
     y += static_cast<png_uint_32>(rows);

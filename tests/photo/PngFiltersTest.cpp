@@ -49,6 +49,37 @@ TEST(PngFilters, ExtremeValuesAndTies) {
   }
 }
 
+// Two rows at once give what one after the other gives, for every pair of
+// filter types; Paeth pairs take a road of their own, and the others leave
+// the second row to the next call.
+TEST(PngFilters, RowPairsEqualRowsInTurn) {
+  for (const std::size_t bpp : {1, 3, 4, 6}) {
+    for (const std::size_t pixels : {1, 2, 3, 17}) {
+      const std::size_t length = bpp * pixels;
+      const Bytes prior = RandomBytes(length, static_cast<std::uint32_t>(bpp + pixels));
+      const Bytes first = RandomBytes(length, static_cast<std::uint32_t>(7 * bpp + pixels));
+      const Bytes second = RandomBytes(length, static_cast<std::uint32_t>(11 * bpp + pixels));
+      for (std::uint8_t f1 = 0; f1 <= 4; ++f1) {
+        for (std::uint8_t f2 = 0; f2 <= 4; ++f2) {
+          Bytes a = FilterPngRow(f1, first, prior, bpp);
+          Bytes b = FilterPngRow(f2, second, first, bpp);
+          const std::size_t done = UnfilterRows(f1, a.data(), prior.data(), f2, b.data(), length, bpp);
+          ASSERT_GE(done, 1u);
+          if (done == 1) {
+            ASSERT_TRUE(UnfilterRow(f2, b.data(), a.data(), length, bpp));
+          }
+          EXPECT_EQ(a, first) << "filters " << int{f1} << ", " << int{f2} << "; " << bpp << " bytes a pixel, " << pixels
+                              << " pixels";
+          EXPECT_EQ(b, second) << "filters " << int{f1} << ", " << int{f2} << "; " << bpp << " bytes a pixel, "
+                               << pixels << " pixels";
+        }
+      }
+    }
+  }
+  Bytes row(6);
+  EXPECT_EQ(UnfilterRows(5, row.data(), row.data(), 4, row.data(), 6, 3), 0u);
+}
+
 TEST(PngFilters, AnUnknownFilterIsRefusedAndLeavesTheRow) {
   const Bytes prior(12, 9);
   Bytes row = RandomBytes(12, 3);

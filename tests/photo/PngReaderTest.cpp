@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PngCase{"Grey8EveryFilter", 8, 0, false, 17, 10, 0, {1, 2, 3, 4, 0}, 3},
                     PngCase{"Palette8EveryFilter", 8, 3, false, 19, 10, 256, {3, 4, 0, 1, 2}, 1},
                     PngCase{"Rgb8InterlacedEveryFilter", 8, 2, true, 37, 19, 0, {0, 1, 2, 3, 4}, 7},
+                    PngCase{"Rgb8Paeth", 8, 2, false, 37, 9, 0, {4}}, PngCase{"Rgba8Paeth", 8, 6, false, 5, 8, 0, {4}},
                     PngCase{"Rgb16EveryFilter", 16, 2, false, 9, 10, 0, {4, 3, 2, 1, 0}},
                     PngCase{"Grey2EveryFilter", 2, 0, false, 13, 10, 0, {4, 1, 3, 2}},
                     // Rows inflated in batches of many, and of one row each.
