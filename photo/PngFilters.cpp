@@ -165,6 +165,50 @@ std::size_t UnfilterPaethPair(std::uint8_t* first, const std::uint8_t* prior, st
   return end / kBpp;
 }
 
+// Four Paeth rows at once, in two registers of two rows each, every row a
+// pixel behind the one above it: the second register's rows take their
+// pixels above from the first's, a step earlier, so the two registers'
+// chains run side by side. Returns the pixels of `rows[0]` done; each row
+// below has one fewer done.
+template <std::size_t kBpp>
+std::size_t UnfilterPaethQuad(std::uint8_t* const rows[4], const std::uint8_t* prior, std::size_t length) {
+  const __m128i ownFirst = OwnLanes16<kBpp>();
+  const __m128i own = _mm_unpacklo_epi64(ownFirst, ownFirst);
+  const __m128i bytes = _mm_set1_epi16(0xFF);
+  const auto pixels = static_cast<std::ptrdiff_t>(WholeFourByteSpan(length, kBpp) / kBpp);
+  // Row j's four bytes of pixel p, zero outside the pixels this loop does.
+  const auto load = [&](std::size_t j, std::ptrdiff_t p) {
+    const std::ptrdiff_t last = pixels - 1 - static_cast<std::ptrdiff_t>(j);
+    return p < 0 || p > last ? _mm_setzero_si128() : Widened(LoadFour(rows[j] + p * static_cast<std::ptrdiff_t>(kBpp)));
+  };
+  __m128i doneX = _mm_setzero_si128();  // row 0's pixel k - 1, row 1's k - 2
+  __m128i doneY = _mm_setzero_si128();  // row 2's pixel k - 3, row 3's k - 4
+  __m128i upperLeftX = _mm_setzero_si128();
+  __m128i upperLeftY = _mm_setzero_si128();
+  __m128i raw[4] = {load(0, 0), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+  for (std::ptrdiff_t k = 0; k < pixels; ++k) {
+    __m128i next[4];
+    for (std::size_t j = 0; j < 4; ++j) next[j] = load(j, k + 1 - static_cast<std::ptrdiff_t>(j));
+    const __m128i priorPixel =
+        _mm_and_si128(Widened(LoadFour(prior + k * static_cast<std::ptrdiff_t>(kBpp))), ownFirst);
+    const __m128i aboveX = _mm_unpacklo_epi64(priorPixel, doneX);
+    const __m128i aboveY = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(doneX), _mm_castsi128_pd(doneY), 1));
+    const __m128i sumX = _mm_add_epi16(_mm_unpacklo_epi64(raw[0], raw[1]), PaethPredictor16(doneX, aboveX, upperLeftX));
+    const __m128i sumY = _mm_add_epi16(_mm_unpacklo_epi64(raw[2], raw[3]), PaethPredictor16(doneY, aboveY, upperLeftY));
+    __m128i packed = _mm_packus_epi16(_mm_and_si128(sumX, bytes), _mm_and_si128(sumY, bytes));
+    for (std::size_t j = 0; j < 4; ++j, packed = _mm_srli_si128(packed, 4)) {
+      const std::ptrdiff_t p = k - static_cast<std::ptrdiff_t>(j);
+      if (p >= 0) StoreFour(rows[j] + p * static_cast<std::ptrdiff_t>(kBpp), packed);
+    }
+    doneX = _mm_and_si128(sumX, own);
+    doneY = _mm_and_si128(sumY, own);
+    upperLeftX = aboveX;
+    upperLeftY = aboveY;
+    for (std::size_t j = 0; j < 4; ++j) raw[j] = next[j];
+  }
+  return static_cast<std::size_t>(pixels);
+}
+
 template <std::size_t kBpp>
 std::size_t UnfilterAveragePixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
   const __m128i own = OwnLanes16<kBpp>();
@@ -244,25 +288,31 @@ bool UnfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* pri
   }
 }
 
-std::size_t UnfilterRows(std::uint8_t firstFilter, std::uint8_t* first, const std::uint8_t* prior,
-                         std::uint8_t secondFilter, std::uint8_t* second, std::size_t length,
-                         std::size_t bytesPerPixel) {
+std::size_t UnfilterRows(const std::uint8_t* filters, std::uint8_t* const rows[], std::size_t count,
+                         const std::uint8_t* prior, std::size_t length, std::size_t bytesPerPixel) {
 #if defined(__SSE2__)
   const std::size_t bpp = bytesPerPixel;
-  if (firstFilter == kPaeth && secondFilter == kPaeth && (bpp == 3 || bpp == 4)) {
-    const std::size_t pixels = bpp == 3 ? UnfilterPaethPair<3>(first, prior, second, length)
-                                        : UnfilterPaethPair<4>(first, prior, second, length);
-    if (pixels > 0) {
-      UnfilterPaeth(first, prior, length, bpp, pixels * bpp);
-      UnfilterPaeth(second, first, length, bpp, (pixels - 1) * bpp);
-      return 2;
+  const auto paeth = [&](std::size_t n) {
+    return count >= n && std::all_of(filters, filters + n, [](std::uint8_t f) { return f == kPaeth; });
+  };
+  // The rows' tails, from the first pixel the loops left, row by row.
+  const auto finish = [&](std::size_t n, std::size_t pixels) {
+    for (std::size_t j = 0; j < n; ++j) {
+      UnfilterPaeth(rows[j], j == 0 ? prior : rows[j - 1], length, bpp, (pixels - j) * bpp);
     }
+    return n;
+  };
+  // Each row below starts a pixel behind: four rows need four pixels.
+  const bool four = bpp == 3 || bpp == 4;
+  if (four && paeth(4) && WholeFourByteSpan(length, bpp) >= 4 * bpp) {
+    return finish(4, bpp == 3 ? UnfilterPaethQuad<3>(rows, prior, length) : UnfilterPaethQuad<4>(rows, prior, length));
   }
-#else
-  static_cast<void>(second);
-  static_cast<void>(secondFilter);
+  if (four && paeth(2) && WholeFourByteSpan(length, bpp) >= 2 * bpp) {
+    return finish(2, bpp == 3 ? UnfilterPaethPair<3>(rows[0], prior, rows[1], length)
+                              : UnfilterPaethPair<4>(rows[0], prior, rows[1], length));
+  }
 #endif
-  return UnfilterRow(firstFilter, first, prior, length, bytesPerPixel) ? 1 : 0;
+  return count > 0 && UnfilterRow(filters[0], rows[0], prior, length, bytesPerPixel) ? 1 : 0;
 }
 
 }  // namespace rgbhist::photo

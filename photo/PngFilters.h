@@ -12,12 +12,13 @@ namespace rgbhist::photo {
 bool UnfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t length,
                  std::size_t bytesPerPixel);
 
-// `first`'s filter undone as UnfilterRow undoes it, and `second`'s too, the
-// row below, where the two go faster together (two Paeth rows of three or
-// four bytes a pixel). Returns how many rows it undid: 2, 1, or 0 for a
-// filter type past 4 in `first`.
-std::size_t UnfilterRows(std::uint8_t firstFilter, std::uint8_t* first, const std::uint8_t* prior,
-                         std::uint8_t secondFilter, std::uint8_t* second, std::size_t length,
-                         std::size_t bytesPerPixel);
+// The filters of the first of `count` rows undone as UnfilterRow undoes
+// them, and of the rows below it too where they go faster together: runs
+// of Paeth rows of three or four bytes a pixel, four or two at a time.
+// `rows` are the rows in order, each the row below the one before, and
+// `filters` their filter types. Returns how many rows it undid, from the
+// first: 4, 2, 1, or 0 for a filter type past 4 in the first.
+std::size_t UnfilterRows(const std::uint8_t* filters, std::uint8_t* const rows[], std::size_t count,
+                         const std::uint8_t* prior, std::size_t length, std::size_t bytesPerPixel);
 
 }  // namespace rgbhist::photo

@@ -237,12 +237,17 @@ void ReadDirectRows(PngSession& session, png_structp png, png_infop info, PhotoR
     const std::size_t rows = std::min<std::size_t>(batchRows, height - y);
     data.Inflate({batch.data(), rows * stored});
     const std::uint8_t* prior = above.data();
-    // Two rows at a time where that goes faster.
+    // Several rows at a time where that goes faster.
     for (std::size_t r = 0; r < rows;) {
       std::uint8_t* row = batch.data() + r * stored;
-      const std::size_t count =
-          r + 1 < rows ? UnfilterRows(row[0], row + 1, prior, row[stored], row + stored + 1, rowBytes, bytesPerPixel)
-                       : (UnfilterRow(row[0], row + 1, prior, rowBytes, bytesPerPixel) ? 1 : 0);
+      const std::size_t together = std::min<std::size_t>(4, rows - r);
+      std::uint8_t filters[4];
+      std::uint8_t* samples[4];
+      for (std::size_t k = 0; k < together; ++k) {
+        filters[k] = row[k * stored];
+        samples[k] = row + k * stored + 1;
+      }
+      const std::size_t count = UnfilterRows(filters, samples, together, prior, rowBytes, bytesPerPixel);
       if (count == 0) throw base::EInvalidGraphic(std::string(messages::kPngInvalid) + ": bad adaptive filter value");
       for (std::size_t k = 0; k < count; ++k, row += stored) {
         prior = row + 1;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "photo/PngFilters.h"
+
+#include <vector>
 #include "support/PhotoBuilder.h"
 
 namespace rgbhist::photo {
@@ -49,35 +51,42 @@ TEST(PngFilters, ExtremeValuesAndTies) {
   }
 }
 
-// Two rows at once give what one after the other gives, for every pair of
-// filter types; Paeth pairs take a road of their own, and the others leave
-// the second row to the next call.
-TEST(PngFilters, RowPairsEqualRowsInTurn) {
+// Rows undone together give what one after the other gives, for every
+// run of filter types: runs of Paeth rows take roads of their own, and the
+// others leave the rows after the first to the next call.
+TEST(PngFilters, RowsTogetherEqualRowsInTurn) {
+  const std::vector<Bytes> runs = {{4, 4, 4, 4}, {4, 4, 4, 1}, {4, 4, 0, 4}, {4, 3, 4, 4}, {1, 4, 4, 4},
+                                   {4, 4, 4},    {4, 4},       {4},          {2, 4},       {0, 1, 2, 3}};
   for (const std::size_t bpp : {1, 3, 4, 6}) {
-    for (const std::size_t pixels : {1, 2, 3, 17}) {
+    for (const std::size_t pixels : {1, 2, 3, 4, 5, 17}) {
       const std::size_t length = bpp * pixels;
-      const Bytes prior = RandomBytes(length, static_cast<std::uint32_t>(bpp + pixels));
-      const Bytes first = RandomBytes(length, static_cast<std::uint32_t>(7 * bpp + pixels));
-      const Bytes second = RandomBytes(length, static_cast<std::uint32_t>(11 * bpp + pixels));
-      for (std::uint8_t f1 = 0; f1 <= 4; ++f1) {
-        for (std::uint8_t f2 = 0; f2 <= 4; ++f2) {
-          Bytes a = FilterPngRow(f1, first, prior, bpp);
-          Bytes b = FilterPngRow(f2, second, first, bpp);
-          const std::size_t done = UnfilterRows(f1, a.data(), prior.data(), f2, b.data(), length, bpp);
+      for (const Bytes& filters : runs) {
+        const Bytes prior = RandomBytes(length, static_cast<std::uint32_t>(bpp + pixels));
+        std::vector<Bytes> rows;
+        std::vector<Bytes> filtered;
+        for (std::size_t j = 0; j < filters.size(); ++j) {
+          rows.push_back(RandomBytes(length, static_cast<std::uint32_t>(100 * j + 7 * bpp + pixels)));
+          filtered.push_back(FilterPngRow(filters[j], rows[j], j == 0 ? prior : rows[j - 1], bpp));
+        }
+        for (std::size_t first = 0; first < filters.size();) {
+          std::vector<std::uint8_t*> pointers;
+          for (std::size_t j = first; j < filters.size(); ++j) pointers.push_back(filtered[j].data());
+          const std::size_t done = UnfilterRows(filters.data() + first, pointers.data(), pointers.size(),
+                                                first == 0 ? prior.data() : filtered[first - 1].data(), length, bpp);
           ASSERT_GE(done, 1u);
-          if (done == 1) {
-            ASSERT_TRUE(UnfilterRow(f2, b.data(), a.data(), length, bpp));
-          }
-          EXPECT_EQ(a, first) << "filters " << int{f1} << ", " << int{f2} << "; " << bpp << " bytes a pixel, " << pixels
-                              << " pixels";
-          EXPECT_EQ(b, second) << "filters " << int{f1} << ", " << int{f2} << "; " << bpp << " bytes a pixel, "
-                               << pixels << " pixels";
+          first += done;
+        }
+        for (std::size_t j = 0; j < filters.size(); ++j) {
+          EXPECT_EQ(filtered[j], rows[j])
+              << "row " << j << " of " << filters.size() << ", " << bpp << " bytes a pixel, " << pixels << " pixels";
         }
       }
     }
   }
   Bytes row(6);
-  EXPECT_EQ(UnfilterRows(5, row.data(), row.data(), 4, row.data(), 6, 3), 0u);
+  std::uint8_t* rows[2] = {row.data(), row.data()};
+  const std::uint8_t bad[2] = {5, 4};
+  EXPECT_EQ(UnfilterRows(bad, rows, 2, row.data(), 6, 3), 0u);
 }
 
 TEST(PngFilters, AnUnknownFilterIsRefusedAndLeavesTheRow) {
