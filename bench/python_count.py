@@ -259,23 +259,29 @@ def cli_total(cli, paths):
     return np.array([total["red"], total["green"], total["blue"]], np.uint64)
 
 
-def section_dask(paths, cli, folder):
+def section_dask(paths, cli, folder, dask_folder=None):
     import psutil
 
     import rgbhist.dask
 
-    print(f"\n## Dask: {DASK_FILES:,} files on workers of two threads each, against the CLI on as many threads")
-    # Names of their own for the same contents: hard links to the 3,000 files.
-    links = folder / "dask"
-    links.mkdir(exist_ok=True)
-    sources = [p for kind in KINDS for p in paths[kind]]
-    files = []
-    for i in range(DASK_FILES):
-        source = sources[i % len(sources)]
-        link = links / f"{i:05}{source.suffix}"
-        if not link.exists():
-            os.link(source, link)
-        files.append(link)
+    if dask_folder:
+        # A data set of its own: its first DASK_FILES files by name.
+        files = sorted(p for p in dask_folder.iterdir() if not p.name.startswith("."))[:DASK_FILES]
+        print(f"\n## Dask: {len(files):,} files of {dask_folder} on workers of two threads each,"
+              " against the CLI on as many threads")
+    else:
+        print(f"\n## Dask: {DASK_FILES:,} files on workers of two threads each, against the CLI on as many threads")
+        # Names of their own for the same contents: hard links to the 3,000 files.
+        links = folder / "dask"
+        links.mkdir(exist_ok=True)
+        sources = [p for kind in KINDS for p in paths[kind]]
+        files = []
+        for i in range(DASK_FILES):
+            source = sources[i % len(sources)]
+            link = links / f"{i:05}{source.suffix}"
+            if not link.exists():
+                os.link(source, link)
+            files.append(link)
     expected = cli_total(cli, files)
     print("| workers x threads | wall | speed-up over 1 worker | efficiency | CLI -j same | Dask / CLI |"
           " processor time, Dask (all its processes) | CLI | Dask / CLI |")
@@ -293,7 +299,7 @@ def section_dask(paths, cli, folder):
             before = busy()
             seconds, total = clock(rgbhist.dask.total, files, cluster.client)
             dask_cpu = busy() - before
-        assert total.counted == DASK_FILES and np.array_equal(total.counts, expected)
+        assert total.counted == len(files) and np.array_equal(total.counts, expected)
         cli_cpu, cli_time = cpu_clock(cli_seconds, cli, files, threads)
         base = base or seconds
         print(f"| {workers} x 2 | {seconds:.2f} s | {base / seconds:.2f} | {base / seconds / workers * 100:.0f} % |"
@@ -312,7 +318,7 @@ def section_dask(paths, cli, folder):
         run.join()
         seconds = time.perf_counter() - start
     total = outcome["total"]
-    same = total.counted == DASK_FILES and np.array_equal(total.counts, expected)
+    same = total.counted == len(files) and np.array_equal(total.counts, expected)
     print(f"\nOne of 4 workers killed 0.3 s into the run (run still going then: {killed_alive}):"
           f" {seconds:.2f} s, total {'equal to' if same else 'DIFFERENT from'} the CLI's")
     assert same
@@ -323,6 +329,8 @@ def main():
     parser.add_argument("sections", nargs="*", default=["calls", "arrays", "totals", "dask"])
     parser.add_argument("--data", type=pathlib.Path, default=pathlib.Path(__file__).parent / "data" / "python")
     parser.add_argument("--cli", default="build/release/cli/rgbhist")
+    parser.add_argument("--dask-folder", type=pathlib.Path,
+                        help="dask: count this folder's first 10,000 files instead of the 320 x 240 set")
     args = parser.parse_args()
     print(f"{os.cpu_count()} processors, {len(os.sched_getaffinity(0))} usable; load {load():.1f} at the start")
     paths = make_files(args.data) if set(args.sections) - {"arrays"} else None
@@ -334,7 +342,7 @@ def main():
         elif section == "totals":
             section_totals(paths, args.cli)
         elif section == "dask":
-            section_dask(paths, args.cli, args.data)
+            section_dask(paths, args.cli, args.data, args.dask_folder)
     print(f"\nload {load():.1f} at the end")
 
 

@@ -171,7 +171,37 @@ py::object CountIterator::Next() {
   return next;
 }
 
+// One job counts in the calling thread, the GIL let go for each file: a
+// thread of its own would start cold, its buffers' pages fresh, at every
+// call, which a Dask worker makes once a partition.
+py::object CountTotalHere(const py::iterable& paths) {
+  histogram::TChannelTotals totals;
+  std::uint64_t counted = 0;
+  std::uint64_t failed = 0;
+  auto lastCheck = std::chrono::steady_clock::now();
+  for (const py::handle path : paths) {
+    const std::string name = PathName(path);
+    Outcome outcome;
+    {
+      const py::gil_scoped_release unlocked;
+      outcome = CountOne(name);
+    }
+    if (const auto* counts = std::get_if<histogram::RasterCounts>(&outcome)) {
+      totals.Add(counts->counts);
+      ++counted;
+    } else {
+      ++failed;
+    }
+    if (const auto now = std::chrono::steady_clock::now(); now - lastCheck >= kSignalCheck) {
+      lastCheck = now;
+      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    }
+  }
+  return py::handle(totalType)(CountsArray(totals), counted, failed);
+}
+
 py::object CountTotal(const py::iterable& paths, std::size_t jobs) {
+  if (jobs == 1) return CountTotalHere(paths);
   // The names stream through the tool's own ordered jobs, as a list of files
   // does: a worker that wants the next name takes the GIL for it alone, and
   // the counting never waits for a batch to drain.

@@ -28,9 +28,11 @@ import rgbhist
 PARTITION_SIZE = 200
 # A total cuts its files into this many partitions for each thread of the
 # cluster, none of fewer than TOTAL_LEAST_FILES files: the partitions are
-# dealt out like cards, so they cost about the same, and with a few each
-# the threads end together; Dask's cost per task stays small beside them.
-TOTAL_PARTITIONS_PER_THREAD = 4
+# dealt out like cards, so they cost about the same, and with many each the
+# threads end together. Four a thread left the threads of four workers idle
+# for a quarter of a run over 10,000 photos (the last partitions' tail);
+# sixteen cost Dask about 0.1 s more on a run of small files.
+TOTAL_PARTITIONS_PER_THREAD = 16
 TOTAL_LEAST_FILES = 16
 
 CHANNELS = ("red", "green", "blue")
