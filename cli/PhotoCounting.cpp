@@ -25,9 +25,10 @@ class CountingSink : public photo::PhotoRowSink {
     result_.height = height;
   }
 
-  void BeginPart(const dib::DibLayout& layout) override {
+  void BeginPart(const dib::DibLayout& layout, photo::ChannelOrder order) override {
     AddPart();
     counter_.emplace(layout);
+    order_ = order;
   }
 
   void AddRow(const std::uint8_t* row) override { counter_->AddRow(row); }
@@ -46,7 +47,10 @@ class CountingSink : public photo::PhotoRowSink {
   void AddPart() {
     if (!counter_) return;
     const histogram::TChannelCounts part = counter_->Result();
-    const histogram::TCountTable* tables[3] = {&part.Blue, &part.Green, &part.Red};
+    // Rows of red first were counted as if blue came first.
+    const bool swapped = order_ == photo::ChannelOrder::kRedFirst;
+    const histogram::TCountTable* tables[3] = {swapped ? &part.Red : &part.Blue, &part.Green,
+                                               swapped ? &part.Blue : &part.Red};
     for (std::size_t channel = 0; channel < 3; ++channel) {
       for (std::size_t v = 0; v < 256; ++v) totals_[channel][v] += static_cast<std::uint64_t>((*tables[channel])[v]);
     }
@@ -55,6 +59,7 @@ class CountingSink : public photo::PhotoRowSink {
 
   histogram::RasterCounts result_;
   std::optional<histogram::ChannelCounter> counter_;
+  photo::ChannelOrder order_ = photo::ChannelOrder::kBlueFirst;
   std::array<std::array<std::uint64_t, 256>, 3> totals_{};
 };
 

@@ -6,6 +6,11 @@
 
 namespace rgbhist::photo {
 
+// Which of blue and red comes first in the pixels of a 24- or 32-bit part.
+// A DIB's come blue first; red first spares a reader that decodes red
+// first a pass over every row, where the counts can be swapped at the end.
+enum class ChannelOrder { kBlueFirst, kRedFirst };
+
 // Where the PNG and JPEG readers hand their pixels, as rows in a DIB layout
 // that the channel counter reads directly. Begin comes once with the
 // picture's size, before the decoder allocates anything that grows with it,
@@ -18,7 +23,8 @@ class PhotoRowSink {
  public:
   virtual ~PhotoRowSink() = default;
   virtual void Begin(int width, int height) = 0;
-  virtual void BeginPart(const dib::DibLayout& layout) = 0;
+  virtual void BeginPart(const dib::DibLayout& layout, ChannelOrder order) = 0;
+  void BeginPart(const dib::DibLayout& layout) { BeginPart(layout, ChannelOrder::kBlueFirst); }
   // One row of the current part: layout.width pixels as the layout lays them out.
   virtual void AddRow(const std::uint8_t* row) = 0;
 };

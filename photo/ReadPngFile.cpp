@@ -171,15 +171,15 @@ void PickGrey(const std::uint8_t* stored, std::uint8_t* picked, std::size_t pixe
   for (std::size_t p = 0; p < pixels; ++p) picked[p] = stored[kStored * p];
 }
 
-// Nothing for rows the sink takes as they are stored: palette indices, and
-// grey of eight bits or fewer.
+// Nothing for rows the sink takes as they are stored: palette indices, grey
+// of eight bits or fewer, and 8-bit RGB and RGBA, red first.
 PickFunction PickFor(int colorType, int depth) {
   const bool wide = depth == 16;
   switch (colorType) {
     case PNG_COLOR_TYPE_RGB:
-      return wide ? PickBgr<6, 2> : PickBgr<3, 1>;
+      return wide ? PickBgr<6, 2> : nullptr;
     case PNG_COLOR_TYPE_RGB_ALPHA:
-      return wide ? PickBgr<8, 2> : PickBgr<4, 1>;
+      return wide ? PickBgr<8, 2> : nullptr;
     case PNG_COLOR_TYPE_GRAY_ALPHA:
       return wide ? PickGrey<4> : PickGrey<2>;
     case PNG_COLOR_TYPE_GRAY:
@@ -207,15 +207,19 @@ void ReadDirectRows(PngSession& session, png_structp png, png_infop info, PhotoR
   const std::size_t bytesPerPixel = std::max<std::size_t>(1, channels * static_cast<std::size_t>(depth) / 8);
   const PickFunction pick = PickFor(colorType, depth);
   dib::DibLayout layout;
+  ChannelOrder order = ChannelOrder::kBlueFirst;
   if (colorType & PNG_COLOR_MASK_COLOR && !(colorType & PNG_COLOR_MASK_PALETTE)) {
+    // Picked rows are blue, green, red; 8-bit ones go as stored, red first,
+    // the fourth byte of RGBA not counted.
     layout.width = static_cast<int>(width);
     layout.height = static_cast<int>(height);
-    layout.bitCount = 24;
+    layout.bitCount = pick ? 24 : static_cast<int>(8 * channels);
     layout.stride = dib::DibStride(layout.width, layout.bitCount).value_or(0);
+    if (!pick) order = ChannelOrder::kRedFirst;
   } else {
     layout = RowLayout(png, info, static_cast<int>(width), static_cast<int>(height), std::min(depth, 8));
   }
-  sink.BeginPart(layout);
+  sink.BeginPart(layout, order);
 
   const std::uint32_t firstLength = std::uint32_t{session.lastEight[0]} << 24 |
                                     std::uint32_t{session.lastEight[1]} << 16 |

@@ -233,11 +233,16 @@ std::uint8_t MulDiv255(unsigned a, unsigned b) {
 // else into 8-bit indices (grey) or 24-bit blue, green, red.
 class RowConverter {
  public:
-  RowConverter(const PixelKind& pixels, int width) : pixels_(pixels), width_(width) {
+  RowConverter(const PixelKind& pixels, int width)
+      : pixels_(pixels),
+        width_(width),
+        // 8-bit RGB, with or without a fourth sample, is counted as stored.
+        asStored_(pixels.kind == Kind::Indices ||
+                  (pixels.kind == Kind::Rgb && pixels.depth == 8 && (pixels.samples == 3 || pixels.samples == 4))) {
     if (pixels.kind == Kind::Grey16 || pixels.kind == Kind::GreyWithAlpha) {
       grey_ = GreyRamp(8, pixels.inverted);
       out_.resize(static_cast<std::size_t>(width));
-    } else if (pixels.kind != Kind::Indices) {
+    } else if (!asStored_) {
       out_.resize(3 * static_cast<std::size_t>(width));
     }
   }
@@ -249,6 +254,8 @@ class RowConverter {
     if (pixels_.kind == Kind::Indices) {
       layout.bitCount = pixels_.depth;
       layout.colorTable = pixels_.colorTable;
+    } else if (asStored_) {
+      layout.bitCount = 8 * pixels_.samples;  // red first; a fourth byte is not counted
     } else if (!grey_.empty()) {
       layout.bitCount = 8;
       layout.colorTable = grey_;
@@ -262,7 +269,7 @@ class RowConverter {
   // The first `width` pixels of `samples` (as libtiff hands them, 16-bit
   // samples in the machine's order) as the layout's row.
   const std::uint8_t* Convert(const std::uint8_t* samples, int width) {
-    if (pixels_.kind == Kind::Indices) return samples;
+    if (asStored_) return samples;
     const auto count = static_cast<std::size_t>(width);
     if (pixels_.depth == 16) {
       ConvertRow(reinterpret_cast<const std::uint16_t*>(samples), count);
@@ -273,6 +280,9 @@ class RowConverter {
   }
 
   int Width() const { return width_; }
+  ChannelOrder Order() const {
+    return asStored_ && pixels_.kind == Kind::Rgb ? ChannelOrder::kRedFirst : ChannelOrder::kBlueFirst;
+  }
 
  private:
   // A sample's high byte.
@@ -322,6 +332,7 @@ class RowConverter {
 
   const PixelKind& pixels_;
   int width_;
+  bool asStored_;
   std::vector<dib::RgbQuad> grey_;
   std::vector<std::uint8_t> out_;
 };
@@ -344,7 +355,7 @@ void ReadStrips(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, cons
   const std::uint64_t least = (std::uint64_t{width} * pixels.samples * static_cast<unsigned>(pixels.depth) + 7) / 8;
   if (lineBytes < least) Fail(session);
   const std::uint64_t rowBytes = std::max(lineBytes, rows.Layout(static_cast<int>(width), 1).stride);
-  sink.BeginPart(rows.Layout(static_cast<int>(width), static_cast<int>(height)));
+  sink.BeginPart(rows.Layout(static_cast<int>(width), static_cast<int>(height)), rows.Order());
   // A strip of at most a band is decoded whole: libtiff then inflates it in
   // one call to libdeflate, twice as fast as zlib's inflate row by row. A
   // larger one comes a row at a time.
@@ -390,7 +401,7 @@ void ReadTiles(TIFF* tiff, const TiffSession& session, PhotoRowSink& sink, const
     const std::uint32_t shown = std::min(bandWidth, width - left);
     const std::uint32_t tiles = (shown + tileWidth - 1) / tileWidth;
     RowConverter rows(pixels, static_cast<int>(shown));
-    sink.BeginPart(rows.Layout(static_cast<int>(shown), static_cast<int>(height)));
+    sink.BeginPart(rows.Layout(static_cast<int>(shown), static_cast<int>(height)), rows.Order());
     for (std::uint32_t top = 0; top < height; top += tileHeight) {
       for (std::uint32_t t = 0; t < tiles; ++t) {
         if (TIFFReadTile(tiff, band.data() + t * tileBytes, left + t * tileWidth, top, 0, 0) < 0) Fail(session);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "dib/PixelConversion.h"
@@ -19,6 +20,7 @@ class RecordingPhotoSink : public PhotoRowSink {
     dib::DibLayout layout;
     Bytes bgr;  // 3 * width bytes per row, rows in the order handed
     int rows = 0;
+    ChannelOrder order = ChannelOrder::kBlueFirst;
   };
 
   void Begin(int w, int h) override {
@@ -27,12 +29,12 @@ class RecordingPhotoSink : public PhotoRowSink {
     width = w;
     height = h;
   }
-  void BeginPart(const dib::DibLayout& layout) override {
+  void BeginPart(const dib::DibLayout& layout, ChannelOrder order) override {
     EXPECT_EQ(begins, 1) << "a part before Begin";
     if (!parts.empty()) {
       EXPECT_EQ(parts.back().rows, parts.back().layout.height) << "a part left short";
     }
-    parts.push_back({layout, {}, 0});
+    parts.push_back({layout, {}, 0, order});
   }
   void AddRow(const std::uint8_t* row) override {
     ASSERT_FALSE(parts.empty());
@@ -41,6 +43,9 @@ class RecordingPhotoSink : public PhotoRowSink {
     const std::size_t at = part.bgr.size();
     part.bgr.resize(at + 3 * static_cast<std::size_t>(part.layout.width));
     dib::ConvertRowToBgr24(part.layout, row, part.bgr.data() + at);
+    if (part.order == ChannelOrder::kRedFirst) {
+      for (std::size_t i = at; i < part.bgr.size(); i += 3) std::swap(part.bgr[i], part.bgr[i + 2]);
+    }
     ++part.rows;
   }
 
