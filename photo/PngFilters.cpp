@@ -110,8 +110,10 @@ __m128i PaethPredictor16(__m128i left, __m128i above, __m128i upperLeft) {
                       _mm_and_si128(takeUpperLeft, upperLeft));
 }
 
-template <std::size_t kBpp>
-std::size_t UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
+// One row of a filter whose predictor takes left, above and upper left in
+// 16-bit lanes: Paeth's and Average's.
+template <std::size_t kBpp, typename Predictor>
+std::size_t UnfilterPixels16(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, Predictor predictor) {
   const __m128i own = OwnLanes16<kBpp>();
   const __m128i bytes = _mm_set1_epi16(0xFF);
   const std::size_t end = WholeFourByteSpan(length, kBpp);
@@ -121,13 +123,25 @@ std::size_t UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, st
   for (std::size_t i = 0; i < end; i += kBpp) {
     const __m128i next = LoadNext(row, i + kBpp, end);
     const __m128i above = _mm_and_si128(Widened(LoadFour(prior + i)), own);
-    const __m128i sum = _mm_add_epi16(Widened(raw), PaethPredictor16(left, above, upperLeft));
+    const __m128i sum = _mm_add_epi16(Widened(raw), predictor(left, above, upperLeft));
     StoreFour(row + i, _mm_packus_epi16(_mm_and_si128(sum, bytes), sum));
     left = _mm_and_si128(sum, own);
     upperLeft = above;
     raw = next;
   }
   return end;
+}
+
+template <std::size_t kBpp>
+std::size_t UnfilterPaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
+  return UnfilterPixels16<kBpp>(row, prior, length, PaethPredictor16);
+}
+
+template <std::size_t kBpp>
+std::size_t UnfilterAveragePixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
+  return UnfilterPixels16<kBpp>(row, prior, length, [](__m128i left, __m128i above, __m128i) {
+    return _mm_srli_epi16(_mm_add_epi16(left, above), 1);
+  });
 }
 
 // Two Paeth rows at once, `second` below `first`, in the low and the high
@@ -207,24 +221,6 @@ std::size_t UnfilterPaethQuad(std::uint8_t* const rows[4], const std::uint8_t* p
     for (std::size_t j = 0; j < 4; ++j) raw[j] = next[j];
   }
   return static_cast<std::size_t>(pixels);
-}
-
-template <std::size_t kBpp>
-std::size_t UnfilterAveragePixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
-  const __m128i own = OwnLanes16<kBpp>();
-  const __m128i bytes = _mm_set1_epi16(0xFF);
-  const std::size_t end = WholeFourByteSpan(length, kBpp);
-  __m128i left = _mm_setzero_si128();
-  __m128i raw = LoadNext(row, 0, end);
-  for (std::size_t i = 0; i < end; i += kBpp) {
-    const __m128i next = LoadNext(row, i + kBpp, end);
-    const __m128i above = _mm_and_si128(Widened(LoadFour(prior + i)), own);
-    const __m128i sum = _mm_add_epi16(Widened(raw), _mm_srli_epi16(_mm_add_epi16(left, above), 1));
-    StoreFour(row + i, _mm_packus_epi16(_mm_and_si128(sum, bytes), sum));
-    left = _mm_and_si128(sum, own);
-    raw = next;
-  }
-  return end;
 }
 
 template <std::size_t kBpp>

@@ -221,10 +221,7 @@ void ReadDirectRows(PngSession& session, png_structp png, png_infop info, PhotoR
   }
   sink.BeginPart(layout, order);
 
-  const std::uint32_t firstLength = std::uint32_t{session.lastEight[0]} << 24 |
-                                    std::uint32_t{session.lastEight[1]} << 16 |
-                                    std::uint32_t{session.lastEight[2]} << 8 | session.lastEight[3];
-  PngImageData data(session.input, firstLength);
+  PngImageData data(session.input, png_get_uint_32(session.lastEight));
   // Rows are inflated a batch at a time, each with its filter type byte,
   // and unfiltered where they lie; the row above the batch is kept apart.
   constexpr std::size_t kBatchBytes = std::size_t{1} << 17;

@@ -171,14 +171,44 @@ py::object CountIterator::Next() {
   return next;
 }
 
+// The sum of a total's outcomes, and how many counted and failed.
+struct TotalTally {
+  histogram::TChannelTotals totals;
+  std::uint64_t counted = 0;
+  std::uint64_t failed = 0;
+
+  void Add(const Outcome& outcome) {
+    if (const auto* counts = std::get_if<histogram::RasterCounts>(&outcome)) {
+      totals.Add(counts->counts);
+      ++counted;
+    } else {
+      ++failed;
+    }
+  }
+  py::object Result() const { return py::handle(totalType)(CountsArray(totals), counted, failed); }
+};
+
+// Whether it is time to look for Ctrl-C again: a long run stops at it, and
+// only the main thread hears of it.
+class SignalClock {
+ public:
+  bool Due() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kSignalCheck) return false;
+    last_ = now;
+    return true;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 // One job counts in the calling thread, the GIL let go for each file: a
 // thread of its own would start cold, its buffers' pages fresh, at every
 // call, which a Dask worker makes once a partition.
 py::object CountTotalHere(const py::iterable& paths) {
-  histogram::TChannelTotals totals;
-  std::uint64_t counted = 0;
-  std::uint64_t failed = 0;
-  auto lastCheck = std::chrono::steady_clock::now();
+  TotalTally tally;
+  SignalClock signals;
   for (const py::handle path : paths) {
     const std::string name = PathName(path);
     Outcome outcome;
@@ -186,18 +216,10 @@ py::object CountTotalHere(const py::iterable& paths) {
       const py::gil_scoped_release unlocked;
       outcome = CountOne(name);
     }
-    if (const auto* counts = std::get_if<histogram::RasterCounts>(&outcome)) {
-      totals.Add(counts->counts);
-      ++counted;
-    } else {
-      ++failed;
-    }
-    if (const auto now = std::chrono::steady_clock::now(); now - lastCheck >= kSignalCheck) {
-      lastCheck = now;
-      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-    }
+    tally.Add(outcome);
+    if (signals.Due() && PyErr_CheckSignals() != 0) throw py::error_already_set();
   }
-  return py::handle(totalType)(CountsArray(totals), counted, failed);
+  return tally.Result();
 }
 
 py::object CountTotal(const py::iterable& paths, std::size_t jobs) {
@@ -207,13 +229,11 @@ py::object CountTotal(const py::iterable& paths, std::size_t jobs) {
   // the counting never waits for a batch to drain.
   py::iterator next = py::iter(paths);
   std::exception_ptr stopped;  // from the iterable, a wrong path or Ctrl-C
-  histogram::TChannelTotals totals;
-  std::uint64_t counted = 0;
-  std::uint64_t failed = 0;
+  TotalTally tally;
   {
     ThreadStates states;
     const py::gil_scoped_release unlocked;
-    auto lastCheck = std::chrono::steady_clock::now();
+    SignalClock signals;
     cli::RunInOrderFrom<std::string, Outcome>(
         jobs,
         [&]() -> std::optional<std::string> {
@@ -231,15 +251,8 @@ py::object CountTotal(const py::iterable& paths, std::size_t jobs) {
         },
         [](const std::string& name) { return CountOne(name); },
         [&](const std::string&, Outcome& outcome) {
-          if (const auto* counts = std::get_if<histogram::RasterCounts>(&outcome)) {
-            totals.Add(counts->counts);
-            ++counted;
-          } else {
-            ++failed;
-          }
-          // A long run stops at Ctrl-C, which only the main thread hears of.
-          if (const auto now = std::chrono::steady_clock::now(); now - lastCheck >= kSignalCheck) {
-            lastCheck = now;
+          tally.Add(outcome);
+          if (signals.Due()) {
             const py::gil_scoped_acquire locked;
             if (PyErr_CheckSignals() != 0) {
               stopped = std::make_exception_ptr(py::error_already_set());
@@ -250,7 +263,7 @@ py::object CountTotal(const py::iterable& paths, std::size_t jobs) {
         });
   }
   if (stopped) std::rethrow_exception(stopped);
-  return py::handle(totalType)(CountsArray(totals), counted, failed);
+  return tally.Result();
 }
 
 void RegisterResultTypes(py::module_& module) {

@@ -100,7 +100,7 @@ Bytes FilterPngRow(std::uint8_t filter, const Bytes& row, const Bytes& prior, st
         predictor = (a + b) / 2;
         break;
       case 4: {
-        // The specification's own wording of the predictor.
+        // The predictor as the PNG format document words it.
         const int p = a + b - c;
         const int pa = std::abs(p - a);
         const int pb = std::abs(p - b);
